@@ -1,0 +1,33 @@
+#pragma once
+// The case record: one participant, the scales and concepts presented, the progress through the
+// rating procedure and the answers. The program holds exactly one of these (CaseData, app/CaseState.h).
+// Texts are UTF-8 so that the engine and the readers need no toolkit.
+
+#include "analysis/FixedArray.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korva {
+
+inline constexpr int MaxScales = 40;
+inline constexpr int MaxConcepts = 40;
+inline constexpr int MinRating = 0;
+inline constexpr int MaxRating = 100;
+
+using RatingMatrix = Matrix1<std::uint8_t, MaxConcepts, MaxScales>; // [concept][scale]
+
+struct responce {
+    std::string Name;      // up to 40 characters as typed
+    std::string BirthDate; // free text, up to 10 characters
+    std::string TestDate;  // free text, up to 10 characters
+    std::uint8_t ScaleCount = 0;
+    std::uint8_t CurScale = 0;
+    std::uint8_t ConceptCount = 0;
+    std::uint8_t CurConcept = 0; // 0: no rating procedure has started for this case
+    RatingMatrix Ratings{};
+    Array1<std::string, MaxScales> ScaleNames;
+    Array1<std::string, MaxConcepts> ConceptNames;
+};
+
+} // namespace korva

@@ -1,0 +1,2 @@
+// Readers and writers of case files and lists come here.
+namespace korva::io {}

@@ -1,0 +1,34 @@
+#include "platform/Fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+namespace korva::platform {
+
+QStringList RegisterFonts() {
+    static QStringList registered;
+    static bool done = false;
+    if (done) {
+        return registered;
+    }
+    done = true;
+    // Only the outline (.ttf) files: the bitmap .fon files in the same folder confuse Qt's matching.
+    static const char* const files[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf", "small_fonts.ttf"};
+    for (const char* file : files) {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file);
+        if (!QFile::exists(path)) {
+            continue;
+        }
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0) {
+            for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!registered.contains(family)) {
+                    registered << family;
+                }
+            }
+        }
+    }
+    return registered;
+}
+
+} // namespace korva::platform
