@@ -1,0 +1,184 @@
+#include "platform/Canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QWidget>
+
+namespace korva::platform {
+
+Canvas::Canvas(QPaintDevice* device, QWidget* notify) : device_(device), notify_(notify) {}
+
+Canvas::~Canvas() { Flush(); }
+
+void Canvas::SetDevice(QPaintDevice* device) {
+    Flush();
+    device_ = device;
+}
+
+void Canvas::Flush() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+bool Canvas::Begin() {
+    if (painter_) {
+        return painter_->isActive();
+    }
+    if (!Painter().isActive()) {
+        painter_.reset();
+        return false;
+    }
+    return true;
+}
+
+QPainter& Canvas::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (device_ == nullptr || !painter_->begin(device_)) {
+            // Drawing on nothing is a programming error, but it must not bring the program down.
+            qWarning("Canvas: no device to draw on");
+        }
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *painter_;
+}
+
+void Canvas::Changed() {
+    if (notify_ != nullptr) {
+        notify_->update();
+    }
+}
+
+void Canvas::SetFont(const QString& name, int pointSize, const QColor& color, int style) {
+    fontName_ = name;
+    fontSize_ = pointSize;
+    fontColor_ = color;
+    fontStyle_ = style;
+}
+
+void Canvas::SetFontName(const QString& name) { fontName_ = name; }
+void Canvas::SetFontSize(int pointSize) { fontSize_ = pointSize; }
+void Canvas::SetFontStyle(int style) { fontStyle_ = style; }
+
+QFont Canvas::Font() const {
+    QFont f(fontName_);
+    f.setPointSize(fontSize_ > 0 ? fontSize_ : 1);
+    f.setBold((fontStyle_ & StyleBold) != 0);
+    f.setItalic((fontStyle_ & StyleItalic) != 0);
+    f.setUnderline((fontStyle_ & StyleUnderline) != 0);
+    f.setStrikeOut((fontStyle_ & StyleStrikeOut) != 0);
+    return f;
+}
+
+void Canvas::ApplyPen(QPainter& p) const {
+    // Width 1 is the cosmetic one-pixel pen; a flat cap leaves out a line's end point.
+    QPen pen(penColor_, penWidth_ <= 1 ? 0 : penWidth_);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (penStyle_ == PenStyle::Dot) {
+        pen.setDashPattern({1.0, 1.0});
+    }
+    p.setPen(pen);
+}
+
+void Canvas::ApplyBrush(QPainter& p) const {
+    if (brushClear_) {
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setBrush(QBrush(brushColor_, Qt::SolidPattern));
+    }
+}
+
+void Canvas::LineTo(int x, int y) {
+    QPainter& p = Painter();
+    ApplyPen(p);
+    p.drawLine(penPos_, QPoint(x, y));
+    penPos_ = QPoint(x, y);
+    Changed();
+}
+
+// Qt's outline of QRect(x, y, w, h) covers x..x+w; ours covers left..right-1.
+static QRect OutlineRect(int left, int top, int right, int bottom) {
+    return QRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+    QPainter& p = Painter();
+    ApplyPen(p);
+    ApplyBrush(p);
+    p.drawRect(OutlineRect(left, top, right, bottom));
+    Changed();
+}
+
+void Canvas::RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) {
+    QPainter& p = Painter();
+    ApplyPen(p);
+    ApplyBrush(p);
+    p.drawRoundedRect(OutlineRect(left, top, right, bottom), cornerW / 2.0, cornerH / 2.0);
+    Changed();
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom) {
+    QPainter& p = Painter();
+    ApplyPen(p);
+    ApplyBrush(p);
+    p.drawEllipse(OutlineRect(left, top, right, bottom));
+    Changed();
+}
+
+void Canvas::FillRect(int left, int top, int right, int bottom) {
+    if (brushClear_) {
+        return;
+    }
+    Painter().fillRect(Rect(left, top, right, bottom), brushColor_);
+    Changed();
+}
+
+void Canvas::FrameRect(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    QPainter& p = Painter();
+    p.setPen(QPen(brushColor_, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(OutlineRect(left, top, right, bottom));
+    Changed();
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+    QPainter& p = Painter();
+    const QFont font = Font();
+    p.setFont(font);
+    const QFontMetrics fm(font, device_);
+    if (!brushClear_) {
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brushColor_);
+    }
+    p.setPen(QPen(fontColor_, 0));
+    p.drawText(x, y + fm.ascent(), text);
+    penPos_ = QPoint(x + fm.horizontalAdvance(text), y);
+    Changed();
+}
+
+int Canvas::TextWidth(const QString& text) const {
+    return QFontMetrics(Font(), device_).horizontalAdvance(text);
+}
+
+int Canvas::TextHeight(const QString&) const { return QFontMetrics(Font(), device_).height(); }
+
+void Canvas::CopyRect(const QRect& dr, Canvas& source, const QRect& sr) {
+    if (source.device_ == nullptr || source.device_->devType() != QInternal::Image) {
+        return;
+    }
+    source.Flush();
+    const auto* image = static_cast<const QImage*>(source.device_);
+    QPainter& p = Painter();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRectF(dr), *image, QRectF(sr));
+    Changed();
+}
+
+} // namespace korva::platform

@@ -1,0 +1,116 @@
+#pragma once
+// A drawing canvas with the state model the windows are written against: a pen (colour, width, solid
+// or dotted), a brush, a font and a pen position that persist between calls, as on a window's
+// drawing surface. It paints with QPainter, antialiasing off, onto a QImage or a printer page.
+//
+// Coordinates are pixels with the origin at the top left. Rectangles are given as left, top, right,
+// bottom with right and bottom exclusive; LineTo leaves out its end point.
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
+class QWidget;
+
+namespace korva::platform {
+
+enum class PenStyle { Solid, Dot };
+
+enum FontStyle : int { StyleNone = 0, StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
+
+class Canvas {
+public:
+    // device may be null until SetDevice; notify (if given) is updated after every drawing operation,
+    // so that a widget showing the device repaints.
+    explicit Canvas(QPaintDevice* device = nullptr, QWidget* notify = nullptr);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void SetDevice(QPaintDevice* device);
+    QPaintDevice* Device() const { return device_; }
+    // Opens the painter now (drawing opens it anyway); false when the device cannot be painted on,
+    // for example a printer that cannot start its job.
+    bool Begin();
+    // Ends the painter so that the device can be read, shown or replaced. Drawing reopens it.
+    // On a printer this ends the job.
+    void Flush();
+
+    // Pen
+    void SetPenColor(const QColor& c) { penColor_ = c; }
+    void SetPenWidth(int w) { penWidth_ = w < 1 ? 1 : w; }
+    void SetPenStyle(PenStyle s) { penStyle_ = s; }
+    QColor PenColor() const { return penColor_; }
+    int PenWidth() const { return penWidth_; }
+    PenStyle GetPenStyle() const { return penStyle_; }
+
+    // Brush: solid colour, or clear (shapes unfilled, text transparent).
+    void SetBrushColor(const QColor& c) {
+        brushColor_ = c;
+        brushClear_ = false;
+    }
+    void SetBrushClear() { brushClear_ = true; }
+    QColor BrushColor() const { return brushColor_; }
+    bool BrushClear() const { return brushClear_; }
+
+    // Font by name, size in points, colour and style flags (FontStyle).
+    void SetFont(const QString& name, int pointSize, const QColor& color = Qt::black, int style = StyleNone);
+    void SetFontName(const QString& name);
+    void SetFontSize(int pointSize);
+    void SetFontColor(const QColor& c) { fontColor_ = c; }
+    void SetFontStyle(int style);
+    QString FontName() const { return fontName_; }
+    int FontSize() const { return fontSize_; }
+    QColor FontColor() const { return fontColor_; }
+    int GetFontStyle() const { return fontStyle_; }
+    QFont Font() const; // the QFont as it is drawn
+
+    // Pen position
+    void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
+    void LineTo(int x, int y);
+    QPoint PenPos() const { return penPos_; }
+
+    void Rectangle(int left, int top, int right, int bottom);
+    void RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH);
+    void Ellipse(int left, int top, int right, int bottom);
+    void FillRect(int left, int top, int right, int bottom);  // brush only, no outline
+    void FrameRect(int left, int top, int right, int bottom); // one-pixel frame in the brush colour
+    // Text with its top left at (x, y), on the brush colour unless the brush is clear.
+    void TextOut(int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+
+    // Stretched copy of source's rectangle sr onto this canvas's rectangle dr (both exclusive).
+    void CopyRect(const QRect& dr, Canvas& source, const QRect& sr);
+    static QRect Rect(int left, int top, int right, int bottom) {
+        return QRect(left, top, right - left, bottom - top);
+    }
+
+private:
+    QPainter& Painter();
+    void ApplyPen(QPainter& p) const;
+    void ApplyBrush(QPainter& p) const;
+    void Changed();
+
+    QPaintDevice* device_ = nullptr;
+    QWidget* notify_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::Solid;
+    QColor brushColor_ = Qt::white;
+    bool brushClear_ = false;
+    QString fontName_ = QStringLiteral("Tahoma");
+    int fontSize_ = 10;
+    QColor fontColor_ = Qt::black;
+    int fontStyle_ = StyleNone;
+    QPoint penPos_;
+};
+
+} // namespace korva::platform

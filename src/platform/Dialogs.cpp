@@ -1,0 +1,135 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Screen.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace korva::platform {
+
+namespace {
+DialogResponder* g_responder = nullptr;
+
+QMessageBox::Icon IconFor(MessageType type) {
+    switch (type) {
+    case MessageType::Information:
+        return QMessageBox::Information;
+    case MessageType::Warning:
+        return QMessageBox::Warning;
+    case MessageType::Error:
+        return QMessageBox::Critical;
+    case MessageType::Confirmation:
+        return QMessageBox::Question;
+    case MessageType::Plain:
+        return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString TitleFor(MessageType type) {
+    switch (type) {
+    case MessageType::Information:
+        return QStringLiteral("Information");
+    case MessageType::Warning:
+        return QStringLiteral("Warnung");
+    case MessageType::Error:
+        return QStringLiteral("Fehler");
+    case MessageType::Confirmation:
+        return QStringLiteral("Bestätigen");
+    case MessageType::Plain:
+        return QString();
+    }
+    return QString();
+}
+} // namespace
+
+void SetDialogResponder(DialogResponder* responder) { g_responder = responder; }
+DialogResponder* CurrentDialogResponder() { return g_responder; }
+
+MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Placement placement, QWidget* parent) {
+    if (g_responder != nullptr) {
+        return g_responder->Message(MessageRequest{type, text, buttons, placement});
+    }
+    QMessageBox box(IconFor(type), TitleFor(type), text, QMessageBox::NoButton, parent);
+    QPushButton* ok = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* cancel = nullptr;
+    if (buttons & static_cast<int>(MessageButton::Yes)) {
+        yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    }
+    if (buttons & static_cast<int>(MessageButton::No)) {
+        no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.setEscapeButton(no);
+    }
+    if (buttons & static_cast<int>(MessageButton::Ok)) {
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    }
+    if (buttons & static_cast<int>(MessageButton::Cancel)) {
+        cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    }
+    if (placement.kind != Placement::Default) {
+        box.adjustSize();
+        const QSize size = box.sizeHint();
+        const int x = (ScreenWidth() - size.width()) / 2;
+        const int y =
+            placement.kind == Placement::TopCentre ? placement.top : (ScreenHeight() - size.height()) / 2;
+        box.move(x, y);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) {
+        // Closed without a button: a Yes/No box counts that as No.
+        return no != nullptr ? MessageButton::No : (ok != nullptr ? MessageButton::Ok : MessageButton::Cancel);
+    }
+    if (clicked == yes) {
+        return MessageButton::Yes;
+    }
+    if (clicked == no) {
+        return MessageButton::No;
+    }
+    if (clicked == cancel) {
+        return MessageButton::Cancel;
+    }
+    return MessageButton::Ok;
+}
+
+QStringList ToolkitFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Extensions are matched without regard to case, as on the systems the lists come from.
+        QStringList both;
+        for (const QString& p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            both << p;
+            if (p.toLower() != p) {
+                both << p.toLower();
+            }
+        }
+        result << parts[i].trimmed() + QStringLiteral(" (") + both.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return result;
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder) {
+    if (g_responder != nullptr) {
+        return g_responder->File(FileRequest{false, filter, folder});
+    }
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), folder,
+                                        ToolkitFilters(filter).join(QStringLiteral(";;")));
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested) {
+    if (g_responder != nullptr) {
+        return g_responder->File(FileRequest{true, filter, suggested});
+    }
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Speichern unter"), suggested,
+                                        ToolkitFilters(filter).join(QStringLiteral(";;")));
+}
+
+} // namespace korva::platform

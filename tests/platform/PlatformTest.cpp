@@ -1,0 +1,112 @@
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Printer.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+#include "platform/Shell.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace korva::platform;
+
+TEST(Dialogs, ResponderRecordsBoxesAndAnswersThem) {
+    RecordingResponder r;
+    r.answers.push_back(MessageButton::No);
+    EXPECT_EQ(ShowMessage(MessageType::Confirmation, "Frage?", ButtonsYesNo, Placement::Centred()),
+              MessageButton::No);
+    EXPECT_EQ(ShowMessage(MessageType::Information, "Hallo"), MessageButton::Ok);
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(r.messages[0].placement.kind, Placement::ScreenCentre);
+    EXPECT_EQ(r.Texts(), QStringList({"Frage?", "Hallo"}));
+
+    r.paths.push_back("/tmp/a.SKA");
+    EXPECT_EQ(GetOpenFileName(nullptr, "SD - Skalen (*.SKA)|*.SKA"), "/tmp/a.SKA");
+    EXPECT_EQ(GetSaveFileName(nullptr, "Alle Dateien(*.*)|*.*"), QString()); // cancelled
+    ASSERT_EQ(r.files.size(), 2);
+    EXPECT_TRUE(r.files[1].save);
+}
+
+TEST(Dialogs, BarFiltersBecomeToolkitFilters) {
+    EXPECT_EQ(ToolkitFilters("SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*"),
+              QStringList({"SD - Dateien (*.SED) (*.SED *.sed)", "SD - Skalen (*.SKA) (*.SKA *.ska)",
+                           "Alle Dateien(*.*) (*.*)"}));
+}
+
+TEST(Screen, OverridesForTests) {
+    SetScreenSizeOverride(QSize(1920, 1080));
+    EXPECT_EQ(ScreenWidth(), 1920);
+    EXPECT_EQ(ScreenHeight(), 1080);
+    SetScreenSizeOverride(std::nullopt);
+    EXPECT_GT(ScreenWidth(), 0);
+
+    SetTodayOverride(QString("15.12.26"));
+    EXPECT_EQ(TodayShortDate(), "15.12.26");
+    SetTodayOverride(std::nullopt);
+    EXPECT_FALSE(TodayShortDate().isEmpty());
+
+    SetPauseOverride(0);
+    const int before = PauseCount();
+    Pause(500);
+    EXPECT_EQ(PauseCount(), before + 1);
+    SetPauseOverride(std::nullopt);
+}
+
+TEST(Shell, TaskbarComesBackAfterHiding) {
+    ResetShellLog();
+    HideTaskbar();
+    EXPECT_TRUE(TaskbarHidden());
+    ShowTaskbar();
+    EXPECT_FALSE(TaskbarHidden());
+    EXPECT_EQ(GetShellLog().hides, 1);
+    EXPECT_EQ(GetShellLog().shows, 1);
+}
+
+namespace {
+class ProbeForm : public Form {
+public:
+    int shows = 0;
+    int activations = 0;
+
+protected:
+    void FormShow() override { ++shows; }
+    void FormActivate() override {
+        ++activations;
+        QTimer::singleShot(0, this, [this] { accept(); });
+    }
+};
+} // namespace
+
+TEST(Form, ModalShowFiresShowThenActivate) {
+    SetScreenSizeOverride(QSize(800, 600));
+    ProbeForm f;
+    f.CoverScreen();
+    EXPECT_EQ(f.geometry(), QRect(0, 0, 800, 600));
+    QTimer::singleShot(2000, &f, [&f] { f.reject(); }); // safety net if activation never comes
+    f.ShowModal();
+    EXPECT_EQ(f.shows, 1);
+    EXPECT_EQ(f.activations, 1);
+    SetScreenSizeOverride(std::nullopt);
+}
+
+TEST(Printer, PdfPrinterWritesAPage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.pdf");
+    auto printer = MakePdfPrinter(path);
+    printer->BeginDoc("Test");
+    EXPECT_GT(printer->PageWidth(), 1000);
+    printer->PageCanvas().SetPenColor(Qt::black);
+    printer->PageCanvas().Rectangle(10, 10, 500, 500);
+    printer->EndDoc();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+}
+
+TEST(Printer, AFailingJobIsThrown) {
+    auto printer = MakePdfPrinter("/nonexistent-dir/x/y.pdf");
+    EXPECT_THROW(printer->BeginDoc("Test"), PrinterError);
+}
