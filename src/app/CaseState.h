@@ -7,9 +7,9 @@
 
 namespace korva {
 
-extern responce* CaseData;   // created at start-up, released by the exit command
-extern bool CaseComplete;    // every item of the current case answered
-extern bool ResultsReady;    // the analysis arrays hold a complete result of the case in CaseData
+extern responce* CaseData; // created at start-up, released by the exit command
+extern bool CaseComplete;  // every item of the current case answered
+extern bool ResultsReady;  // the analysis arrays hold a complete result of the case in CaseData
 
 // Creates CaseData (texts empty) and the engine's matrix blocks; both flags false.
 void CreateCaseState();

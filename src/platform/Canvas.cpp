@@ -10,7 +10,9 @@ namespace korva::platform {
 
 Canvas::Canvas(QPaintDevice* device, QWidget* notify) : device_(device), notify_(notify) {}
 
-Canvas::~Canvas() { Flush(); }
+Canvas::~Canvas() {
+    Flush();
+}
 
 void Canvas::SetDevice(QPaintDevice* device) {
     Flush();
@@ -60,9 +62,15 @@ void Canvas::SetFont(const QString& name, int pointSize, const QColor& color, in
     fontStyle_ = style;
 }
 
-void Canvas::SetFontName(const QString& name) { fontName_ = name; }
-void Canvas::SetFontSize(int pointSize) { fontSize_ = pointSize; }
-void Canvas::SetFontStyle(int style) { fontStyle_ = style; }
+void Canvas::SetFontName(const QString& name) {
+    fontName_ = name;
+}
+void Canvas::SetFontSize(int pointSize) {
+    fontSize_ = pointSize;
+}
+void Canvas::SetFontStyle(int style) {
+    fontStyle_ = style;
+}
 
 QFont Canvas::Font() const {
     QFont f(fontName_);
@@ -167,7 +175,9 @@ int Canvas::TextWidth(const QString& text) const {
     return QFontMetrics(Font(), device_).horizontalAdvance(text);
 }
 
-int Canvas::TextHeight(const QString&) const { return QFontMetrics(Font(), device_).height(); }
+int Canvas::TextHeight(const QString&) const {
+    return QFontMetrics(Font(), device_).height();
+}
 
 void Canvas::CopyRect(const QRect& dr, Canvas& source, const QRect& sr) {
     if (source.device_ == nullptr || source.device_->devType() != QInternal::Image) {

@@ -88,9 +88,7 @@ public:
 
     // Stretched copy of source's rectangle sr onto this canvas's rectangle dr (both exclusive).
     void CopyRect(const QRect& dr, Canvas& source, const QRect& sr);
-    static QRect Rect(int left, int top, int right, int bottom) {
-        return QRect(left, top, right - left, bottom - top);
-    }
+    static QRect Rect(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
 private:
     QPainter& Painter();

@@ -45,8 +45,12 @@ QString TitleFor(MessageType type) {
 }
 } // namespace
 
-void SetDialogResponder(DialogResponder* responder) { g_responder = responder; }
-DialogResponder* CurrentDialogResponder() { return g_responder; }
+void SetDialogResponder(DialogResponder* responder) {
+    g_responder = responder;
+}
+DialogResponder* CurrentDialogResponder() {
+    return g_responder;
+}
 
 MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Placement placement, QWidget* parent) {
     if (g_responder != nullptr) {
@@ -75,8 +79,7 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Pl
         box.adjustSize();
         const QSize size = box.sizeHint();
         const int x = (ScreenWidth() - size.width()) / 2;
-        const int y =
-            placement.kind == Placement::TopCentre ? placement.top : (ScreenHeight() - size.height()) / 2;
+        const int y = placement.kind == Placement::TopCentre ? placement.top : (ScreenHeight() - size.height()) / 2;
         box.move(x, y);
     }
     box.exec();

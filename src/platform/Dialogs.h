@@ -51,8 +51,8 @@ public:
 void SetDialogResponder(DialogResponder* responder);
 DialogResponder* CurrentDialogResponder();
 
-MessageButton ShowMessage(MessageType type, const QString& text, int buttons = ButtonsOk,
-                          Placement placement = {}, QWidget* parent = nullptr);
+MessageButton ShowMessage(MessageType type, const QString& text, int buttons = ButtonsOk, Placement placement = {},
+                          QWidget* parent = nullptr);
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested = {});
 

@@ -9,7 +9,9 @@ namespace korva::platform {
 
 Form::Form(QWidget* parent) : QDialog(parent) {}
 
-int Form::ShowModal() { return exec(); }
+int Form::ShowModal() {
+    return exec();
+}
 
 void Form::CoverScreen() {
     setWindowFlag(Qt::FramelessWindowHint, true);

@@ -11,9 +11,7 @@ namespace {
 class QtPrinter : public Printer {
 public:
     explicit QtPrinter(const QString& pdfPath) : printer_(QPrinter::HighResolution), pdfPath_(pdfPath) {}
-    ~QtPrinter() override {
-        canvas_.Flush();
-    }
+    ~QtPrinter() override { canvas_.Flush(); }
 
     void BeginDoc(const QString& title) override {
         if (pdfPath_.isEmpty()) {
@@ -73,11 +71,19 @@ PrinterFactory g_factory = nullptr;
 
 } // namespace
 
-std::unique_ptr<Printer> MakeSystemPrinter() { return std::make_unique<QtPrinter>(QString()); }
-std::unique_ptr<Printer> MakePdfPrinter(const QString& path) { return std::make_unique<QtPrinter>(path); }
+std::unique_ptr<Printer> MakeSystemPrinter() {
+    return std::make_unique<QtPrinter>(QString());
+}
+std::unique_ptr<Printer> MakePdfPrinter(const QString& path) {
+    return std::make_unique<QtPrinter>(path);
+}
 
-void SetPrinterFactory(PrinterFactory factory) { g_factory = factory; }
+void SetPrinterFactory(PrinterFactory factory) {
+    g_factory = factory;
+}
 
-std::unique_ptr<Printer> CurrentPrinter() { return g_factory != nullptr ? g_factory() : MakeSystemPrinter(); }
+std::unique_ptr<Printer> CurrentPrinter() {
+    return g_factory != nullptr ? g_factory() : MakeSystemPrinter();
+}
 
 } // namespace korva::platform

@@ -59,8 +59,8 @@ public:
 
     QList<MessageRequest> messages;
     QList<FileRequest> files;
-    std::deque<MessageButton> answers; // answers to the next boxes, in order
-    std::deque<QString> paths;         // paths for the next file dialogs; empty string = cancel
+    std::deque<MessageButton> answers;                    // answers to the next boxes, in order
+    std::deque<QString> paths;                            // paths for the next file dialogs; empty string = cancel
     std::function<void(const MessageRequest&)> onMessage; // runs while the box is "open"
 
 private:

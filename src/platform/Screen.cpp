@@ -23,9 +23,15 @@ QSize PrimarySize() {
 }
 } // namespace
 
-int ScreenWidth() { return PrimarySize().width(); }
-int ScreenHeight() { return PrimarySize().height(); }
-void SetScreenSizeOverride(std::optional<QSize> size) { g_screen = size; }
+int ScreenWidth() {
+    return PrimarySize().width();
+}
+int ScreenHeight() {
+    return PrimarySize().height();
+}
+void SetScreenSizeOverride(std::optional<QSize> size) {
+    g_screen = size;
+}
 
 QString TodayShortDate() {
     if (g_today) {
@@ -33,7 +39,9 @@ QString TodayShortDate() {
     }
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
-void SetTodayOverride(std::optional<QString> text) { g_today = std::move(text); }
+void SetTodayOverride(std::optional<QString> text) {
+    g_today = std::move(text);
+}
 
 void Pause(int milliseconds) {
     ++g_pauseCount;
@@ -42,7 +50,11 @@ void Pause(int milliseconds) {
         QThread::msleep(static_cast<unsigned long>(ms));
     }
 }
-void SetPauseOverride(std::optional<int> milliseconds) { g_pause = milliseconds; }
-int PauseCount() { return g_pauseCount; }
+void SetPauseOverride(std::optional<int> milliseconds) {
+    g_pause = milliseconds;
+}
+int PauseCount() {
+    return g_pauseCount;
+}
 
 } // namespace korva::platform

@@ -82,7 +82,9 @@ void ShowTaskbar() {
     g_hidden = false;
 }
 
-bool TaskbarHidden() { return g_hidden; }
+bool TaskbarHidden() {
+    return g_hidden;
+}
 
 void TakeForeground(QWidget* window) {
     ++g_log.foregrounds;
@@ -103,7 +105,11 @@ void TakeForeground(QWidget* window) {
 #endif
 }
 
-const ShellLog& GetShellLog() { return g_log; }
-void ResetShellLog() { g_log = ShellLog{}; }
+const ShellLog& GetShellLog() {
+    return g_log;
+}
+void ResetShellLog() {
+    g_log = ShellLog{};
+}
 
 } // namespace korva::platform

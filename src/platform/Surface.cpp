@@ -10,7 +10,9 @@ Surface::Surface(QWidget* parent) : QWidget(parent), canvas_(nullptr, this) {
     SetImageSize(QSize(1, 1));
 }
 
-Surface::~Surface() { canvas_.Flush(); }
+Surface::~Surface() {
+    canvas_.Flush();
+}
 
 const QImage& Surface::image() {
     canvas_.Flush();

@@ -15,8 +15,7 @@ using namespace korva::platform;
 TEST(Dialogs, ResponderRecordsBoxesAndAnswersThem) {
     RecordingResponder r;
     r.answers.push_back(MessageButton::No);
-    EXPECT_EQ(ShowMessage(MessageType::Confirmation, "Frage?", ButtonsYesNo, Placement::Centred()),
-              MessageButton::No);
+    EXPECT_EQ(ShowMessage(MessageType::Confirmation, "Frage?", ButtonsYesNo, Placement::Centred()), MessageButton::No);
     EXPECT_EQ(ShowMessage(MessageType::Information, "Hallo"), MessageButton::Ok);
     ASSERT_EQ(r.messages.size(), 2);
     EXPECT_EQ(r.messages[0].type, MessageType::Confirmation);
