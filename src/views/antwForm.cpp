@@ -1,0 +1,11 @@
+#include "views/antwForm.h"
+
+namespace korva {
+
+TantwForm* antwForm = nullptr;
+
+TantwForm::TantwForm(QWidget* parent) : platform::Form(parent) {
+    setWindowTitle(QStringLiteral("Antworten"));
+}
+
+} // namespace korva
