@@ -1,0 +1,340 @@
+#include "io/CaseFile.h"
+
+#include "io/AtomicWrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace korva::io {
+
+namespace {
+
+const QString FormatName = QStringLiteral("korva-case");
+
+QString Broken(const QString& fileName, const QString& what) {
+    return QStringLiteral("Die Datei „%1“ ist keine gültige Falldatei: %2").arg(fileName, what);
+}
+
+// A whole number in [lo, hi], or false.
+bool WholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool TextList(const QJsonValue& v, QStringList& out) {
+    if (!v.isArray()) {
+        return false;
+    }
+    for (const QJsonValue& e : v.toArray()) {
+        if (!e.isString()) {
+            return false;
+        }
+        out << e.toString();
+    }
+    return true;
+}
+
+} // namespace
+
+bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo) {
+    if (complete) {
+        return true;
+    }
+    return conceptNo < record.CurConcept || (conceptNo == record.CurConcept && scaleNo < record.CurScale);
+}
+
+CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete) {
+    CaseFileResult result;
+    const QString fileName = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists()) {
+        result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(fileName);
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Die Datei „%1“ lässt sich nicht lesen: %2").arg(fileName, file.errorString());
+        return result;
+    }
+    if (file.size() > MaxCaseFileBytes) {
+        result.error = Broken(fileName, QStringLiteral("sie ist zu groß."));
+        return result;
+    }
+    return ParseCaseJson(file.readAll(), fileName, record, complete);
+}
+
+CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
+    CaseFileResult result;
+    auto fail = [&](const QString& what) {
+        result.error = Broken(fileName, what);
+        return result;
+    };
+    if (bytes.trimmed().isEmpty()) {
+        return fail(QStringLiteral("sie ist leer."));
+    }
+    if (bytes.size() > MaxCaseFileBytes) {
+        return fail(QStringLiteral("sie ist zu groß."));
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1 bei Zeichen %2).")
+                        .arg(parseError.errorString())
+                        .arg(parseError.offset));
+    }
+    if (!doc.isObject()) {
+        return fail(QStringLiteral("Sie enthält kein Fall-Objekt."));
+    }
+    const QJsonObject o = doc.object();
+    if (o.value(QStringLiteral("format")).toString() != FormatName) {
+        return fail(QStringLiteral("Die Kennung „format“: „korva-case“ fehlt."));
+    }
+    const QJsonValue version = o.value(QStringLiteral("version"));
+    if (!version.isDouble() || !std::isfinite(version.toDouble()) || version.toDouble() < 1) {
+        return fail(QStringLiteral("Die Versionsangabe fehlt oder ist ungültig."));
+    }
+    if (std::floor(version.toDouble()) > CaseFileVersion) {
+        result.error = QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
+                                      "(Format %2) und kann hier nicht geöffnet werden.")
+                           .arg(fileName)
+                           .arg(version.toDouble());
+        return result;
+    }
+
+    responce next = record;
+    QString texts[3];
+    const char* const textKeys[3] = {"name", "birthDate", "testDate"};
+    const char* const textLabels[3] = {"Name", "Geburtsdatum", "Testdatum"};
+    const int textLimits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonValue v = o.value(QLatin1String(textKeys[i]));
+        if (!v.isString()) {
+            return fail(QStringLiteral("Der Eintrag „%1“ fehlt oder ist kein Text.").arg(QLatin1String(textKeys[i])));
+        }
+        texts[i] = v.toString();
+        if (texts[i].size() > textLimits[i]) {
+            result.warnings
+                << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(textLabels[i])).arg(textLimits[i]);
+        }
+    }
+
+    QStringList scales;
+    QStringList concepts;
+    if (!TextList(o.value(QStringLiteral("scales")), scales)) {
+        return fail(QStringLiteral("Die Skalenliste „scales“ fehlt oder enthält etwas anderes als Texte."));
+    }
+    if (!TextList(o.value(QStringLiteral("concepts")), concepts)) {
+        return fail(QStringLiteral("Die Begriffsliste „concepts“ fehlt oder enthält etwas anderes als Texte."));
+    }
+    if (scales.isEmpty() || scales.size() > MaxScales) {
+        return fail(
+            QStringLiteral("Ein Fall hat 1 bis %1 Skalen, diese Datei hat %2.").arg(MaxScales).arg(scales.size()));
+    }
+    if (concepts.isEmpty() || concepts.size() > MaxConcepts) {
+        return fail(QStringLiteral("Ein Fall hat 1 bis %1 Begriffe, diese Datei hat %2.")
+                        .arg(MaxConcepts)
+                        .arg(concepts.size()));
+    }
+    const int m = static_cast<int>(scales.size());
+    const int n = static_cast<int>(concepts.size());
+
+    int curConcept = 0;
+    int curScale = 0;
+    if (!WholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
+        return fail(QStringLiteral("„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.").arg(n + 1));
+    }
+    if (!WholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
+        return fail(QStringLiteral("„curScale“ muss eine ganze Zahl von 0 bis %1 sein.").arg(m + 1));
+    }
+    const QJsonValue completeValue = o.value(QStringLiteral("complete"));
+    if (!completeValue.isBool()) {
+        return fail(QStringLiteral("„complete“ muss true oder false sein."));
+    }
+    const bool isComplete = completeValue.toBool();
+    if (isComplete ? (curConcept != n + 1 || curScale != m + 1)
+                   : !((curConcept == 0 && curScale == 0) ||
+                       (curConcept >= 1 && curConcept <= n && curScale >= 1 && curScale <= m))) {
+        return fail(QStringLiteral("Der Bearbeitungsstand (Begriff %1, Skala %2) passt nicht zu %3 Begriffen und "
+                                   "%4 Skalen eines %5 Falls.")
+                        .arg(curConcept)
+                        .arg(curScale)
+                        .arg(n)
+                        .arg(m)
+                        .arg(isComplete ? QStringLiteral("abgeschlossenen") : QStringLiteral("unterbrochenen")));
+    }
+    next.CurConcept = static_cast<std::uint8_t>(curConcept);
+    next.CurScale = static_cast<std::uint8_t>(curScale);
+
+    const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
+    if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
+        return fail(QStringLiteral("„ratings“ muss für jeden der %1 Begriffe eine Zeile enthalten.").arg(n));
+    }
+    const QJsonArray rows = ratingsValue.toArray();
+    for (int c = 1; c <= n; ++c) {
+        const QJsonValue row = rows.at(c - 1);
+        if (!row.isArray() || row.toArray().size() != m) {
+            return fail(
+                QStringLiteral("Die Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.").arg(c).arg(m));
+        }
+        const QJsonArray cells = row.toArray();
+        for (int s = 1; s <= m; ++s) {
+            const QJsonValue cell = cells.at(s - 1);
+            const bool answered = ItemAnswered(next, isComplete, c, s);
+            if (cell.isNull()) {
+                if (answered) {
+                    return fail(
+                        QStringLiteral("Die Antwort zu Begriff %1, Skala %2 fehlt, obwohl der Bearbeitungsstand "
+                                       "weiter ist.")
+                            .arg(c)
+                            .arg(s));
+                }
+                next.Ratings[c][s] = 0;
+                continue;
+            }
+            int value = 0;
+            if (!WholeNumber(cell, MinRating, MaxRating, value)) {
+                return fail(QStringLiteral("Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.")
+                                .arg(c)
+                                .arg(s));
+            }
+            if (!answered) {
+                return fail(QStringLiteral("Zu Begriff %1, Skala %2 steht eine Antwort, obwohl der Bearbeitungsstand "
+                                           "diese Aufgabe noch nicht erreicht hat.")
+                                .arg(c)
+                                .arg(s));
+            }
+            next.Ratings[c][s] = static_cast<std::uint8_t>(value);
+        }
+    }
+
+    next.Name = texts[0].toStdString();
+    next.BirthDate = texts[1].toStdString();
+    next.TestDate = texts[2].toStdString();
+    next.ScaleCount = static_cast<std::uint8_t>(m);
+    next.ConceptCount = static_cast<std::uint8_t>(n);
+    for (int s = 1; s <= m; ++s) {
+        next.ScaleNames[s] = scales[s - 1].toStdString();
+    }
+    for (int c = 1; c <= n; ++c) {
+        next.ConceptNames[c] = concepts[c - 1].toStdString();
+    }
+    record = std::move(next);
+    complete = isComplete;
+    result.ok = true;
+    return result;
+}
+
+QByteArray CaseToJson(const responce& record, bool complete) {
+    QJsonObject o;
+    o.insert(QStringLiteral("format"), FormatName);
+    o.insert(QStringLiteral("version"), CaseFileVersion);
+    o.insert(QStringLiteral("name"), QString::fromStdString(record.Name));
+    o.insert(QStringLiteral("birthDate"), QString::fromStdString(record.BirthDate));
+    o.insert(QStringLiteral("testDate"), QString::fromStdString(record.TestDate));
+    QJsonArray scales;
+    for (int s = 1; s <= record.ScaleCount; ++s) {
+        scales.append(QString::fromStdString(record.ScaleNames[s]));
+    }
+    QJsonArray concepts;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        concepts.append(QString::fromStdString(record.ConceptNames[c]));
+    }
+    QJsonArray ratings;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        QJsonArray row;
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            if (ItemAnswered(record, complete, c, s)) {
+                row.append(static_cast<int>(record.Ratings[c][s]));
+            } else {
+                row.append(QJsonValue::Null);
+            }
+        }
+        ratings.append(row);
+    }
+    o.insert(QStringLiteral("scales"), scales);
+    o.insert(QStringLiteral("concepts"), concepts);
+    o.insert(QStringLiteral("ratings"), ratings);
+    o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
+    o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
+    o.insert(QStringLiteral("complete"), complete);
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
+    QString reason;
+    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
+        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
+
+QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started) {
+    auto reduce = [](const QString& text, int maxLength) {
+        QString out;
+        for (const QChar ch : text) {
+            switch (ch.unicode()) {
+            case 0x00E4:
+                out += QStringLiteral("ae");
+                continue;
+            case 0x00F6:
+                out += QStringLiteral("oe");
+                continue;
+            case 0x00FC:
+                out += QStringLiteral("ue");
+                continue;
+            case 0x00C4:
+                out += QStringLiteral("Ae");
+                continue;
+            case 0x00D6:
+                out += QStringLiteral("Oe");
+                continue;
+            case 0x00DC:
+                out += QStringLiteral("Ue");
+                continue;
+            case 0x00DF:
+                out += QStringLiteral("ss");
+                continue;
+            default:
+                break;
+            }
+            const char16_t u = ch.unicode();
+            const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+            if (safe) {
+                out += ch;
+            } else if (!out.endsWith(QLatin1Char('_')) && !out.isEmpty()) {
+                out += QLatin1Char('_'); // separators, blanks, path characters, dots, controls
+            }
+        }
+        while (out.endsWith(QLatin1Char('_')) || out.endsWith(QLatin1Char('-'))) {
+            out.chop(1);
+        }
+        while (out.startsWith(QLatin1Char('-'))) {
+            out.remove(0, 1);
+        }
+        return out.left(maxLength);
+    };
+    QString date = reduce(testDate, 20);
+    QString who = reduce(name, 40);
+    if (date.isEmpty()) {
+        date = started.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (who.isEmpty()) {
+        who = QStringLiteral("Fall");
+    }
+    return date + QLatin1Char('_') + who + QLatin1Char('_') + started.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(".sed");
+}
+
+} // namespace korva::io

@@ -1,0 +1,50 @@
+#pragma once
+// Case files (*.sed): one case with its participant, lists, answers and progress, so that an
+// interrupted case can be continued and a finished one analysed again.
+//
+// JSON in UTF-8, one object:
+//   format "korva-case", version 1, name, birthDate, testDate (texts as typed), scales, concepts
+//   (texts), ratings (one array per concept, one entry per scale: a whole number 0..100, or null for
+//   an item not answered yet), curConcept, curScale (the progress indices), complete (boolean).
+// Readers ignore keys they do not know and refuse a higher major version.
+// Writing is atomic: a crash during a save leaves the previous file as it was.
+
+#include "analysis/CaseRecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace korva::io {
+
+inline constexpr int CaseFileVersion = 1;
+inline constexpr qint64 MaxCaseFileBytes = 4 * 1024 * 1024;
+// The lengths the new-case form allows; longer texts are accepted with a warning.
+inline constexpr int MaxNameLength = 40;
+inline constexpr int MaxDateLength = 10;
+
+struct CaseFileResult {
+    bool ok = false;
+    QString error;        // German, names the file and what is wrong
+    QStringList warnings; // German; the case was read all the same
+};
+
+// Reads the file into `record` and `complete`. Both stay exactly as they were unless the whole file
+// is valid. The progress indices are checked against the answers present.
+CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete);
+CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete);
+
+// The items answered so far, by the progress indices: everything for a complete case, else every
+// item before (CurConcept, CurScale) in the order of the rating procedure.
+bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo);
+
+QByteArray CaseToJson(const responce& record, bool complete);
+// Writes atomically; false with a German message naming the file on failure (the old file stays).
+bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error);
+
+// A file name for the case that is safe on every platform: test date, participant's name and start
+// time, reduced to letters, digits, '-' and '_' (umlauts spelled out), ending in ".sed".
+QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started);
+
+} // namespace korva::io

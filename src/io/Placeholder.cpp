@@ -1,2 +1,0 @@
-// Readers and writers of case files and lists come here.
-namespace korva::io {}

@@ -1,0 +1,245 @@
+#include "io/CaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace korva;
+using namespace korva::io;
+
+namespace {
+
+// 2 concepts x 3 scales, interrupted at concept 2, scale 2 (four answers given).
+responce Interrupted() {
+    responce r;
+    r.Name = "Anna Muster";
+    r.BirthDate = "01.02.1990";
+    r.TestDate = "15.12.26";
+    r.ScaleCount = 3;
+    r.ConceptCount = 2;
+    r.ScaleNames[1] = "SCHÖN-HÄSSLICH";
+    r.ScaleNames[2] = "AKTIV-PASSIV";
+    r.ScaleNames[3] = "OHNE";
+    r.ConceptNames[1] = "MUTTER";
+    r.ConceptNames[2] = "ICH SELBST";
+    r.Ratings[1][1] = 0;
+    r.Ratings[1][2] = 50;
+    r.Ratings[1][3] = 100;
+    r.Ratings[2][1] = 7;
+    r.CurConcept = 2;
+    r.CurScale = 2;
+    return r;
+}
+
+QJsonObject Json(const responce& r, bool complete) {
+    return QJsonDocument::fromJson(CaseToJson(r, complete)).object();
+}
+
+QByteArray Bytes(const QJsonObject& o) {
+    return QJsonDocument(o).toJson();
+}
+
+} // namespace
+
+TEST(CaseFile, RoundTripKeepsEverythingAndWritesNullForOpenItems) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fall.sed");
+    const responce written = Interrupted();
+    QString error;
+    ASSERT_TRUE(WriteCaseFile(path, written, false, error)) << error.toStdString();
+
+    const QJsonObject o = Json(written, false);
+    EXPECT_EQ(o["format"].toString(), "korva-case");
+    EXPECT_EQ(o["version"].toInt(), 1);
+    EXPECT_EQ(o["ratings"].toArray()[1].toArray()[0].toInt(), 7);
+    EXPECT_TRUE(o["ratings"].toArray()[1].toArray()[1].isNull());
+
+    responce read;
+    bool complete = true;
+    const CaseFileResult result = ReadCaseFile(path, read, complete);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(read.Name, written.Name);
+    EXPECT_EQ(read.BirthDate, written.BirthDate);
+    EXPECT_EQ(read.TestDate, written.TestDate);
+    EXPECT_EQ(read.ScaleCount, 3);
+    EXPECT_EQ(read.ConceptCount, 2);
+    EXPECT_EQ(read.ScaleNames[1], "SCHÖN-HÄSSLICH");
+    EXPECT_EQ(read.ConceptNames[2], "ICH SELBST");
+    EXPECT_EQ(read.CurConcept, 2);
+    EXPECT_EQ(read.CurScale, 2);
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(read.Ratings[1][s], written.Ratings[1][s]);
+    }
+    EXPECT_EQ(read.Ratings[2][1], 7);
+}
+
+TEST(CaseFile, CompleteCaseRoundTrips) {
+    responce r = Interrupted();
+    r.Ratings[2][2] = 33;
+    r.Ratings[2][3] = 66;
+    r.CurConcept = 3;
+    r.CurScale = 4;
+    responce read;
+    bool complete = false;
+    ASSERT_TRUE(ParseCaseJson(CaseToJson(r, true), "x.sed", read, complete).ok);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(read.Ratings[2][3], 66);
+}
+
+TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
+    const QJsonObject good = Json(Interrupted(), false);
+    auto with = [&](const char* key, const QJsonValue& v) {
+        QJsonObject o = good;
+        o[QLatin1String(key)] = v;
+        return Bytes(o);
+    };
+    auto without = [&](const char* key) {
+        QJsonObject o = good;
+        o.remove(QLatin1String(key));
+        return Bytes(o);
+    };
+    QJsonArray tooManyScales;
+    for (int i = 0; i < 41; ++i) {
+        tooManyScales.append(QStringLiteral("A-B"));
+    }
+    QJsonArray ratings = good["ratings"].toArray();
+    QJsonArray row2 = ratings[1].toArray();
+    QJsonArray badRatings = ratings;
+    QJsonArray row1 = ratings[0].toArray();
+    row1[1] = 101;
+    badRatings[0] = row1;
+    QJsonArray fraction = ratings;
+    row1 = ratings[0].toArray();
+    row1[1] = 12.5;
+    fraction[0] = row1;
+    QJsonArray missingAnswer = ratings;
+    row1 = ratings[0].toArray();
+    row1[2] = QJsonValue::Null;
+    missingAnswer[0] = row1;
+    QJsonArray answerAhead = ratings;
+    row2[2] = 40;
+    answerAhead[1] = row2;
+    QJsonArray shortRow = ratings;
+    shortRow[0] = QJsonArray{1, 2};
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", CaseToJson(Interrupted(), false).left(60)},
+        {"not json", "hello"},
+        {"array", "[1,2]"},
+        {"wrong format", with("format", "other")},
+        {"newer version", with("version", 2)},
+        {"no version", without("version")},
+        {"name not text", with("name", 5)},
+        {"no scales", with("scales", QJsonArray())},
+        {"41 scales", with("scales", tooManyScales)},
+        {"scale not text", with("scales", QJsonArray{"A-B", 3, "C-D"})},
+        {"rating above 100", with("ratings", badRatings)},
+        {"rating with fraction", with("ratings", fraction)},
+        {"answer missing before progress", with("ratings", missingAnswer)},
+        {"answer beyond progress", with("ratings", answerAhead)},
+        {"row of wrong length", with("ratings", shortRow)},
+        {"progress out of range", with("curScale", 9)},
+        {"progress not whole", with("curConcept", 1.5)},
+        {"complete but progress open", with("complete", true)},
+        {"complete not boolean", with("complete", "yes")},
+        {"practice with scale", with("curConcept", 0)},
+    };
+    for (const auto& c : cases) {
+        responce record;
+        record.Name = "unverändert";
+        record.ScaleCount = 9;
+        bool complete = true;
+        const CaseFileResult r = ParseCaseJson(c.bytes, "kaputt.sed", record, complete);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.contains("kaputt.sed")) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(record.Name, "unverändert") << c.what;
+        EXPECT_EQ(record.ScaleCount, 9) << c.what;
+        EXPECT_TRUE(complete) << c.what;
+    }
+}
+
+TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
+    QJsonObject o = Json(Interrupted(), false);
+    o["comment"] = "von einer späteren Version";
+    o["version"] = 1.4;
+    o["name"] = QString(45, QLatin1Char('x'));
+    responce read;
+    bool complete = false;
+    const CaseFileResult r = ParseCaseJson(Bytes(o), "x.sed", read, complete);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.warnings.size(), 1);
+    EXPECT_EQ(read.Name.size(), 45u);
+}
+
+TEST(CaseFile, MissingFileIsNamed) {
+    responce read;
+    bool complete = false;
+    const CaseFileResult r = ReadCaseFile("/nonexistent/dir/abc.sed", read, complete);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("abc.sed"));
+}
+
+#ifdef Q_OS_UNIX
+TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fall.sed");
+    QString error;
+    ASSERT_TRUE(WriteCaseFile(path, Interrupted(), false, error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    // A file-size limit makes the write fail part-way, as a full disk would (root included).
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    responce changed = Interrupted();
+    changed.Name = "Neu";
+    const bool saved = WriteCaseFile(path, changed, false, error);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(error.contains("fall.sed")) << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fall.sed"}); // no temporary left behind
+}
+#endif
+
+TEST(CaseFile, FileNamesAreSafe) {
+    const QDateTime t(QDate(2026, 12, 15), QTime(14, 30, 5));
+    const struct {
+        const char* date;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"15.12.26", "Anna Müller", "15_12_26_Anna_Mueller_20261215-143005.sed"},
+        {"15.12.26", "../../etc/passwd", "15_12_26_etc_passwd_20261215-143005.sed"},
+        {"", " ", "2026-12-15_Fall_20261215-143005.sed"},
+        {"a/b\\c", "x\ty\nz:*?\"<>|", "a_b_c_x_y_z_20261215-143005.sed"},
+        {"15.12.26", "-rf", "15_12_26_rf_20261215-143005.sed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CaseFileName(QString::fromUtf8(c.date), QString::fromUtf8(c.name), t), QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
