@@ -187,6 +187,9 @@ void Canvas::CopyRect(const QRect& dr, Canvas& source, const QRect& sr) {
     const auto* image = static_cast<const QImage*>(source.device_);
     QPainter& p = Painter();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // On a PDF page the copy would otherwise be stored as JPEG, whose colour subsampling washes out
+    // the one-pixel coloured lines of the charts.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     p.drawImage(QRectF(dr), *image, QRectF(sr));
     Changed();
 }
