@@ -1,11 +1,336 @@
 #include "rating/PresentationForm.h"
 
+#include "app/CaseState.h"
+#include "app/Text.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "rating/RatingGeometry.h"
+#include "rating/SplitScale.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+
+#include <cstdint>
+#include <tuple>
+
 namespace korva {
 
 TPresentationForm* PresentationForm = nullptr;
 
+namespace presentation {
+QString ConceptText;
+QString LeftPole;
+QString RightPole;
+QRect CounterBox;
+} // namespace presentation
+
+using namespace presentation;
+
+namespace {
+
+const QColor Silver(192, 192, 192);
+const QColor Olive(128, 128, 0);
+const QColor Aqua(0, 255, 255);
+const QColor TrackEnd(155, 155, 0);
+const QString FontName = QStringLiteral("Tahoma");
+constexpr int ThumbPauseMs = 500;
+
+// The counts must name a case that fits the record; anything else leaves nothing to ask.
+bool CountsUsable() {
+    return CaseData != nullptr && CaseData->ScaleCount >= 1 && CaseData->ScaleCount <= MaxScales &&
+           CaseData->ConceptCount >= 1 && CaseData->ConceptCount <= MaxConcepts;
+}
+
+bool ItemOnScreen() {
+    const responce& d = *CaseData;
+    return d.CurConcept >= 1 && d.CurConcept <= d.ConceptCount && d.CurScale >= 1 && d.CurScale <= d.ScaleCount;
+}
+
+// Holds back the two bands' repaints while the thumb is on screen: they already show the next item
+// in their pictures, but the participant should see it only after the pause, with the empty track.
+class BandsHeld {
+public:
+    BandsHeld(QWidget* a, QWidget* b) : a_(a), b_(b) {
+        // What is still waiting to be shown (input queued during the last pause) goes out now,
+        // before the pictures change.
+        a_->repaint();
+        b_->repaint();
+        a_->setUpdatesEnabled(false);
+        b_->setUpdatesEnabled(false);
+    }
+    ~BandsHeld() {
+        a_->setUpdatesEnabled(true); // repaints them
+        b_->setUpdatesEnabled(true);
+    }
+    BandsHeld(const BandsHeld&) = delete;
+    BandsHeld& operator=(const BandsHeld&) = delete;
+
+private:
+    QWidget* a_;
+    QWidget* b_;
+};
+
+} // namespace
+
 TPresentationForm::TPresentationForm(QWidget* parent) : platform::Form(parent) {
     setWindowTitle(QStringLiteral("SD - Präsentation"));
+    CoverScreen();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Silver);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // The layout is fixed for the program's run; a later change of resolution is not followed.
+    const RatingLayout layout = ComputeRatingLayout(platform::ScreenWidth(), platform::ScreenHeight());
+    CounterBox = QRect(10, 20, 55, 30);
+
+    begriffIm = new platform::Surface(this);
+    begriffIm->setGeometry(layout.conceptBand);
+    begriffIm->SetImageSize(layout.conceptBand.size());
+    begriffIm->canvas().SetFont(FontName, layout.conceptFontPt);
+    begriffIm->canvas().SetBrushColor(Silver);
+
+    skalaIm = new platform::Surface(this);
+    skalaIm->setGeometry(layout.scaleBand);
+    skalaIm->SetImageSize(layout.scaleBand.size());
+    skalaIm->canvas().SetFont(FontName, layout.scaleFontPt);
+    skalaIm->canvas().SetBrushColor(Silver);
+
+    trackIm = new platform::Surface(this);
+    trackIm->setGeometry(layout.track);
+    trackIm->SetImageSize(layout.track.size());
+    // The button and the height do not matter: any release of a press on the track answers.
+    trackIm->onMouseUp = [this](Qt::MouseButton, QPoint pos) { TrackImMouseUp(pos.x()); };
+
+    PaintTrack();
+}
+
+void TPresentationForm::PaintGradient(platform::Canvas& canvas, const QColor& fromColour, const QColor& toColour,
+                                      const QRect& rect, int xStart) {
+    canvas.SetPenWidth(1);
+    canvas.SetPenStyle(platform::PenStyle::Solid);
+    // rect holds the span and the vertical extent only; the columns start at xStart.
+    const int n = rect.right() + 1 - rect.left();
+    const int top = rect.top();
+    const int bottom = rect.bottom() + 1;
+    for (int i = 0; i <= n; ++i) {
+        canvas.SetPenColor(GradientColor(fromColour, toColour, i, n));
+        canvas.MoveTo(xStart + i, top);
+        canvas.LineTo(xStart + i, bottom);
+    }
+}
+
+void TPresentationForm::PaintTrack() {
+    platform::Canvas& c = trackIm->canvas();
+    const int w = trackIm->width();
+    const int h = trackIm->height();
+    PaintGradient(c, TrackEnd, Qt::white, platform::Canvas::Rect(0, 0, w / 2, h), 0);
+    PaintGradient(c, Qt::white, TrackEnd, platform::Canvas::Rect(w / 2, 0, w, h), w / 2);
+    c.SetBrushColor(Qt::red);
+    c.FrameRect(0, 0, w, h);
+    c.FrameRect(1, 1, w - 1, h - 1);
+}
+
+void TPresentationForm::DrawConcept(const QColor& textColour, const QColor& backColour) {
+    platform::Canvas& c = begriffIm->canvas();
+    const int bw = begriffIm->width();
+    const int bh = begriffIm->height();
+    c.SetPenColor(textColour);
+    c.SetFontColor(textColour);
+    const int boxW = c.TextWidth(ConceptText) + 20;
+    const int boxH = c.TextHeight(ConceptText) + 10;
+    c.SetBrushColor(backColour);
+    c.FillRect(0, 0, bw, bh);
+    // Too wide a text gives a negative x: the box is clipped on both sides, the text is not shortened.
+    const int x = (bw - boxW) / 2;
+    const int y = bh / 2;
+    c.RoundRect(x, y, x + boxW, y + boxH, 10, 10);
+    c.TextOut(x + 10, y + 5, ConceptText);
+}
+
+void TPresentationForm::DrawScalePoles(const QColor& textColour, const QColor& backColour) {
+    if (LeftPole.isEmpty() && RightPole.isEmpty()) {
+        return; // the band keeps its previous poles
+    }
+    platform::Canvas& c = skalaIm->canvas();
+    const int kw = skalaIm->width();
+    const int kh = skalaIm->height();
+    c.SetPenColor(textColour);
+    c.SetFontColor(textColour);
+    c.SetBrushColor(backColour);
+    c.FillRect(0, 0, kw, kh);
+    const int lw = c.TextWidth(LeftPole) + 10;
+    const int rw = c.TextWidth(RightPole) + 10;
+    const int h = c.TextHeight(LeftPole) + 10;
+    const int y = kh / 4;
+    c.RoundRect(20, y, 20 + lw, y + h, 10, 10);
+    c.TextOut(25, y + 5, LeftPole);
+    // Drawn second, the right box covers the left one where two long poles overlap.
+    const int xr = kw - (rw + 20);
+    c.RoundRect(xr, y, kw - 20, y + h, 10, 10);
+    c.TextOut(xr + 5, y + 5, RightPole);
+}
+
+void TPresentationForm::DrawCounter(int conceptNo, int scaleNo) {
+    platform::Canvas& c = begriffIm->canvas();
+    c.SetPenColor(Qt::white);
+    const int size = c.FontSize();
+    c.SetFontSize(12);
+    c.SetFontColor(Olive);
+    c.SetBrushColor(Aqua);
+    const QRect& b = CounterBox;
+    c.RoundRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height(), 10, 10);
+    c.TextOut(b.left() + 10, b.top() + 5, QStringLiteral("%1 / %2").arg(conceptNo).arg(scaleNo));
+    c.SetFontSize(size);
+}
+
+void TPresentationForm::ShowThumb(int x) {
+    platform::Canvas& c = trackIm->canvas();
+    const int w = trackIm->width();
+    const int h = trackIm->height();
+    c.SetPenColor(Qt::black);
+    c.SetPenWidth(7);
+    c.SetPenStyle(platform::PenStyle::Solid);
+    const int col = ThumbColumn(x, w);
+    c.MoveTo(col, 0);
+    c.LineTo(col, h);
+    trackIm->ShowNow();
+    // Input arriving now waits in the queue and is handled afterwards, for the item then on screen.
+    platform::Pause(ThumbPauseMs);
+    PaintTrack();
+}
+
+void TPresentationForm::DrawCurrentItem() {
+    const responce& d = *CaseData;
+    ConceptText = ToQ(d.ConceptNames[d.CurConcept]);
+    DrawConcept(Qt::red, Qt::white);
+    std::tie(LeftPole, RightPole) = SplitScale(ToQ(d.ScaleNames[d.CurScale]));
+    DrawScalePoles(Qt::blue, Silver);
+    DrawCounter(d.CurConcept, d.CurScale);
+}
+
+void TPresentationForm::CloseSoon() {
+    closing_ = true;
+    // Not from inside the show: the modal loop must be running to be left.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TPresentationForm::FormShow() {
+    closing_ = false;
+    instructionPending_ = false;
+    escapeDown_ = false;
+    if (!CountsUsable()) {
+        CloseSoon(); // nothing to rate: nothing is recorded
+        return;
+    }
+    if (CaseData->CurConcept == 0) {
+        instructionPending_ = true; // the practice item comes with the activation
+        return;
+    }
+    if (!ItemOnScreen()) {
+        CloseSoon(); // every item already answered
+        return;
+    }
+    // An interrupted case goes on: put its current item on screen, not an empty display.
+    DrawCurrentItem();
+}
+
+void TPresentationForm::FormActivate() {
+    if (closing_ || !CountsUsable() || CaseData->CurConcept != 0) {
+        return; // items under way: the last item drawn stays
+    }
+    ConceptText = QStringLiteral("Lorinde");
+    LeftPole = QStringLiteral("LUSTIG");
+    RightPole = QStringLiteral("TRAURIG");
+    CaseData->CurScale = 0;
+    DrawScalePoles(Qt::blue, Silver);
+    DrawConcept(Qt::red, Qt::white);
+    if (instructionPending_) {
+        instructionPending_ = false;
+        platform::ShowMessage(
+            platform::MessageType::Information,
+            QStringLiteral("Sie sollen verschiedene Begriffe beurteilen. Zu diesen Zweck können Sie den Schieber\n"
+                           "in eine oder andere Richtung mit der Maus oder den Kursortasten bewegen.\n"
+                           "Je mehr von einer Eigenschaft, desto näher zum Rand soll der Schieber stehen."),
+            platform::ButtonsOk, platform::Placement::AtTop(10), this);
+    }
+}
+
+void TPresentationForm::TrackImMouseUp(int x) {
+    // Releases queued behind the last answer find the window closing and count no more.
+    if (closing_ || !CountsUsable()) {
+        return;
+    }
+    responce& d = *CaseData;
+    bool complete = false;
+    if (d.CurConcept == 0) {
+        // The practice answer is not stored.
+        d.CurConcept = 1;
+        d.CurScale = 1;
+    } else if (ItemOnScreen()) {
+        d.Ratings[d.CurConcept][d.CurScale] = static_cast<std::uint8_t>(RatingValue(x, trackIm->width()));
+        ++d.CurScale;
+        if (d.CurScale > d.ScaleCount) {
+            ++d.CurConcept;
+            if (d.CurConcept > d.ConceptCount) {
+                CaseComplete = true;
+                complete = true;
+                closing_ = true;
+            } else {
+                d.CurScale = 1;
+            }
+        }
+    } else {
+        return;
+    }
+
+    {
+        const BandsHeld held(begriffIm, skalaIm);
+        if (!complete) {
+            DrawCurrentItem();
+        }
+        ShowThumb(x);
+    }
+    if (complete) {
+        close();
+    }
+}
+
+void TPresentationForm::FormKeyUp(int key) {
+    if (key != Qt::Key_Escape || closing_ || !isVisible()) {
+        return; // the track is answered with the mouse only
+    }
+    const platform::MessageButton answer =
+        platform::ShowMessage(platform::MessageType::Confirmation, QStringLiteral("Wollen Sie die Unterberechung ?"),
+                              platform::ButtonsYesNo, platform::Placement::Centred(), this);
+    if (answer == platform::MessageButton::No) {
+        return;
+    }
+    closing_ = true;
+    close();
+}
+
+void TPresentationForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && !e->isAutoRepeat()) {
+        escapeDown_ = true;
+    }
+    platform::Form::keyPressEvent(e);
+}
+
+void TPresentationForm::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+    if (e->isAutoRepeat()) {
+        return;
+    }
+    // An Escape that closed a message box ends here with its release: it must not ask again.
+    if (e->key() == Qt::Key_Escape) {
+        if (!escapeDown_) {
+            return;
+        }
+        escapeDown_ = false;
+    }
+    FormKeyUp(e->key());
 }
 
 } // namespace korva

@@ -1,14 +1,63 @@
 #pragma once
-// Placeholder window; its real content comes with its own change.
+// The full-screen rating display: the concept in the band at the top, the two poles of the scale in
+// the band at the bottom, and between them the track on which the participant clicks. It opens with
+// a practice item and the instruction, then takes one release on the track per item, concept by
+// concept and scale by scale, and stores each answer in CaseData->Ratings.
 
 #include "platform/Form.h"
+#include "platform/Surface.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
 
 namespace korva {
 
+// What the two bands show, kept with the window's module as the drawing routines read it.
+namespace presentation {
+extern QString ConceptText;
+extern QString LeftPole;
+extern QString RightPole;
+extern QRect CounterBox;
+} // namespace presentation
+
 class TPresentationForm : public platform::Form {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPresentationForm)
 public:
     explicit TPresentationForm(QWidget* parent = nullptr);
+
+    // The three image components.
+    platform::Surface* begriffIm = nullptr;
+    platform::Surface* trackIm = nullptr;
+    platform::Surface* skalaIm = nullptr;
+
+    void PaintGradient(platform::Canvas& canvas, const QColor& fromColour, const QColor& toColour, const QRect& rect,
+                       int xStart);
+    void PaintTrack();
+    void DrawConcept(const QColor& textColour, const QColor& backColour);
+    void DrawScalePoles(const QColor& textColour, const QColor& backColour);
+    void DrawCounter(int conceptNo, int scaleNo);
+    // Shows the thumb at x on the track at once, holds it for the pause, then empties the track.
+    void ShowThumb(int x);
+
+    // A mouse button pressed on the track was released at x (relative to the track's left edge).
+    void TrackImMouseUp(int x);
+    void FormKeyUp(int key);
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void DrawCurrentItem();
+    void CloseSoon();
+
+    bool instructionPending_ = false; // the instruction is due once per opening with nothing started
+    bool closing_ = false;            // told to close; no further input counts
+    bool escapeDown_ = false;         // Escape was pressed in this window, not in a box now closed
 };
 
 extern TPresentationForm* PresentationForm;

@@ -1,0 +1,448 @@
+// The rating display driven as a participant would: releases on the track, Escape, message boxes
+// answered by the recording responder; pictures read back from the three image components.
+#include "rating/PresentationForm.h"
+#include "app/CaseState.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace korva;
+using platform::MessageButton;
+using platform::MessageType;
+using platform::Placement;
+
+constexpr std::uint8_t Untouched = 77;
+
+const QString Instruction =
+    QStringLiteral("Sie sollen verschiedene Begriffe beurteilen. Zu diesen Zweck können Sie den Schieber\n"
+                   "in eine oder andere Richtung mit der Maus oder den Kursortasten bewegen.\n"
+                   "Je mehr von einer Eigenschaft, desto näher zum Rand soll der Schieber stehen.");
+const QString Question = QStringLiteral("Wollen Sie die Unterberechung ?");
+
+bool Near(const QColor& c, const QColor& want, int tolerance) {
+    return std::abs(c.red() - want.red()) <= tolerance && std::abs(c.green() - want.green()) <= tolerance &&
+           std::abs(c.blue() - want.blue()) <= tolerance;
+}
+
+class PresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetCaseState();
+        platform::SetScreenSizeOverride(QSize(1920, 1080));
+        platform::SetPauseOverride(0);
+        form = std::make_unique<TPresentationForm>();
+        PresentationForm = form.get();
+    }
+    void TearDown() override {
+        PresentationForm = nullptr;
+        form.reset();
+        platform::SetScreenSizeOverride(std::nullopt);
+        platform::SetPauseOverride(std::nullopt);
+    }
+
+    // A case of the given size; every rating cell holds a marker so that untouched cells show.
+    static void SetCase(int concepts, int scales) {
+        responce& d = *CaseData;
+        d.ConceptCount = static_cast<std::uint8_t>(concepts);
+        d.ScaleCount = static_cast<std::uint8_t>(scales);
+        for (int c = 1; c <= MaxConcepts; ++c) {
+            d.ConceptNames[c] = "BEGRIFF " + std::to_string(c);
+            for (int s = 1; s <= MaxScales; ++s) {
+                d.Ratings[c][s] = Untouched;
+            }
+        }
+        for (int s = 1; s <= MaxScales; ++s) {
+            d.ScaleNames[s] = "LINKS" + std::to_string(s) + "-RECHTS" + std::to_string(s);
+        }
+    }
+
+    // Shows the window modally, runs the script once it is active, and returns when it has closed.
+    // False when the window had to be closed by the watchdog.
+    bool RunModal(const std::function<void()>& script) {
+        QTimer start;
+        start.setSingleShot(true);
+        QObject::connect(&start, &QTimer::timeout, [&] {
+            // A window with nothing to ask closes before it is ever active.
+            (void)QTest::qWaitFor([&] { return form->isActiveWindow() || !form->isVisible(); });
+            if (form->isVisible()) {
+                script();
+            }
+        });
+        bool stuck = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stuck = true;
+            form->reject();
+        });
+        start.start(0);
+        watchdog.start(10000);
+        form->ShowModal();
+        return !stuck;
+    }
+
+    // A press on the track released at x (relative to the track), y in its middle.
+    void Release(int x, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(form->trackIm, button, {}, QPoint(std::clamp(x, 10, TrackWidth() - 10), 60));
+        QTest::mouseRelease(form->trackIm, button, {}, QPoint(x, 60));
+    }
+    // A double click as the toolkit delivers it: press, release, double-click, release.
+    void DoubleClick(int x) {
+        const QPoint pos(x, 60);
+        QTest::mousePress(form->trackIm, Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(form->trackIm, Qt::LeftButton, {}, pos);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, form->trackIm->mapToGlobal(pos), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->trackIm, &dbl);
+        QTest::mouseRelease(form->trackIm, Qt::LeftButton, {}, pos);
+    }
+    int TrackWidth() const { return form->trackIm->width(); }
+
+    QImage CounterPicture() { return form->begriffIm->image().copy(presentation::CounterBox); }
+
+    std::unique_ptr<TPresentationForm> form;
+    platform::RecordingResponder responder;
+};
+
+TEST_F(PresentationTest, FullHdLayoutAndFonts) {
+    EXPECT_EQ(form->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SD - Präsentation"));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(form->begriffIm->geometry(), QRect(0, 0, 1920, 360));
+    EXPECT_EQ(form->skalaIm->geometry(), QRect(0, 724, 1920, 356));
+    EXPECT_EQ(form->trackIm->geometry(), QRect(240, 540, 1440, 135));
+    EXPECT_EQ(form->trackIm->image().size(), QSize(1440, 135));
+    EXPECT_EQ(form->begriffIm->canvas().FontSize(), 32);
+    EXPECT_EQ(form->skalaIm->canvas().FontSize(), 28);
+    EXPECT_EQ(form->begriffIm->canvas().Font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(presentation::CounterBox, QRect(10, 20, 55, 30));
+}
+
+TEST_F(PresentationTest, NarrowScreensGetTheSmallerFonts) {
+    for (const int width : {1000, 1001}) {
+        platform::SetScreenSizeOverride(QSize(width, 750));
+        TPresentationForm f;
+        EXPECT_EQ(f.trackIm->geometry(), QRect(width / 8, 375, width - 2 * (width / 8), 93));
+        EXPECT_EQ(f.begriffIm->canvas().FontSize(), width > 1000 ? 32 : 22) << width;
+        EXPECT_EQ(f.skalaIm->canvas().FontSize(), width > 1000 ? 28 : 16) << width;
+    }
+}
+
+TEST_F(PresentationTest, EmptyTrackHasWhiteMiddleOliveEndsAndRedBorder) {
+    platform::Surface& t = *form->trackIm;
+    const int w = t.width();
+    const int h = t.height();
+    const QColor end(155, 155, 0);
+    for (int y = 2; y < h - 2; ++y) {
+        ASSERT_EQ(t.pixel(w / 2, y), QColor(Qt::white)) << y;
+        ASSERT_TRUE(Near(t.pixel(2, y), end, 2)) << y;
+        ASSERT_TRUE(Near(t.pixel(w - 3, y), end, 2)) << y;
+        for (const int x : {0, 1, w - 2, w - 1}) {
+            ASSERT_EQ(t.pixel(x, y), QColor(Qt::red)) << x << "," << y;
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        for (const int y : {0, 1, h - 2, h - 1}) {
+            ASSERT_EQ(t.pixel(x, y), QColor(Qt::red)) << x << "," << y;
+        }
+    }
+    // Brightening towards the middle on both sides.
+    EXPECT_LT(t.pixel(200, 50).blue(), t.pixel(600, 50).blue());
+    EXPECT_LT(t.pixel(w - 200, 50).blue(), t.pixel(w - 600, 50).blue());
+}
+
+TEST_F(PresentationTest, ThumbShowsAloneAndIsKeptFourPixelsInside) {
+    SetCase(1, 2);
+    // What the track shows when it is painted with the thumb on it, and whether a band is painted
+    // while the thumb is on the track (the next item must wait for the pause).
+    QList<QList<int>> thumbs; // black columns of each painted thumb, on the middle row
+    bool bandPaintedWithThumb = false;
+    struct Filter : QObject {
+        std::function<void(QObject*)> onPaint;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                onPaint(o);
+            }
+            return false;
+        }
+    } filter;
+    const auto blackColumns = [this] {
+        QList<int> cols;
+        const QImage& img = form->trackIm->image();
+        for (int x = 0; x < img.width(); ++x) {
+            if (img.pixelColor(x, img.height() / 2) == QColor(Qt::black)) {
+                cols << x;
+            }
+        }
+        return cols;
+    };
+    filter.onPaint = [&](QObject* o) {
+        const QList<int> cols = blackColumns();
+        if (o == form->trackIm && !cols.isEmpty()) {
+            thumbs << cols;
+        } else if (o != form->trackIm && !cols.isEmpty()) {
+            bandPaintedWithThumb = true;
+        }
+    };
+    form->trackIm->installEventFilter(&filter);
+    form->begriffIm->installEventFilter(&filter);
+    form->skalaIm->installEventFilter(&filter);
+
+    const int w = TrackWidth();
+    ASSERT_TRUE(RunModal([&] {
+        Release(700);     // practice
+        Release(-50);     // beyond the left end
+        Release(w + 100); // beyond the right end: the last item
+    }));
+    EXPECT_FALSE(bandPaintedWithThumb);
+    ASSERT_EQ(thumbs.size(), 3);
+    EXPECT_EQ(thumbs[0], QList<int>({697, 698, 699, 700, 701, 702, 703}));
+    EXPECT_EQ(thumbs[1], QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(thumbs[2], QList<int>({w - 7, w - 6, w - 5, w - 4, w - 3, w - 2, w - 1}));
+    EXPECT_EQ(CaseData->Ratings[1][1], 0);
+    EXPECT_EQ(CaseData->Ratings[1][2], 100);
+    EXPECT_TRUE(blackColumns().isEmpty()); // the track is empty again
+}
+
+TEST_F(PresentationTest, PracticeThenEveryItemInOrder) {
+    SetCase(2, 3);
+    const int pausesBefore = platform::PauseCount();
+    QImage counterFirst;
+    QImage counterLast;
+    QStringList concepts;
+    QStringList poles;
+    const auto note = [&] {
+        concepts << presentation::ConceptText;
+        poles << presentation::LeftPole + "|" + presentation::RightPole;
+    };
+    const int w = TrackWidth();
+    const int xs[] = {0, w / 10, w / 5, w / 2, w * 3 / 4, w - 1}; // 0, 10, 20, 50, 75, 100
+    ASSERT_TRUE(RunModal([&] {
+        note();
+        EXPECT_EQ(CaseData->CurConcept, 0);
+        EXPECT_EQ(CaseData->CurScale, 0);
+        Release(300); // practice: not stored
+        counterFirst = CounterPicture();
+        for (int i = 0; i < 6; ++i) {
+            note();
+            if (i == 5) {
+                counterLast = CounterPicture();
+            }
+            Release(xs[i]);
+        }
+    }));
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text, Instruction);
+    EXPECT_EQ(responder.messages[0].buttons, platform::ButtonsOk);
+    EXPECT_EQ(responder.messages[0].placement.kind, Placement::TopCentre);
+    EXPECT_EQ(responder.messages[0].placement.top, 10);
+
+    EXPECT_EQ(concepts,
+              QStringList({"Lorinde", "BEGRIFF 1", "BEGRIFF 1", "BEGRIFF 1", "BEGRIFF 2", "BEGRIFF 2", "BEGRIFF 2"}));
+    EXPECT_EQ(poles, QStringList({"LUSTIG|TRAURIG", "LINKS1|RECHTS1", "LINKS2|RECHTS2", "LINKS3|RECHTS3",
+                                  "LINKS1|RECHTS1", "LINKS2|RECHTS2", "LINKS3|RECHTS3"}));
+    const responce& d = *CaseData;
+    EXPECT_EQ(d.Ratings[1][1], 0);
+    EXPECT_EQ(d.Ratings[1][2], 10);
+    EXPECT_EQ(d.Ratings[1][3], 20);
+    EXPECT_EQ(d.Ratings[2][1], 50);
+    EXPECT_EQ(d.Ratings[2][2], 75);
+    EXPECT_EQ(d.Ratings[2][3], 100);
+    EXPECT_EQ(d.Ratings[1][4], Untouched);
+    EXPECT_EQ(d.Ratings[3][1], Untouched);
+    EXPECT_EQ(d.CurConcept, 3);
+    EXPECT_EQ(d.CurScale, 4);
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_EQ(platform::PauseCount() - pausesBefore, 7);
+    // No further item after the last answer.
+    EXPECT_EQ(presentation::ConceptText, QStringLiteral("BEGRIFF 2"));
+
+    // The counters read 1 / 1 and 2 / 3: the same picture as drawing those counters afresh.
+    presentation::ConceptText = "BEGRIFF 1";
+    form->DrawConcept(Qt::red, Qt::white);
+    form->DrawCounter(1, 1);
+    EXPECT_EQ(CounterPicture(), counterFirst);
+    EXPECT_NE(CounterPicture(), counterLast);
+    presentation::ConceptText = "BEGRIFF 2";
+    form->DrawConcept(Qt::red, Qt::white);
+    form->DrawCounter(2, 3);
+    EXPECT_EQ(CounterPicture(), counterLast);
+    EXPECT_EQ(CounterPicture().pixelColor(27, 2), QColor(0, 255, 255)); // aqua inside the box
+}
+
+TEST_F(PresentationTest, EscapeAnsweredYesOnThePracticeItemCloses) {
+    SetCase(2, 3);
+    responder.answers = {MessageButton::Ok, MessageButton::Yes};
+    ASSERT_TRUE(RunModal([&] { QTest::keyClick(form.get(), Qt::Key_Escape); }));
+    ASSERT_EQ(responder.messages.size(), 2);
+    EXPECT_EQ(responder.messages[1].type, MessageType::Confirmation);
+    EXPECT_EQ(responder.messages[1].text, Question);
+    EXPECT_EQ(responder.messages[1].buttons, platform::ButtonsYesNo);
+    EXPECT_EQ(responder.messages[1].placement.kind, Placement::ScreenCentre);
+    EXPECT_EQ(CaseData->CurConcept, 0);
+    EXPECT_EQ(CaseData->CurScale, 0);
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_EQ(CaseData->Ratings[1][1], Untouched);
+}
+
+TEST_F(PresentationTest, EscapeAnsweredNoKeepsTheItem) {
+    SetCase(2, 3);
+    responder.answers = {MessageButton::Ok, MessageButton::No, MessageButton::Cancel};
+    ASSERT_TRUE(RunModal([&] {
+        Release(10);
+        Release(TrackWidth() / 4); // (1,1) = 25
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(presentation::LeftPole, QStringLiteral("LINKS2"));
+        Release(TrackWidth() / 2); // answers (1,2)
+        // Other keys do nothing; a box closed any other way than No ends the procedure.
+        for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Return, Qt::Key_Space}) {
+            QTest::keyClick(form.get(), k);
+        }
+        EXPECT_EQ(responder.messages.size(), 2);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+    }));
+    ASSERT_EQ(responder.Texts(), QStringList({Instruction, Question, Question}));
+    EXPECT_EQ(CaseData->Ratings[1][1], 25);
+    EXPECT_EQ(CaseData->Ratings[1][2], 50);
+    EXPECT_EQ(CaseData->Ratings[1][3], Untouched);
+    EXPECT_EQ(CaseData->CurConcept, 1);
+    EXPECT_EQ(CaseData->CurScale, 3);
+    EXPECT_FALSE(CaseComplete);
+}
+
+TEST_F(PresentationTest, EscapeReleasedAfterAPressElsewhereAsksNothing) {
+    // An Escape whose press closed a message box must not ask the question with its release.
+    SetCase(1, 1);
+    ASSERT_TRUE(RunModal([&] {
+        QTest::keyRelease(form.get(), Qt::Key_Escape);
+        EXPECT_EQ(responder.messages.size(), 1);
+        form->reject();
+    }));
+    EXPECT_EQ(responder.Texts(), QStringList({Instruction}));
+}
+
+TEST_F(PresentationTest, RightButtonAndDoubleClickAnswerLikeLeftClicks) {
+    SetCase(1, 4);
+    ASSERT_TRUE(RunModal([&] {
+        Release(10, Qt::RightButton); // practice
+        Release(TrackWidth() / 5, Qt::RightButton);
+        DoubleClick(TrackWidth() * 3 / 10);
+        EXPECT_EQ(CaseData->CurScale, 4); // two items answered by the double click
+        form->reject();
+    }));
+    EXPECT_EQ(CaseData->Ratings[1][1], 20);
+    EXPECT_EQ(CaseData->Ratings[1][2], 30);
+    EXPECT_EQ(CaseData->Ratings[1][3], 30);
+    EXPECT_EQ(CaseData->Ratings[1][4], Untouched);
+    EXPECT_FALSE(CaseComplete);
+}
+
+TEST_F(PresentationTest, ReleasesAfterTheLastAnswerCountNoMore) {
+    SetCase(1, 1);
+    ASSERT_TRUE(RunModal([&] {
+        Release(10);
+        DoubleClick(100);
+    }));
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_EQ(CaseData->CurConcept, 2);
+    EXPECT_EQ(CaseData->CurScale, 2);
+    EXPECT_EQ(CaseData->Ratings[1][1], 7);
+    EXPECT_EQ(CaseData->Ratings[2][1], Untouched);
+    EXPECT_EQ(CaseData->Ratings[1][2], Untouched);
+}
+
+TEST_F(PresentationTest, NothingToRateClosesAtOnce) {
+    const std::pair<int, int> cases[] = {{0, 3}, {2, 0}, {0, 0}, {41, 3}, {2, 41}};
+    for (const auto& [concepts, scales] : cases) {
+        ResetCaseState();
+        SetCase(concepts, scales);
+        responder.messages.clear();
+        ASSERT_TRUE(RunModal([&] { Release(100); }));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(responder.messages.isEmpty()) << concepts << "x" << scales;
+        EXPECT_EQ(CaseData->CurConcept, 0);
+        EXPECT_EQ(CaseData->CurScale, 0);
+        EXPECT_FALSE(CaseComplete);
+        EXPECT_EQ(CaseData->Ratings[1][1], Untouched);
+    }
+}
+
+TEST_F(PresentationTest, InterruptedCaseGoesOnWithItsItemOnScreen) {
+    SetCase(2, 3);
+    CaseData->CurConcept = 2;
+    CaseData->CurScale = 1;
+    QImage counterShown;
+    ASSERT_TRUE(RunModal([&] {
+        EXPECT_EQ(presentation::ConceptText, QStringLiteral("BEGRIFF 2"));
+        EXPECT_EQ(presentation::LeftPole, QStringLiteral("LINKS1"));
+        EXPECT_EQ(presentation::RightPole, QStringLiteral("RECHTS1"));
+        counterShown = CounterPicture();
+        Release(TrackWidth() / 2);
+        form->reject();
+    }));
+    EXPECT_TRUE(responder.messages.isEmpty()); // no instruction when going on
+    EXPECT_EQ(CaseData->Ratings[2][1], 50);
+    EXPECT_EQ(CaseData->CurScale, 2);
+    form->DrawConcept(Qt::red, Qt::white);
+    form->DrawCounter(2, 1);
+    EXPECT_EQ(CounterPicture(), counterShown);
+}
+
+TEST_F(PresentationTest, InstructionOncePerOpening) {
+    SetCase(2, 3);
+    for (int opening = 1; opening <= 2; ++opening) {
+        ASSERT_TRUE(RunModal([&] {
+            // Activation comes again whenever a box closes; the practice item is kept, the box is not repeated.
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(form.get(), &activate);
+            EXPECT_EQ(presentation::ConceptText, QStringLiteral("Lorinde"));
+            form->reject();
+        }));
+        EXPECT_EQ(responder.messages.size(), opening);
+    }
+}
+
+TEST_F(PresentationTest, ScaleBandDrawing) {
+    platform::Surface& k = *form->skalaIm;
+    const int y = k.height() / 4;
+    // Without a hyphen: an empty, ten-pixel box on the left, the whole text on the right.
+    std::tie(presentation::LeftPole, presentation::RightPole) = std::pair<QString, QString>("", "OHNEBINDESTRICH");
+    form->DrawScalePoles(Qt::blue, QColor(192, 192, 192));
+    EXPECT_EQ(k.pixel(25, y), QColor(Qt::blue));             // top edge of the empty left box
+    EXPECT_EQ(k.pixel(35, y), QColor(192, 192, 192));        // already past it
+    EXPECT_EQ(k.pixel(k.width() - 30, y), QColor(Qt::blue)); // top edge of the right box
+    EXPECT_EQ(k.pixel(k.width() - 10, y), QColor(192, 192, 192));
+    EXPECT_EQ(k.pixel(5, 5), QColor(192, 192, 192));
+    // Both poles empty: the band keeps its picture.
+    const QImage before = k.image();
+    presentation::LeftPole.clear();
+    presentation::RightPole.clear();
+    form->DrawScalePoles(Qt::blue, Qt::white);
+    EXPECT_EQ(k.image(), before);
+}
+
+TEST_F(PresentationTest, ConceptWiderThanTheScreenIsClippedNotShortened) {
+    platform::Surface& b = *form->begriffIm;
+    presentation::ConceptText = QString(200, QLatin1Char('W'));
+    form->DrawConcept(Qt::red, Qt::white);
+    const int y = b.height() / 2;
+    EXPECT_EQ(b.pixel(0, 0), QColor(Qt::white));
+    // The box's top edge runs across the whole band: its corners lie outside on both sides.
+    EXPECT_EQ(b.pixel(0, y), QColor(Qt::red));
+    EXPECT_EQ(b.pixel(b.width() - 1, y), QColor(Qt::red));
+}
+
+} // namespace
