@@ -1,0 +1,335 @@
+#include "io/CsvRatings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+namespace {
+
+struct Field {
+    std::string text;
+    int line = 0; // physical line (from 1) where the field starts
+};
+
+struct Record {
+    std::vector<Field> fields;
+    int line = 0;
+};
+
+struct ParseError {
+    int line = 0; // 0: the message concerns the whole file
+    QString what;
+};
+
+QString Quoted(std::string_view text) {
+    return QStringLiteral("„%1“").arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool IsValidUtf8(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+    return !decoder.hasError();
+}
+
+// The separator that occurs most often outside quotes in the first row; ties go to tab, then
+// semicolon, then comma, because those rarely appear inside scale texts.
+char DetectSeparator(std::string_view data) {
+    int tabs = 0;
+    int semicolons = 0;
+    int commas = 0;
+    bool quoted = false;
+    for (char ch : data) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (ch == '\n' || ch == '\r')) {
+            break;
+        } else if (!quoted) {
+            tabs += ch == '\t';
+            semicolons += ch == ';';
+            commas += ch == ',';
+        }
+    }
+    if (tabs >= semicolons && tabs >= commas && tabs > 0) {
+        return '\t';
+    }
+    if (semicolons >= commas && semicolons > 0) {
+        return ';';
+    }
+    return ',';
+}
+
+// Splits the data into records of fields (RFC 4180 with LF, CRLF or CR line ends).
+std::optional<ParseError> SplitRecords(std::string_view data, char separator, std::vector<Record>& records) {
+    std::size_t pos = 0;
+    int line = 1;
+    const std::size_t size = data.size();
+    auto atLineEnd = [&](std::size_t p) { return p < size && (data[p] == '\n' || data[p] == '\r'); };
+    auto skipLineEnd = [&](std::size_t& p) {
+        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n') {
+            ++p;
+        }
+        ++p;
+        ++line;
+    };
+
+    while (pos < size) {
+        Record record;
+        record.line = line;
+        for (;;) {
+            Field field;
+            field.line = line;
+            if (pos < size && data[pos] == '"') {
+                const int openedAt = line;
+                ++pos;
+                for (;;) {
+                    if (pos >= size) {
+                        return ParseError{openedAt, QStringLiteral("Ein Anführungszeichen wird nicht geschlossen.")};
+                    }
+                    const char ch = data[pos];
+                    if (ch == '"') {
+                        if (pos + 1 < size && data[pos + 1] == '"') {
+                            field.text += '"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    if (ch == '\r' || ch == '\n') {
+                        // A line break inside quotes belongs to the text; count it as a line all the same.
+                        const std::size_t start = pos;
+                        skipLineEnd(pos);
+                        field.text.append(data.substr(start, pos - start));
+                        continue;
+                    }
+                    field.text += ch;
+                    ++pos;
+                }
+                if (pos < size && data[pos] != separator && !atLineEnd(pos)) {
+                    return ParseError{line,
+                                      QStringLiteral("Nach dem schließenden Anführungszeichen folgt weiterer Text "
+                                                     "statt eines Trennzeichens.")};
+                }
+            } else {
+                const std::size_t start = pos;
+                while (pos < size && data[pos] != separator && !atLineEnd(pos)) {
+                    ++pos;
+                }
+                field.text.assign(data.substr(start, pos - start));
+            }
+            record.fields.push_back(std::move(field));
+            if (pos < size && data[pos] == separator) {
+                ++pos;
+                continue;
+            }
+            if (pos < size) {
+                skipLineEnd(pos);
+            }
+            break;
+        }
+        records.push_back(std::move(record));
+    }
+    return std::nullopt;
+}
+
+bool AllFieldsBlank(const Record& record) {
+    for (const Field& field : record.fields) {
+        if (!IsBlank(field.text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A whole number, optionally signed, with blanks around it; nullopt when it is anything else.
+std::optional<long> WholeNumber(std::string_view text) {
+    text = Trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (ch - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::optional<ParseError> Interpret(const std::vector<Record>& records, responce& result) {
+    auto firstUsed = records.begin();
+    while (firstUsed != records.end() && AllFieldsBlank(*firstUsed)) {
+        ++firstUsed;
+    }
+    if (firstUsed == records.end()) {
+        return ParseError{0, QStringLiteral("Die Datei enthält keine Tabelle.")};
+    }
+
+    const Record& header = *firstUsed;
+    for (const Field& field : header.fields) {
+        if (!IsValidUtf8(field.text)) {
+            return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+        }
+    }
+    const int scaleCount = static_cast<int>(header.fields.size()) - 1;
+    if (scaleCount < 1) {
+        return ParseError{header.line, QStringLiteral("Die erste Zeile enthält keine Skalen. Erwartet ist eine erste "
+                                                      "Zelle und dann die Skalen, getrennt durch Komma, Semikolon "
+                                                      "oder Tabulator.")};
+    }
+    if (scaleCount > MaxScales) {
+        return ParseError{header.line, QStringLiteral("Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.")
+                                           .arg(scaleCount)
+                                           .arg(MaxScales)};
+    }
+    for (int s = 1; s <= scaleCount; ++s) {
+        const Field& field = header.fields[static_cast<std::size_t>(s)];
+        if (field.text.empty()) {
+            return ParseError{field.line,
+                              QStringLiteral("Die Skala %1 (Spalte %2) hat keinen Text.").arg(s).arg(s + 1)};
+        }
+        result.ScaleNames[s] = field.text;
+    }
+    result.ScaleCount = static_cast<std::uint8_t>(scaleCount);
+
+    int conceptCount = 0;
+    for (auto it = firstUsed + 1; it != records.end(); ++it) {
+        const Record& row = *it;
+        if (AllFieldsBlank(row)) {
+            continue;
+        }
+        for (const Field& field : row.fields) {
+            if (!IsValidUtf8(field.text)) {
+                return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+            }
+        }
+        if (conceptCount == MaxConcepts) {
+            return ParseError{row.line, QStringLiteral("Die Tabelle hat mehr als %1 Begriffe.").arg(MaxConcepts)};
+        }
+        const int c = ++conceptCount;
+        const Field& name = row.fields.front();
+        if (name.text.empty()) {
+            return ParseError{row.line, QStringLiteral("Der Begriff in Spalte 1 hat keinen Text.")};
+        }
+        const int fieldCount = static_cast<int>(row.fields.size());
+        if (fieldCount > scaleCount + 1) {
+            return ParseError{row.line, QStringLiteral("Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
+                                                       "%3 Werte).")
+                                            .arg(fieldCount)
+                                            .arg(scaleCount + 1)
+                                            .arg(scaleCount)};
+        }
+        result.ConceptNames[c] = name.text;
+        for (int s = 1; s <= scaleCount; ++s) {
+            const QString where = QStringLiteral("Skala %1 (Spalte %2)").arg(s).arg(s + 1);
+            if (s >= fieldCount || IsBlank(row.fields[static_cast<std::size_t>(s)].text)) {
+                const int line = s < fieldCount ? row.fields[static_cast<std::size_t>(s)].line : row.line;
+                return ParseError{line, QStringLiteral("Für %1 fehlt der Wert.").arg(where)};
+            }
+            const Field& field = row.fields[static_cast<std::size_t>(s)];
+            const std::optional<long> value = WholeNumber(field.text);
+            if (!value) {
+                return ParseError{field.line, QStringLiteral("Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.")
+                                                  .arg(Quoted(field.text), where)
+                                                  .arg(MinRating)
+                                                  .arg(MaxRating)};
+            }
+            if (*value < MinRating || *value > MaxRating) {
+                return ParseError{field.line, QStringLiteral("Der Wert %1 für %2 liegt nicht zwischen %3 und %4.")
+                                                  .arg(*value)
+                                                  .arg(where)
+                                                  .arg(MinRating)
+                                                  .arg(MaxRating)};
+            }
+            result.Ratings[c][s] = static_cast<std::uint8_t>(*value);
+        }
+    }
+    result.ConceptCount = static_cast<std::uint8_t>(conceptCount);
+    return std::nullopt;
+}
+
+QString Message(const QString& fileName, const ParseError& e) {
+    if (e.line == 0) {
+        return QStringLiteral("%1: %2").arg(fileName, e.what);
+    }
+    return QStringLiteral("%1, Zeile %2: %3").arg(fileName).arg(e.line).arg(e.what);
+}
+
+} // namespace
+
+bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record, QString& error) {
+    std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (data.size() >= 3 && data.substr(0, 3) == "\xEF\xBB\xBF") {
+        data.remove_prefix(3);
+    }
+    std::vector<Record> records;
+    std::optional<ParseError> failure = SplitRecords(data, DetectSeparator(data), records);
+    // Work on a copy so that a file that fails half-way changes nothing.
+    responce result = record;
+    if (!failure) {
+        failure = Interpret(records, result);
+    }
+    if (failure) {
+        error = Message(fileName, *failure);
+        return false;
+    }
+    record = std::move(result);
+    return true;
+}
+
+bool ReadRatingsCsv(const QString& path, responce& record, QString& error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        error = QStringLiteral("%1: Die Datei gibt es nicht.").arg(path);
+        return false;
+    }
+    if (info.isDir()) {
+        error = QStringLiteral("%1: Das ist ein Ordner, keine Datei.").arg(path);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen (%2).").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.read(MaxRatingsCsvBytes + 1);
+    if (bytes.size() > MaxRatingsCsvBytes) {
+        error = QStringLiteral("%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).")
+                    .arg(path)
+                    .arg(MaxRatingsCsvBytes / 1024);
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen (%2).").arg(path, file.errorString());
+        return false;
+    }
+    return ParseRatingsCsv(bytes, path, record, error);
+}
+
+} // namespace korva

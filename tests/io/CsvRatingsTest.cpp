@@ -1,0 +1,202 @@
+#include "io/CsvRatings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace korva;
+
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// A record with something in it, so that a failed read can be seen to change nothing.
+std::unique_ptr<responce> FilledRecord() {
+    auto record = std::make_unique<responce>();
+    record->Name = "Vorher";
+    record->ScaleCount = 2;
+    record->ConceptCount = 2;
+    record->ScaleNames[1] = "ALT-NEU";
+    record->ConceptNames[1] = "ALT";
+    record->Ratings[1][1] = 77;
+    return record;
+}
+
+std::string Header(int scales, char sep = ',') {
+    std::string text = "Begriff";
+    for (int s = 1; s <= scales; ++s) {
+        text += sep + ("S" + std::to_string(s) + "-T");
+    }
+    return text + "\n";
+}
+
+std::string Row(const std::string& name, int scales, int value, char sep = ',') {
+    std::string text = name;
+    for (int s = 1; s <= scales; ++s) {
+        text += sep + std::to_string(value);
+    }
+    return text + "\n";
+}
+
+} // namespace
+
+TEST(CsvRatings, ReadsEverySeparatorQuotingAndLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"comma", "Begriff,SCHÖN-HÄSSLICH,AKTIV-PASSIV,GUT-BÖSE\nMUTTER,10,20,30\nVATER,100,0,55\n"},
+        {"semicolon, CRLF, no final line end",
+         "Begriff;SCHÖN-HÄSSLICH;AKTIV-PASSIV;GUT-BÖSE\r\nMUTTER;10;20;30\r\nVATER;100;0;55"},
+        {"tab with commas in texts",
+         "Begriff\tSCHÖN-HÄSSLICH\tAKTIV-PASSIV\tGUT-BÖSE\nMUTTER\t10\t20\t30\nVATER\t100\t0\t55\n"},
+        {"byte-order mark, blanks around numbers, blank rows",
+         "\xEF\xBB\xBF"
+         "Begriff,SCHÖN-HÄSSLICH,AKTIV-PASSIV,GUT-BÖSE\n\n MUTTER?,  10 , 20,30\n,,,\nVATER,100,0 ,55\n\n"},
+        {"quoted fields",
+         "\"Begriff\",\"SCHÖN-HÄSSLICH\",\"AKTIV-PASSIV\",\"GUT-BÖSE\"\n\"MUTTER\",\"10\",20,30\nVATER,100,\"0\",55\n"},
+        {"lone CR line ends", "Begriff,SCHÖN-HÄSSLICH,AKTIV-PASSIV,GUT-BÖSE\rMUTTER,10,20,30\rVATER,100,0,55\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = FilledRecord();
+        QString error;
+        ASSERT_TRUE(ParseRatingsCsv(Bytes(c.text), QStringLiteral("t.csv"), *record, error)) << error.toStdString();
+        EXPECT_EQ(record->ScaleCount, 3);
+        EXPECT_EQ(record->ConceptCount, 2);
+        EXPECT_EQ(record->ScaleNames[1], "SCHÖN-HÄSSLICH");
+        EXPECT_EQ(record->ScaleNames[3], "GUT-BÖSE");
+        EXPECT_EQ(record->ConceptNames[2], "VATER");
+        EXPECT_EQ(record->Ratings[1][1], 10);
+        EXPECT_EQ(record->Ratings[1][3], 30);
+        EXPECT_EQ(record->Ratings[2][1], 100);
+        EXPECT_EQ(record->Ratings[2][2], 0);
+        EXPECT_EQ(record->Ratings[2][3], 55);
+        EXPECT_EQ(record->Name, "Vorher"); // only lists, counts and ratings come from the file
+    }
+}
+
+TEST(CsvRatings, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks) {
+    const std::string text = "Begriff;\"GUT; schön-BÖSE\";\"\"\"ECHT\"\"-FALSCH\";X-Y\n"
+                             "\"EIN\nBEGRIFF\";1;2;3\n"
+                             " MIT BLANK ;4;5;6\n";
+    responce record;
+    QString error;
+    ASSERT_TRUE(ParseRatingsCsv(Bytes(text), QStringLiteral("t.csv"), record, error)) << error.toStdString();
+    EXPECT_EQ(record.ScaleNames[1], "GUT; schön-BÖSE");
+    EXPECT_EQ(record.ScaleNames[2], "\"ECHT\"-FALSCH");
+    EXPECT_EQ(record.ConceptNames[1], "EIN\nBEGRIFF");
+    EXPECT_EQ(record.ConceptNames[2], " MIT BLANK "); // texts stay exactly as written
+    EXPECT_EQ(record.Ratings[2][3], 6);
+}
+
+TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
+    std::string tooManyConcepts = Header(3);
+    for (int c = 1; c <= 41; ++c) {
+        tooManyConcepts += Row("B" + std::to_string(c), 3, 50);
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message; // the whole message after the file name
+    };
+    const std::vector<Case> cases = {
+        {"value above 100", "B,A-B,C-D,E-F\nX,1,2,3\nY,4,101,6\n",
+         ", Zeile 3: Der Wert 101 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."},
+        {"negative value", "B,A-B,C-D,E-F\nX,-1,2,3\n",
+         ", Zeile 2: Der Wert -1 für Skala 1 (Spalte 2) liegt nicht zwischen 0 und 100."},
+        {"not a number", "B;A-B;C-D;E-F\nX;1;2;viel\n",
+         ", Zeile 2: Der Wert „viel“ für Skala 3 (Spalte 4) ist keine ganze Zahl von 0 bis 100."},
+        {"decimal", "B,A-B,C-D,E-F\nX,1,2.5,3\n",
+         ", Zeile 2: Der Wert „2.5“ für Skala 2 (Spalte 3) ist keine ganze Zahl von 0 bis 100."},
+        {"missing value at the end", "B,A-B,C-D,E-F\nX,1,2\n", ", Zeile 2: Für Skala 3 (Spalte 4) fehlt der Wert."},
+        {"empty value", "B,A-B,C-D,E-F\nX,1,,3\n", ", Zeile 2: Für Skala 2 (Spalte 3) fehlt der Wert."},
+        {"too many columns", "B,A-B,C-D,E-F\nX,1,2,3\nY,1,2,3,4\n",
+         ", Zeile 3: Die Zeile hat 5 Felder; erwartet sind 4 (ein Begriff und 3 Werte)."},
+        {"too many scales", Header(41) + Row("X", 41, 1),
+         ", Zeile 1: Die erste Zeile nennt 41 Skalen; höchstens 40 sind möglich."},
+        {"too many concepts", tooManyConcepts, ", Zeile 42: Die Tabelle hat mehr als 40 Begriffe."},
+        {"quote never closed", "B,A-B,C-D,E-F\nX,1,2,3\n\"Y,1,2,3\nZ,1,2,3\n",
+         ", Zeile 3: Ein Anführungszeichen wird nicht geschlossen."},
+        {"text after a closing quote", "B,A-B,C-D,E-F\n\"X\"x,1,2,3\n",
+         ", Zeile 2: Nach dem schließenden Anführungszeichen folgt weiterer Text statt eines Trennzeichens."},
+        {"invalid UTF-8", "B,A-B,C-D,E-F\nX,1,2,3\nSCH\xD6N,1,2,3\n", ", Zeile 3: Der Text ist kein gültiges UTF-8."},
+        {"empty file", "", ": Die Datei enthält keine Tabelle."},
+        {"only blank rows", "\n ,\n\n", ": Die Datei enthält keine Tabelle."},
+        {"no scales", "Begriff\nX\n",
+         ", Zeile 1: Die erste Zeile enthält keine Skalen. Erwartet ist eine erste Zelle und dann die Skalen, "
+         "getrennt durch Komma, Semikolon oder Tabulator."},
+        {"empty scale text", "B,A-B,,E-F\nX,1,2,3\n", ", Zeile 1: Die Skala 2 (Spalte 3) hat keinen Text."},
+        {"empty concept text", "B,A-B,C-D,E-F\n,1,2,3\n", ", Zeile 2: Der Begriff in Spalte 1 hat keinen Text."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = FilledRecord();
+        const responce before = *record;
+        QString error;
+        EXPECT_FALSE(ParseRatingsCsv(Bytes(c.text), QStringLiteral("daten.csv"), *record, error));
+        EXPECT_EQ(error.toStdString(), std::string("daten.csv") + c.message);
+        EXPECT_EQ(record->ScaleCount, before.ScaleCount);
+        EXPECT_EQ(record->ScaleNames[1], before.ScaleNames[1]);
+        EXPECT_EQ(record->ConceptNames[1], before.ConceptNames[1]);
+        EXPECT_TRUE(record->Ratings == before.Ratings);
+    }
+}
+
+TEST(CsvRatings, LimitsAndCountsThatTheAnalysisJudges) {
+    // 40 x 40 is the largest table; a header without concepts reads as 0 concepts (the analysis
+    // refuses it with its own reason).
+    std::string full = Header(40, ';');
+    for (int c = 1; c <= 40; ++c) {
+        full += Row("B" + std::to_string(c), 40, c, ';');
+    }
+    responce record;
+    QString error;
+    ASSERT_TRUE(ParseRatingsCsv(Bytes(full), QStringLiteral("t.csv"), record, error)) << error.toStdString();
+    EXPECT_EQ(record.ScaleCount, 40);
+    EXPECT_EQ(record.ConceptCount, 40);
+    EXPECT_EQ(record.Ratings[40][40], 40);
+
+    ASSERT_TRUE(ParseRatingsCsv(Bytes(Header(2)), QStringLiteral("t.csv"), record, error));
+    EXPECT_EQ(record.ScaleCount, 2);
+    EXPECT_EQ(record.ConceptCount, 0);
+}
+
+TEST(CsvRatings, FilesThatCannotBeRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    responce record;
+    QString error;
+
+    const QString missing = dir.filePath(QStringLiteral("fehlt.csv"));
+    EXPECT_FALSE(ReadRatingsCsv(missing, record, error));
+    EXPECT_EQ(error, missing + QStringLiteral(": Die Datei gibt es nicht."));
+
+    EXPECT_FALSE(ReadRatingsCsv(dir.path(), record, error));
+    EXPECT_EQ(error, dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
+
+    const QString big = dir.filePath(QStringLiteral("gross.csv"));
+    QFile bigFile(big);
+    ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
+    bigFile.write(QByteArray(MaxRatingsCsvBytes + 1, 'x'));
+    bigFile.close();
+    EXPECT_FALSE(ReadRatingsCsv(big, record, error));
+    EXPECT_TRUE(error.startsWith(big + QStringLiteral(": Die Datei ist zu groß")));
+
+    const QString good = dir.filePath(QStringLiteral("gut.csv"));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
+    goodFile.write("Begriff,A-B,C-D,E-F\nX,1,2,3\nY,4,5,6\n");
+    goodFile.close();
+    EXPECT_TRUE(ReadRatingsCsv(good, record, error)) << error.toStdString();
+    EXPECT_EQ(record.Ratings[2][3], 6);
+}
