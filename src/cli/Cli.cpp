@@ -1,8 +1,112 @@
 #include "cli/Cli.h"
 
+#include "cli/AnalyseCommand.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
 namespace korva::cli {
 
-bool IsCommandLine(int argc, char**) { return argc > 1; }
-int Run(int, char**) { return 1; }
+namespace {
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    int (*run)(const QStringList& arguments, std::string& out, std::string& err);
+};
+
+// Further commands go here.
+constexpr Command Commands[] = {
+    {"analyse", "analyse DATEI [--json]", "Faktorenanalyse einer Bewertungstabelle (CSV)", RunAnalyse},
+};
+
+std::string Help() {
+    std::string text = "Aufruf: korva [BEFEHL ...]\n"
+                       "\n"
+                       "Semantisches Differential. Ohne Befehl startet korva die Fenster; mit einem Befehl arbeitet\n"
+                       "es ohne Fenster und ohne Bildschirm.\n"
+                       "\n"
+                       "Befehle:\n";
+    for (const Command& command : Commands) {
+        std::string synopsis = command.synopsis;
+        synopsis.resize(std::max<std::size_t>(synopsis.size(), 26), ' ');
+        text += "  " + synopsis + "  " + command.summary + '\n';
+    }
+    text += "\n"
+            "Optionen:\n"
+            "  -h, --help                  Zeigt diese Hilfe; „korva BEFEHL --help“ zeigt die eines Befehls.\n"
+            "  -v, --version               Zeigt die Version.\n";
+    return text;
+}
+
+bool EndsWithCaseFileSuffix(std::string_view argument) {
+    if (argument.size() < 4) {
+        return false;
+    }
+    std::string suffix(argument.substr(argument.size() - 4));
+    for (char& ch : suffix) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return suffix == ".sed";
+}
+
+void Write(std::FILE* stream, const std::string& text) {
+    if (!text.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+    }
+}
+
+} // namespace
+
+bool IsCommandLine(int argc, char** argv) {
+    if (argc < 2) {
+        return false;
+    }
+    if (argc == 2 && EndsWithCaseFileSuffix(argv[1])) {
+        return false;
+    }
+    return true;
+}
+
+int Execute(const QStringList& arguments, std::string& out, std::string& err) {
+    if (arguments.isEmpty()) {
+        err += Help();
+        return ExitFailure;
+    }
+    const QString& first = arguments.first();
+    if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("-?")) {
+        out += Help();
+        return ExitComplete;
+    }
+    if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+        out += std::string("korva ") + KORVA_VERSION + '\n';
+        return ExitComplete;
+    }
+    for (const Command& command : Commands) {
+        if (first == QLatin1String(command.name)) {
+            return command.run(arguments.mid(1), out, err);
+        }
+    }
+    err += "korva: Unbekannter Befehl „" + first.toStdString() + "“. „korva --help“ zeigt die Befehle.\n";
+    return ExitFailure;
+}
+
+int Run(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korva"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+    std::string out;
+    std::string err;
+    const int status = Execute(QCoreApplication::arguments().mid(1), out, err);
+    Write(stdout, out);
+    Write(stderr, err);
+    return status;
+}
 
 } // namespace korva::cli

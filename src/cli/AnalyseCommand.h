@@ -1,0 +1,22 @@
+#pragma once
+// `korva analyse FILE [--json]`: reads a ratings table, runs the factor analysis and prints it.
+//
+// Exit status: 0 complete results; 2 the analysis ran but the inversion failed (singular matrix or
+// overflow): tables or JSON without factor scores, and a message on stderr; 1 the file cannot be
+// analysed (unreadable, malformed, too few or too many scales or concepts, or the extraction stopped):
+// a message on stderr and nothing on stdout.
+
+#include <QStringList>
+
+#include <string>
+
+namespace korva::cli {
+
+inline constexpr int ExitComplete = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitNoFactorScores = 2;
+
+int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err);
+std::string AnalyseHelp();
+
+} // namespace korva::cli

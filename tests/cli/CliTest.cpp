@@ -1,0 +1,326 @@
+#include "cli/Cli.h"
+
+#include "analysis/Fanal.h"
+#include "io/CsvRatings.h"
+#include "io/NumberText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace korva;
+
+namespace {
+
+QString ExamplePath() {
+    return QStringLiteral(KORVA_EXAMPLES_DIR "/beispiel.csv");
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Execute(const QStringList& arguments) {
+    Result r;
+    r.status = cli::Execute(arguments, r.out, r.err);
+    return r;
+}
+
+QJsonObject ParseJson(const std::string& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return doc.object();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "cli_test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Fanal::CreateState();
+        Fanal::ResetState();
+    }
+
+    QString Write(const char* name, const QByteArray& content) {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Scales 1 and 3 and scales 2 and 4 move together: the residual matrix has no pivot in one column.
+const QByteArray SingularTable = "Begriff,A-B,C-D,E-F,G-H\nX,0,50,0,50\nY,100,0,50,0\nZ,0,50,0,50\n";
+// Every scale is constant: no correlation, no factor.
+const QByteArray FlatTable = "Begriff;A-B;C-D;E-F\nX;20;50;70\nY;20;50;70\nZ;20;50;70\n";
+
+} // namespace
+
+TEST_F(CliTest, WhichArgumentsMeanTheCommandLine) {
+    struct Case {
+        std::vector<const char*> args;
+        bool commandLine;
+    };
+    const std::vector<Case> cases = {
+        {{}, false},
+        {{"fall.sed"}, false},
+        {{"/home/x/ALT.SED"}, false},
+        {{"analyse", "x.csv"}, true},
+        {{"analyse"}, true},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"--version"}, true},
+        {{"report"}, true}, // unknown commands are answered by the command line, not by a window
+        {{"fall.sed", "--json"}, true},
+        {{"tabelle.csv"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("korva")};
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(cli::IsCommandLine(static_cast<int>(argv.size() - 1), argv.data()), c.commandLine)
+            << (c.args.empty() ? "(none)" : c.args.front());
+    }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const Result help = Execute({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("analyse DATEI [--json]"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+
+    const Result analyseHelp = Execute({QStringLiteral("analyse"), QStringLiteral("--help")});
+    EXPECT_EQ(analyseHelp.status, 0);
+    EXPECT_NE(analyseHelp.out.find("Exit-Status"), std::string::npos);
+
+    const Result version = Execute({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("korva ") + KORVA_VERSION + "\n");
+}
+
+TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
+    const Result r = Execute({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    const QJsonObject json = ParseJson(r.out);
+    const QStringList keys = {"scales",      "concepts", "means",         "sds",     "correlations",
+                              "eigenvalues", "loadings", "communalities", "success", "factorScores"};
+    QStringList expectedKeys = keys;
+    expectedKeys.sort();
+    EXPECT_EQ(json.keys(), expectedKeys);
+    // The keys come in the documented order.
+    qsizetype previous = -1;
+    for (const QString& key : keys) {
+        const qsizetype at = QString::fromStdString(r.out).indexOf(QLatin1Char('"') + key + QLatin1Char('"'));
+        EXPECT_GT(at, previous) << key.toStdString();
+        previous = at;
+    }
+
+    // The same analysis in this process: every number must read back to the same double.
+    auto record = std::make_unique<responce>();
+    QString error;
+    ASSERT_TRUE(ReadRatingsCsv(ExamplePath(), *record, error));
+    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const int m = record->ScaleCount;
+    const int n = record->ConceptCount;
+    ASSERT_EQ(m, 13);
+    ASSERT_EQ(n, 13);
+    EXPECT_EQ(json["scales"].toArray()[0].toString(), QStringLiteral("SCHÖN-HÄSSLICH"));
+    EXPECT_EQ(json["concepts"].toArray()[12].toString(), QStringLiteral("ZUKUNFT"));
+    EXPECT_TRUE(json["success"].toBool());
+    for (int s = 1; s <= m; ++s) {
+        EXPECT_EQ(json["means"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].mean);
+        EXPECT_EQ(json["sds"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].sd);
+        EXPECT_EQ(json["communalities"].toArray()[s - 1].toDouble(), Fanal::Loadings[6][s]);
+        for (int j = 1; j <= m; ++j) {
+            EXPECT_EQ(json["correlations"].toArray()[s - 1].toArray()[j - 1].toDouble(), Fanal::RFull[s][j]);
+        }
+        for (int f = 1; f <= 5; ++f) {
+            EXPECT_EQ(json["loadings"].toArray()[f - 1].toArray()[s - 1].toDouble(), Fanal::Loadings[f][s]);
+        }
+    }
+    ASSERT_EQ(json["eigenvalues"].toArray().size(), 5);
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_EQ(json["eigenvalues"].toArray()[f - 1].toDouble(), Fanal::Eigenvalues[f]);
+    }
+    ASSERT_EQ(json["factorScores"].toArray().size(), n);
+    for (int c = 1; c <= n; ++c) {
+        ASSERT_EQ(json["factorScores"].toArray()[c - 1].toArray().size(), 3);
+        for (int f = 1; f <= 3; ++f) {
+            EXPECT_EQ(json["factorScores"].toArray()[c - 1].toArray()[f - 1].toDouble(), Fanal::FactorScores[c][f]);
+        }
+    }
+}
+
+TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const Result r = Execute({QStringLiteral("analyse"), ExamplePath()});
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    auto record = std::make_unique<responce>();
+    QString error;
+    ASSERT_TRUE(ReadRatingsCsv(ExamplePath(), *record, error));
+    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+
+    // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.
+    std::string eigen = FormatFixed(Fanal::Eigenvalues[1], 2);
+    for (int f = 2; f <= 5; ++f) {
+        eigen += " " + FormatFixed(Fanal::Eigenvalues[f], 2);
+    }
+    std::string firstScale = "SCHÖN-HÄSSLICH";
+    std::string loadings;
+    for (int f = 1; f <= 6; ++f) {
+        loadings += " " + FormatFixed(Fanal::Loadings[f][1], 4);
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(r.out.substr(start, end - start));
+    }
+    auto collapse = [](const std::string& line) {
+        std::string out;
+        for (char ch : line) {
+            if (ch != ' ' || (!out.empty() && out.back() != ' ')) {
+                out += ch;
+            }
+        }
+        return out;
+    };
+    auto hasLine = [&](const std::string& wanted) {
+        for (const auto& line : lines) {
+            if (collapse(line) == wanted) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasLine("Eigenwerte 1. E-Wert 2. E-Wert 3. E-Wert 4. E-Wert 5. E-Wert"));
+    EXPECT_TRUE(hasLine(eigen)) << eigen;
+    EXPECT_TRUE(hasLine("Skalen 1. Faktor 2. Faktor 3. Faktor 4. Faktor 5. Faktor h^2"));
+    EXPECT_TRUE(hasLine(firstScale + loadings)) << loadings;
+    std::string correlations = "1. " + firstScale;
+    for (int j = 1; j <= 13; ++j) {
+        correlations += " " + FormatFixed(Fanal::RFull[1][j], 2);
+    }
+    EXPECT_TRUE(hasLine(correlations)) << correlations;
+    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(Fanal::FactorScores[1][1], 4) + " " +
+                        FormatFixed(Fanal::FactorScores[1][2], 4) + " " + FormatFixed(Fanal::FactorScores[1][3], 4)));
+    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(Fanal::ScaleStats[1].mean, 2) + " " +
+                        FormatFixed(Fanal::ScaleStats[1].sd, 2)));
+    EXPECT_EQ(r.out.find(','), std::string::npos); // no decimal comma anywhere
+}
+
+TEST_F(CliTest, ExitStatusAndOutputForEachOutcome) {
+    const QString singular = Write("singulaer.csv", SingularTable);
+    const QString flat = Write("flach.csv", FlatTable);
+    const QString twoScales = Write("zwei.csv", "Begriff,A-B,C-D\nX,1,2\nY,3,5\nZ,9,1\n");
+    const QString oneConcept = Write("einer.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\n");
+    const QString broken = Write("kaputt.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\nY,1,200,3\n");
+    const QString missing = dir_.filePath(QStringLiteral("fehlt.csv"));
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        bool stdoutEmpty;
+        std::string errContains;
+    };
+    const std::vector<Case> cases = {
+        {"singular, json", {"analyse", singular, "--json"}, 2, false, "singulär"},
+        {"singular, tables", {"analyse", "--json", singular}, 2, false, "singulär"},
+        {"singular, text", {"analyse", singular}, 2, false, "singulär"},
+        {"no factor at all", {"analyse", flat, "--json"}, 1, true, "flach.csv: Die Faktorenanalyse ist abgebrochen"},
+        {"two scales", {"analyse", twoScales}, 1, true, "zwei.csv: Der Fall hat zu wenige Skalen"},
+        {"one concept", {"analyse", oneConcept}, 1, true, "einer.csv: Der Fall hat zu wenige Begriffe"},
+        {"value out of range",
+         {"analyse", broken},
+         1,
+         true,
+         "kaputt.csv, Zeile 3: Der Wert 200 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."},
+        {"missing file", {"analyse", missing}, 1, true, "fehlt.csv: Die Datei gibt es nicht."},
+        {"no file", {"analyse"}, 1, true, "Es fehlt die Datei"},
+        {"two files", {"analyse", singular, flat}, 1, true, "Nur eine Datei"},
+        {"unknown option", {"analyse", singular, "--xml"}, 1, true, "unbekannte Option „xml“"},
+        {"unknown command", {"analysieren", singular}, 1, true, "Unbekannter Befehl „analysieren“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Execute(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.empty(), c.stdoutEmpty) << r.out;
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+    }
+
+    const Result json = Execute({QStringLiteral("analyse"), singular, QStringLiteral("--json")});
+    const QJsonObject object = ParseJson(json.out);
+    EXPECT_FALSE(object["success"].toBool(true));
+    EXPECT_TRUE(object["factorScores"].isNull());
+    EXPECT_EQ(object["eigenvalues"].toArray().size(), 5);
+    const Result text = Execute({QStringLiteral("analyse"), singular});
+    EXPECT_NE(text.out.find("Nicht ermittelt"), std::string::npos);
+}
+
+TEST_F(CliTest, TheProgramRunsWithoutAnyDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    auto run = [&](const QStringList& args) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORVA_EXECUTABLE), args);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        Result r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = process.readAllStandardOutput().toStdString();
+        r.err = process.readAllStandardError().toStdString();
+        return r;
+    };
+
+    const Result ok = run({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(ParseJson(ok.out)["success"].toBool());
+
+    const Result singular = run({QStringLiteral("analyse"), Write("s.csv", SingularTable), QStringLiteral("--json")});
+    EXPECT_EQ(singular.status, 2);
+    EXPECT_TRUE(ParseJson(singular.out)["factorScores"].isNull());
+    EXPECT_NE(singular.err.find("singulär"), std::string::npos);
+
+    const Result flat = run({QStringLiteral("analyse"), Write("f.csv", FlatTable)});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_TRUE(flat.out.empty());
+    EXPECT_FALSE(flat.err.empty());
+
+    const Result version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("korva ") + KORVA_VERSION + "\n");
+}
