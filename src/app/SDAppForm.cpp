@@ -1,11 +1,385 @@
 #include "app/SDAppForm.h"
 
+#include "analysis/Fanal.h"
+#include "app/CaseState.h"
+#include "app/Hints.h"
+#include "app/Settings.h"
+#include "app/Text.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Screen.h"
+#include "platform/Shell.h"
+#include "setup/NewCaseForm.h"
+#include "views/FAForm.h"
+#include "views/antwForm.h"
+#include "views/fasForm.h"
+#include "views/profilForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
 namespace korva {
 
 TSDAppForm* SDAppForm = nullptr;
 
+const QString TSDAppForm::OpenDialogFilter =
+    QStringLiteral("SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*");
+const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
+const QString TSDAppForm::NoResultsText =
+    QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
+
+namespace {
+
+constexpr int BarHeight = 33;
+constexpr int StatusHeight = 22;
+constexpr int ButtonTop = 4;
+constexpr int ButtonHeight = 25;
+
+const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
+                                            "Die Faktorenschätzungen lassen sich nicht ermitteln.");
+
+enum class Glyph { Answers, Tables, Chart, Profile, Open, Exit };
+
+// The small pictures of the command buttons, drawn here so that the program needs no image files.
+QIcon GlyphIcon(Glyph glyph) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    switch (glyph) {
+    case Glyph::Answers: // a table
+        p.fillRect(1, 2, 14, 12, Qt::white);
+        p.setPen(Qt::darkGray);
+        for (int y = 5; y < 14; y += 3) {
+            p.drawLine(1, y, 14, y);
+        }
+        p.drawLine(6, 2, 6, 13);
+        p.setPen(Qt::black);
+        p.drawRect(1, 2, 13, 11);
+        p.fillRect(2, 3, 12, 2, QColor(0, 0, 128));
+        break;
+    case Glyph::Tables: // eigenvalue bars
+        p.fillRect(2, 4, 3, 10, QColor(0, 0, 160));
+        p.fillRect(6, 8, 3, 6, QColor(0, 0, 160));
+        p.fillRect(10, 11, 3, 3, QColor(0, 0, 160));
+        p.setPen(Qt::black);
+        p.drawLine(1, 14, 14, 14);
+        p.drawLine(1, 1, 1, 14);
+        break;
+    case Glyph::Chart: // concepts in factor space
+        p.setPen(Qt::black);
+        p.drawLine(2, 13, 14, 13);
+        p.drawLine(2, 1, 2, 13);
+        p.drawLine(2, 13, 7, 8);
+        p.fillRect(5, 3, 3, 3, Qt::red);
+        p.fillRect(10, 6, 3, 3, QColor(0, 128, 0));
+        p.fillRect(8, 10, 3, 3, Qt::blue);
+        break;
+    case Glyph::Profile: // a profile line across the scales
+        p.setPen(Qt::gray);
+        for (int y = 3; y < 15; y += 4) {
+            p.drawLine(1, y, 14, y);
+        }
+        p.setPen(QPen(Qt::red, 2));
+        p.drawPolyline(QPolygon({QPoint(4, 1), QPoint(11, 5), QPoint(6, 9), QPoint(9, 14)}));
+        break;
+    case Glyph::Open: // an opened folder
+        p.setPen(QColor(128, 96, 0));
+        p.setBrush(QColor(255, 220, 96));
+        p.drawPolygon(
+            QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(13, 5), QPoint(13, 13), QPoint(1, 13)}));
+        p.setBrush(QColor(255, 240, 160));
+        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+        break;
+    case Glyph::Exit: // a door and an arrow out of it
+        p.setPen(Qt::black);
+        p.setBrush(QColor(160, 96, 32));
+        p.drawRect(2, 1, 8, 13);
+        p.fillRect(8, 7, 1, 2, Qt::yellow);
+        p.setPen(QPen(QColor(0, 128, 0), 2));
+        p.drawLine(9, 8, 15, 8);
+        p.drawLine(12, 5, 15, 8);
+        p.drawLine(12, 11, 15, 8);
+        break;
+    }
+    return QIcon(pm);
+}
+
+QFont CommandFont() {
+    return QFont(QStringLiteral("Tahoma"), 10);
+}
+
+QToolButton* MakeSpeedButton(QWidget* bar, int left, int width) {
+    auto* b = new QToolButton(bar);
+    b->setGeometry(left, ButtonTop, width, ButtonHeight);
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons take no keyboard focus
+    b->setFont(CommandFont());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, Glyph glyph) {
+    QToolButton* b = MakeSpeedButton(bar, left, width);
+    b->setIcon(GlyphIcon(glyph));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+
+} // namespace
+
 TSDAppForm::TSDAppForm(QWidget* parent) : QWidget(parent) {
+    CreateComponents();
+    FormCreate();
+}
+
+TSDAppForm::~TSDAppForm() {
+    // The window may go without being closed (a failed start, a test): the taskbar comes back anyway.
+    if (platform::TaskbarHidden()) {
+        platform::ShowTaskbar();
+    }
+}
+
+// The layout of the window: components with their places, sizes and fonts.
+void TSDAppForm::CreateComponents() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(CommandFont());
+
+    SpeedPanel = new QFrame(this);
+    SpeedPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SpeedPanel->setAttribute(Qt::WA_NoMousePropagation); // a click on the bar is not a click on the window
+
+    NeuFallButton = MakeSpeedButton(SpeedPanel, 4, 148);
+    OpenButton = MakeSpeedButton(SpeedPanel, 156, 86, Glyph::Open);
+    SDPButton = MakeSpeedButton(SpeedPanel, 245, 63, Glyph::Profile);
+    antwSB = MakeSpeedButton(SpeedPanel, 311, 91, Glyph::Answers);
+    FaAnalButton = MakeSpeedButton(SpeedPanel, 404, 102, Glyph::Tables);
+    FASButton = MakeSpeedButton(SpeedPanel, 512, 111, Glyph::Chart);
+
+    helpBBtn = new QPushButton(SpeedPanel);
+    helpBBtn->setGeometry(629, ButtonTop, 70, ButtonHeight);
+    helpBBtn->setFont(CommandFont());
+    helpBBtn->setAutoDefault(false);
+
+    ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
+
+    Label1 = new QLabel(SpeedPanel);
+    Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(blue);
+    Label1->move(952, 4);
+
+    StatusBar = new QLabel(this);
+    StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusBar->setIndent(4);
+    StatusBar->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QPalette black = StatusBar->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    StatusBar->setPalette(black);
+    StatusBar->setAttribute(Qt::WA_NoMousePropagation);
+
+    for (QToolButton* b : {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, Qt::black);
+        b->setPalette(p);
+    }
+
+    connect(NeuFallButton, &QToolButton::clicked, this, &TSDAppForm::NewItemClick);
+    connect(OpenButton, &QToolButton::clicked, this, &TSDAppForm::OpenItemClick);
+    connect(SDPButton, &QToolButton::clicked, this, &TSDAppForm::SDPButtonClick);
+    connect(antwSB, &QToolButton::clicked, this, &TSDAppForm::antwSBClick);
+    connect(FaAnalButton, &QToolButton::clicked, this, &TSDAppForm::FaAnalButtonClick);
+    connect(FASButton, &QToolButton::clicked, this, &TSDAppForm::FASButtonClick);
+    connect(helpBBtn, &QPushButton::clicked, this, &TSDAppForm::helpBBtnClick);
+    connect(ExitBtn, &QToolButton::clicked, this, &TSDAppForm::ExitItemClick);
+}
+
+void TSDAppForm::FormCreate() {
+    TaskbarFound = platform::HideTaskbar();
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setGeometry(0, 0, platform::ScreenWidth(), platform::ScreenHeight());
+
+    Label1->setText(QStringLiteral("KORVA_2"));
+    Label1->adjustSize();
+    NeuFallButton->setText(QStringLiteral("NEUER FALL"));
+    helpBBtn->setText(QStringLiteral("Hilfe"));
+    ExitBtn->setText(QStringLiteral("Ende"));
+    antwSB->setText(QStringLiteral("Antworten"));
+    FaAnalButton->setText(QStringLiteral("F-ANALYSE"));
+    FASButton->setText(QStringLiteral("F-SCORE"));
+    OpenButton->setText(QStringLiteral("Fall öffnen"));
+    SDPButton->setText(QStringLiteral("Profil"));
+    SetHint(NeuFallButton, QStringLiteral("Neuen Fall anlegen"));
+    SetHint(antwSB, QStringLiteral("Probandenantworten"));
+    SetHint(FaAnalButton, QStringLiteral("Faktorenanalyse"));
+    SetHint(FASButton, QStringLiteral("Faktorenskore"));
+    SetHint(ExitBtn, QStringLiteral("Beenden|"));
+    SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
+    SetHint(SDPButton, QStringLiteral("Profildarstellung"));
+
+    hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
+    qApp->installEventFilter(hintWatcher_);
+
     setWindowTitle(QStringLiteral("KORVA_2"));
+}
+
+void TSDAppForm::FormActivate() {
+    platform::TakeForeground(this);
+}
+
+void TSDAppForm::FormClose() {
+    platform::ShowTaskbar();
+}
+
+bool TSDAppForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        const bool result = QWidget::event(e);
+        FormActivate();
+        return result;
+    }
+    return QWidget::event(e);
+}
+
+void TSDAppForm::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+}
+
+void TSDAppForm::resizeEvent(QResizeEvent* e) {
+    SpeedPanel->setGeometry(0, 0, width(), BarHeight);
+    StatusBar->setGeometry(0, height() - StatusHeight, width(), StatusHeight);
+    QWidget::resizeEvent(e);
+}
+
+QRect TSDAppForm::FreeArea() const {
+    return QRect(0, BarHeight, width(), height() - BarHeight - StatusHeight);
+}
+
+// A click is a press and a release of the left button, both on the free area.
+void TSDAppForm::mousePressEvent(QMouseEvent* e) {
+    pressedOnFreeArea_ = e->button() == Qt::LeftButton && FreeArea().contains(e->position().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void TSDAppForm::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click =
+        pressedOnFreeArea_ && e->button() == Qt::LeftButton && FreeArea().contains(e->position().toPoint());
+    pressedOnFreeArea_ = false;
+    if (click) {
+        ExitItemClick();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TSDAppForm::ShowHint(const QString& hint) {
+    StatusBar->setText(HintStatus(hint));
+}
+
+void TSDAppForm::ShowNoResults() {
+    platform::ShowMessage(platform::MessageType::Information, NoResultsText, platform::ButtonsOk, {}, this);
+}
+
+void TSDAppForm::ShowResultWindow(platform::Form* window) {
+    if (!ResultsReady) {
+        ShowNoResults();
+        return;
+    }
+    if (window != nullptr) {
+        window->ShowModal();
+    }
+}
+
+void TSDAppForm::antwSBClick() {
+    ShowResultWindow(antwForm);
+}
+
+void TSDAppForm::FaAnalButtonClick() {
+    ShowResultWindow(FAForm);
+}
+
+void TSDAppForm::FASButtonClick() {
+    ShowResultWindow(fasForm);
+}
+
+void TSDAppForm::SDPButtonClick() {
+    ShowResultWindow(profilForm);
+}
+
+void TSDAppForm::OpenItemClick() {
+    const QString path = platform::GetOpenFileName(this, OpenDialogFilter);
+    if (!path.isEmpty()) {
+        OpenCaseFile(path);
+    }
+}
+
+void TSDAppForm::OpenCaseFile(const QString&) {}
+
+void TSDAppForm::helpBBtnClick() {
+    platform::ShowMessage(platform::MessageType::Information, SupportAddress(), platform::ButtonsOk,
+                          platform::Placement::Centred(), this);
+}
+
+void TSDAppForm::ExitItemClick() {
+    ReleaseCaseState();
+    close();
+}
+
+void TSDAppForm::NewItemClick() {
+    setWindowTitle(QStringLiteral("Semantisches Differential"));
+    CaseData->CurScale = 0;
+    CaseData->CurConcept = 0;
+    CaseComplete = false;
+    PresentUndAuswert();
+}
+
+void TSDAppForm::PresentUndAuswert() {
+    if (!CaseComplete) {
+        // Showing the form puts its default lists into the record, and a started procedure writes
+        // names and answers; results of the previous case no longer describe such a record.
+        const responce before = *CaseData;
+        if (NewCaseForm != nullptr) {
+            NewCaseForm->ShowModal();
+        }
+        if (!CaseComplete) {
+            if (ResultsReady && !SameCase(before, *CaseData)) {
+                ResultsReady = false;
+            }
+            return;
+        }
+    }
+    AnalyseCase();
+}
+
+void TSDAppForm::AnalyseCase() {
+    ResultsReady = Fanal::RunAnalysis(*CaseData);
+    if (ResultsReady) {
+        platform::ShowMessage(platform::MessageType::Information, QStringLiteral("Die Ergebnisse sind ermittelt."),
+                              platform::ButtonsOk, {}, this);
+        setWindowTitle(QStringLiteral("SD - GELADENER FALL") + ToQ(CaseData->Name));
+        return;
+    }
+    const Fanal::AnalysisStatus status = Fanal::LastStatus();
+    const QString reason = ToQ(Fanal::StatusMessage(status));
+    const QString text = status == Fanal::AnalysisStatus::Singular || reason.isEmpty() ? SingularText : reason;
+    platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, this);
+}
+
+bool SameCase(const responce& a, const responce& b) {
+    return a.Name == b.Name && a.BirthDate == b.BirthDate && a.TestDate == b.TestDate && a.ScaleCount == b.ScaleCount &&
+           a.ConceptCount == b.ConceptCount && a.ScaleNames == b.ScaleNames && a.ConceptNames == b.ConceptNames &&
+           a.Ratings == b.Ratings;
 }
 
 } // namespace korva

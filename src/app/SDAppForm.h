@@ -1,16 +1,100 @@
 #pragma once
-// Placeholder main window; its real content comes with its own change.
+// The main window: a command bar across the top of the screen and a status line at the bottom. It
+// covers the screen and hides the taskbar while the program runs. Its commands start a new case and
+// analyse it, open the result windows once results exist, open a saved case, show the support
+// contact and end the program; a click on its free area ends the program as well.
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
 
 namespace korva {
 
+namespace platform {
+class Form;
+}
+class HintWatcher;
+struct responce;
+
 class TSDAppForm : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TSDAppForm)
 public:
     explicit TSDAppForm(QWidget* parent = nullptr);
+    ~TSDAppForm() override;
+
+    // File filters of the open and save dialogs.
+    static const QString OpenDialogFilter;
+    static const QString SaveDialogFilter;
+    static const QString NoResultsText;
+
+    // Components.
+    QLabel* StatusBar = nullptr;
+    QFrame* SpeedPanel = nullptr;
+    QToolButton* NeuFallButton = nullptr;
+    QToolButton* OpenButton = nullptr; // open-case command
+    QToolButton* SDPButton = nullptr;  // profile command
+    QToolButton* antwSB = nullptr;
+    QToolButton* FaAnalButton = nullptr;
+    QToolButton* FASButton = nullptr;
+    QPushButton* helpBBtn = nullptr;
+    QToolButton* ExitBtn = nullptr;
+    QLabel* Label1 = nullptr;
+
+    // Commands.
+    void NewItemClick();
+    void OpenItemClick();
+    void antwSBClick();
+    void FaAnalButtonClick();
+    void FASButtonClick();
+    void SDPButtonClick();
+    void helpBBtnClick();
+    void ExitItemClick();
+
+    // Shows the new-case form unless the case in CaseData is already complete, then analyses a
+    // complete case and reports the outcome.
+    void PresentUndAuswert();
+    // Analyses the complete case in CaseData, sets ResultsReady and reports the outcome.
+    void AnalyseCase();
+    // Takes a case file picked by the open-case command or named on the command line. Loading case
+    // files is not there yet: the path is accepted and nothing else happens.
+    void OpenCaseFile(const QString& path);
+
+    void ShowNoResults();
+    // The program-wide hint handler: the status line shows the part of the hint after the bar.
+    void ShowHint(const QString& hint);
+
+    // The free area between command bar and status line; a click there ends the program.
+    QRect FreeArea() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void CreateComponents();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void ShowResultWindow(platform::Form* window);
+
+    bool TaskbarFound = false; // whether a taskbar window was found (and hidden) at creation
+    bool pressedOnFreeArea_ = false;
+    HintWatcher* hintWatcher_ = nullptr;
 };
 
 extern TSDAppForm* SDAppForm;
+
+// Whether two records hold the same case (participant, lists, counts and answers); the progress
+// through the rating procedure is not compared.
+bool SameCase(const responce& a, const responce& b);
 
 } // namespace korva

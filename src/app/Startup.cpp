@@ -1,12 +1,137 @@
 #include "app/Startup.h"
 
+#include "app/CaseState.h"
+#include "app/SDAppForm.h"
+#include "platform/Fonts.h"
+#include "platform/Screen.h"
+#include "rating/PresentationForm.h"
+#include "setup/NewCaseForm.h"
+#include "views/FAForm.h"
+#include "views/antwForm.h"
+#include "views/fasForm.h"
+#include "views/profilForm.h"
+
+#include <QApplication>
+#include <QTimer>
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace korva {
 
-int RunWindows(int, char**) {
-    std::fprintf(stderr, "korva: the windows are not built yet; use 'korva analyse FILE'\n");
-    return 1;
+namespace {
+
+const char* const NoDisplayText =
+    "korva: Keine grafische Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).\n"
+    "       Die Fenster brauchen eine grafische Sitzung, z. B. 'xvfb-run -a korva'.\n"
+    "       Ohne Anzeige arbeitet nur der Kommandozeilenmodus: 'korva --help'.\n"
+    "korva: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "       The windows need a graphical session, e.g. 'xvfb-run -a korva'.\n"
+    "       Without a display only the command-line mode works: 'korva --help'.\n";
+
+// Qt ends the process when the display named cannot be reached; say what happened in plain words.
+void OnStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr,
+                     "korva: Die grafische Anzeige ist nicht erreichbar / the display cannot be reached.\n"
+                     "       %s\n"
+                     "       Ohne Anzeige / without a display: 'korva --help'.\n",
+                     message.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+bool DisplayNamed() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+QString CaseFileArgument(const QStringList& arguments) {
+    if (arguments.size() == 1 && arguments.front().endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive)) {
+        return arguments.front();
+    }
+    return {};
+}
+
+void CreateWindows() {
+    SDAppForm = new TSDAppForm();
+    NewCaseForm = new TNewCaseForm();
+    PresentationForm = new TPresentationForm();
+    FAForm = new TFAForm();
+    fasForm = new TfasForm();
+    profilForm = new TprofilForm();
+    antwForm = new TantwForm();
+}
+
+void ShowMainWindow() {
+    // Where no window manager runs, the state alone would leave the window at its own size.
+    SDAppForm->setGeometry(0, 0, platform::ScreenWidth(), platform::ScreenHeight());
+    SDAppForm->setWindowState(SDAppForm->windowState() | Qt::WindowMaximized);
+    SDAppForm->show();
+    // Without a window manager nothing else makes it the active window (tooltips show only there).
+    SDAppForm->activateWindow();
+}
+
+void DestroyWindows() {
+    delete antwForm;
+    antwForm = nullptr;
+    delete profilForm;
+    profilForm = nullptr;
+    delete fasForm;
+    fasForm = nullptr;
+    delete FAForm;
+    FAForm = nullptr;
+    delete PresentationForm;
+    PresentationForm = nullptr;
+    delete NewCaseForm;
+    NewCaseForm = nullptr;
+    delete SDAppForm;
+    SDAppForm = nullptr;
+}
+
+int RunWindows(int argc, char** argv) {
+    bool platformArgument = false;
+    for (int i = 1; i < argc; ++i) {
+        platformArgument = platformArgument || qstrcmp(argv[i], "-platform") == 0;
+    }
+    if (!DisplayNamed() && !platformArgument) {
+        std::fputs(NoDisplayText, stderr);
+        return 1;
+    }
+
+    const QtMessageHandler previous = qInstallMessageHandler(OnStartMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const QString caseFile = CaseFileArgument(arguments);
+    if (caseFile.isEmpty() && !arguments.isEmpty()) {
+        std::fprintf(stderr, "korva: Argument nicht verstanden / argument not understood: %s\n",
+                     arguments.join(QLatin1Char(' ')).toLocal8Bit().constData());
+        return 1;
+    }
+
+    platform::RegisterFonts();
+    CreateCaseState();
+    CreateWindows();
+    ShowMainWindow();
+    if (!caseFile.isEmpty()) {
+        QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
+    }
+    const int result = QApplication::exec();
+
+    DestroyWindows();
+    ReleaseCaseState(); // already done by the exit command unless the window closed another way
+    return result;
 }
 
 } // namespace korva

@@ -1,8 +1,25 @@
 #pragma once
+// Start of the windowed program: the case state, the seven windows, the event loop.
+
+#include <QString>
+#include <QStringList>
 
 namespace korva {
 
-// Starts the windowed program: case state, the seven windows, the event loop.
+// Starts the windowed program and returns its exit code when the main window has closed.
 int RunWindows(int argc, char** argv);
+
+// Whether the windows can be shown at all: on Linux a display must be named, or a platform chosen.
+bool DisplayNamed();
+// The case file named as the one argument of the windowed program (a path ending in .sed, any case),
+// or an empty text.
+QString CaseFileArgument(const QStringList& arguments);
+
+// Creates the seven windows hidden, the main window first, and sets their global pointers.
+void CreateWindows();
+// Shows the main window covering the screen without a border.
+void ShowMainWindow();
+// Destroys the windows in reverse order and clears their pointers.
+void DestroyWindows();
 
 } // namespace korva

@@ -1,0 +1,495 @@
+// The main window driven as a person would: its commands, the status line, the ways to end the
+// program, and the run of a new case up to the analysis messages.
+#include "app/SDAppForm.h"
+#include "analysis/Fanal.h"
+#include "app/CaseState.h"
+#include "app/Hints.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "app/Text.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+#include "platform/Shell.h"
+#include "rating/PresentationForm.h"
+#include "setup/NewCaseForm.h"
+#include "views/FAForm.h"
+#include "views/antwForm.h"
+#include "views/fasForm.h"
+#include "views/profilForm.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace korva;
+using platform::MessageType;
+
+namespace {
+
+const QString NoResults =
+    QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
+
+// Puts a case into CaseData: one row of ratings per concept.
+void FillCase(const std::string& name, const std::vector<std::vector<int>>& rows) {
+    CaseData->Name = name;
+    CaseData->ConceptCount = static_cast<std::uint8_t>(rows.size());
+    CaseData->ScaleCount = static_cast<std::uint8_t>(rows.front().size());
+    for (int c = 1; c <= CaseData->ConceptCount; ++c) {
+        CaseData->ConceptNames[c] = "BEGRIFF " + std::to_string(c);
+        for (int s = 1; s <= CaseData->ScaleCount; ++s) {
+            CaseData->Ratings[c][s] = static_cast<std::uint8_t>(rows[c - 1][s - 1]);
+        }
+    }
+    for (int s = 1; s <= CaseData->ScaleCount; ++s) {
+        CaseData->ScaleNames[s] = "POL" + std::to_string(s) + "-GEGENPOL";
+    }
+}
+
+const std::vector<std::vector<int>> GoodCase = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// Scales 1 and 3 rise and fall together, as do 2 and 4: the inversion meets a singular matrix.
+const std::vector<std::vector<int>> SingularCase = {{0, 50, 0, 50}, {100, 0, 50, 0}, {0, 50, 0, 50}};
+const std::vector<std::vector<int>> TwoScales = {{10, 90}, {40, 20}, {70, 50}};
+
+// Runs the action while a modal window is open, then closes that window; returns the window.
+QWidget* WhileModal(const std::function<void()>& open, const std::function<void()>& inside = {}) {
+    QWidget* seen = nullptr;
+    QTimer::singleShot(0, [&] {
+        seen = QApplication::activeModalWidget();
+        if (inside) {
+            inside();
+        }
+        if (seen != nullptr) {
+            seen->close();
+        }
+    });
+    open();
+    QCoreApplication::processEvents(); // the timer has fired, whether or not a window opened
+    return seen;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetScreenSizeOverride(QSize(1024, 768));
+        ResetCaseState();
+        platform::ResetShellLog();
+        window = std::make_unique<TSDAppForm>();
+        SDAppForm = window.get();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        SDAppForm = nullptr;
+        window.reset();
+        platform::SetScreenSizeOverride(std::nullopt);
+        if (CaseData == nullptr) {
+            CreateCaseState();
+        }
+    }
+
+    QPoint FreePoint() const { return window->FreeArea().center(); }
+
+    platform::RecordingResponder responder;
+    std::unique_ptr<TSDAppForm> window;
+};
+
+TEST_F(MainWindowTest, StartsCoveringTheScreenWithItsCaption) {
+    EXPECT_EQ(window->windowTitle(), "KORVA_2");
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->Label1->text(), "KORVA_2");
+    EXPECT_TRUE(platform::TaskbarHidden());
+    EXPECT_EQ(platform::GetShellLog().hides, 1);
+    // Command bar on top, status line at the bottom, the free area between them.
+    EXPECT_EQ(window->SpeedPanel->geometry(), QRect(0, 0, 1024, 33));
+    EXPECT_EQ(window->StatusBar->geometry(), QRect(0, 768 - 22, 1024, 22));
+    EXPECT_EQ(window->FreeArea(), QRect(0, 33, 1024, 768 - 33 - 22));
+}
+
+TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption) {
+    struct Expected {
+        QAbstractButton* button;
+        const char* caption;
+        int left; // -1: our own place, checked below
+        int width;
+    };
+    const Expected table[] = {
+        {window->NeuFallButton, "NEUER FALL", 4, 148}, {window->OpenButton, "Fall öffnen", -1, 0},
+        {window->SDPButton, "Profil", -1, 0},          {window->antwSB, "Antworten", 311, 91},
+        {window->FaAnalButton, "F-ANALYSE", 404, 102}, {window->FASButton, "F-SCORE", 512, 111},
+        {window->helpBBtn, "Hilfe", 629, 70},          {window->ExitBtn, "Ende", 706, 84},
+    };
+    int previousRight = 0;
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.caption);
+        const QRect g = e.button->geometry();
+        EXPECT_EQ(e.button->text(), QString::fromUtf8(e.caption));
+        if (e.left >= 0) {
+            EXPECT_EQ(g.left(), e.left);
+            EXPECT_EQ(g.width(), e.width);
+        }
+        EXPECT_EQ(g.height(), 25);
+        EXPECT_GE(g.top(), 4);
+        EXPECT_LE(g.bottom(), 32);
+        EXPECT_GT(g.left(), previousRight) << "overlaps the command before it";
+        previousRight = g.right();
+        const int picture = e.button->icon().isNull() ? 0 : e.button->iconSize().width() + 4;
+        const int needed = QFontMetrics(e.button->font()).horizontalAdvance(e.button->text()) + picture + 6;
+        EXPECT_LE(needed, g.width()) << "caption does not fit";
+        EXPECT_FALSE(e.button->text().contains('&'));
+        EXPECT_EQ(e.button->font().family(), "Tahoma");
+        EXPECT_EQ(e.button->font().pointSize(), 10);
+    }
+    EXPECT_EQ(window->NeuFallButton->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindowTest, EveryResultCommandAnswersNoResultsBeforeTheFirstCase) {
+    for (QAbstractButton* b : {window->antwSB, window->FaAnalButton, window->FASButton, window->SDPButton}) {
+        SCOPED_TRACE(b->text().toStdString());
+        responder.messages.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+        EXPECT_EQ(responder.messages[0].text, NoResults);
+        EXPECT_EQ(responder.messages[0].buttons, platform::ButtonsOk);
+        EXPECT_EQ(window->windowTitle(), "KORVA_2");
+    }
+}
+
+TEST_F(MainWindowTest, WithResultsEachResultCommandOpensItsWindowModally) {
+    FillCase("Anna", GoodCase);
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    TantwForm answers;
+    TFAForm tables;
+    TfasForm chart;
+    TprofilForm profile;
+    antwForm = &answers;
+    FAForm = &tables;
+    fasForm = &chart;
+    profilForm = &profile;
+    const std::pair<QAbstractButton*, QWidget*> table[] = {{window->antwSB, &answers},
+                                                           {window->FaAnalButton, &tables},
+                                                           {window->FASButton, &chart},
+                                                           {window->SDPButton, &profile}};
+    for (const auto& [button, expected] : table) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_EQ(WhileModal([b = button] { QTest::mouseClick(b, Qt::LeftButton); }), expected);
+        EXPECT_FALSE(responder.Texts().contains(NoResults));
+    }
+    antwForm = nullptr;
+    FAForm = nullptr;
+    fasForm = nullptr;
+    profilForm = nullptr;
+}
+
+TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
+    QTest::mouseMove(window->NeuFallButton);
+    EXPECT_EQ(window->StatusBar->text(), "Neuen Fall anlegen");
+    EXPECT_EQ(window->NeuFallButton->toolTip(), "Neuen Fall anlegen");
+
+    QTest::mouseMove(window->ExitBtn);
+    EXPECT_EQ(window->StatusBar->text(), "");
+    EXPECT_EQ(window->ExitBtn->toolTip(), "Beenden");
+
+    QTest::mouseMove(window->FaAnalButton);
+    EXPECT_EQ(window->StatusBar->text(), "Faktorenanalyse");
+    QTest::mouseMove(window->helpBBtn); // no hint of its own, nor has the bar
+    EXPECT_EQ(window->StatusBar->text(), "");
+    QTest::mouseMove(window->antwSB);
+    EXPECT_EQ(window->StatusBar->text(), "Probandenantworten");
+    QTest::mouseMove(window.get(), FreePoint());
+    EXPECT_EQ(window->StatusBar->text(), "");
+}
+
+TEST(Hints, BarSplitsTooltipFromStatusText) {
+    struct Case {
+        const char* hint;
+        const char* tooltip;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Beenden|", "Beenden", ""},
+        {"Neuen Fall anlegen", "Neuen Fall anlegen", "Neuen Fall anlegen"},
+        {"|nur unten", "", "nur unten"},
+        {"a|b|c", "a", "b|c"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        EXPECT_EQ(HintTooltip(QString::fromUtf8(c.hint)), QString::fromUtf8(c.tooltip));
+        EXPECT_EQ(HintStatus(QString::fromUtf8(c.hint)), QString::fromUtf8(c.status));
+    }
+    // A control without a hint of its own shows its parent's; one with only a tooltip shows that.
+    QWidget parent;
+    auto* plain = new QWidget(&parent);
+    auto* tipped = new QWidget(&parent);
+    tipped->setToolTip("Größe der Grafik  ändern");
+    SetHint(&parent, "Leiste|Befehle");
+    EXPECT_EQ(HintOf(plain), "Leiste|Befehle");
+    EXPECT_EQ(HintOf(tipped), "Größe der Grafik  ändern");
+}
+
+// Ending the program: the window closes, the event loop ends, the state is released and the taskbar
+// comes back.
+TEST_F(MainWindowTest, EndeAndAClickOnTheFreeAreaEndTheProgram) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ende", [this] { QTest::mouseClick(window->ExitBtn, Qt::LeftButton); }},
+        {"free area", [this] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, FreePoint()); }},
+    };
+    for (const auto& [name, click] : ways) {
+        SCOPED_TRACE(name);
+        if (!window) {
+            SetUp();
+        }
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
+        QTimer::singleShot(0, click);
+        EXPECT_EQ(QApplication::exec(), 0) << "the event loop did not end";
+        watchdog.stop();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(CaseData, nullptr);
+        EXPECT_FALSE(Fanal::StateExists());
+        EXPECT_FALSE(platform::TaskbarHidden());
+        EXPECT_EQ(platform::GetShellLog().shows, 1);
+        EXPECT_TRUE(responder.messages.isEmpty());
+        TearDown();
+    }
+}
+
+TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {
+    struct Case {
+        const char* name;
+        QWidget* target;
+        QPoint at;
+        Qt::MouseButton button;
+    };
+    const Case cases[] = {
+        {"status line", window->StatusBar, QPoint(300, 10), Qt::LeftButton},
+        {"empty part of the command bar", window->SpeedPanel, QPoint(880, 16), Qt::LeftButton},
+        {"label", window->Label1, QPoint(5, 5), Qt::LeftButton},
+        {"right button on the free area", window.get(), FreePoint(), Qt::RightButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.target, c.button, {}, c.at);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(CaseData, nullptr);
+    }
+    // Pressed on the free area, released on the status line: no click.
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, FreePoint());
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(100, 760));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(platform::TaskbarHidden());
+}
+
+TEST_F(MainWindowTest, HilfeShowsTheSupportContactCentred) {
+    QTest::mouseClick(window->helpBBtn, Qt::LeftButton);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text, SupportAddress());
+    EXPECT_FALSE(SupportAddress().isEmpty());
+    EXPECT_EQ(responder.messages[0].buttons, platform::ButtonsOk);
+    EXPECT_EQ(responder.messages[0].placement.kind, platform::Placement::ScreenCentre);
+}
+
+TEST_F(MainWindowTest, OpenCaseOffersCaseFilesScaleListsAndAllFiles) {
+    responder.paths.push_back(QString()); // cancelled
+    responder.paths.push_back("/tmp/fall.SED");
+    QTest::mouseClick(window->OpenButton, Qt::LeftButton);
+    QTest::mouseClick(window->OpenButton, Qt::LeftButton);
+    ASSERT_EQ(responder.files.size(), 2);
+    EXPECT_FALSE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, "SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*");
+    EXPECT_EQ(TSDAppForm::SaveDialogFilter, "Alle Dateien(*.*)|*.*");
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "KORVA_2");
+}
+
+// --- The run of a new case --------------------------------------------------------------------------
+
+class NewCaseTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form = std::make_unique<TNewCaseForm>();
+        NewCaseForm = form.get();
+    }
+    void TearDown() override {
+        NewCaseForm = nullptr;
+        form.reset();
+        MainWindowTest::TearDown();
+    }
+    std::unique_ptr<TNewCaseForm> form;
+};
+
+TEST_F(NewCaseTest, CancelledFormRunsNoAnalysis) {
+    CaseData->CurScale = 3;
+    CaseData->CurConcept = 5;
+    CaseComplete = true; // left from an earlier case: NEUER FALL must clear it and show the form
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }), form.get());
+    EXPECT_EQ(window->windowTitle(), "Semantisches Differential");
+    EXPECT_EQ(CaseData->CurScale, 0);
+    EXPECT_EQ(CaseData->CurConcept, 0);
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_FALSE(ResultsReady);
+    EXPECT_EQ(Fanal::LastStatus(), Fanal::AnalysisStatus::NotRun);
+    EXPECT_TRUE(responder.messages.isEmpty());
+}
+
+TEST_F(NewCaseTest, CompletedCaseIsAnalysedAndNamedInTheCaption) {
+    const auto rate = [] {
+        FillCase(" Anna", GoodCase); // a name typed with a leading blank keeps it
+        CaseComplete = true;
+    };
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }, rate), form.get());
+    EXPECT_TRUE(ResultsReady);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text, "Die Ergebnisse sind ermittelt.");
+    EXPECT_EQ(window->windowTitle(), "SD - GELADENER FALL Anna");
+}
+
+TEST_F(NewCaseTest, FailedAnalysisWarnsAndLeavesNoResults) {
+    struct Case {
+        const char* name;
+        const std::vector<std::vector<int>>* rows;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"singular matrix", &SingularCase,
+         QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
+                        "Die Faktorenschätzungen lassen sich nicht ermitteln.")},
+        {"too few scales", &TwoScales, ToQ(Fanal::StatusMessage(Fanal::AnalysisStatus::TooFewScales))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The previous case had results.
+        FillCase("Bert", GoodCase);
+        ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+        ResultsReady = true;
+        responder.messages.clear();
+
+        const auto rate = [&] {
+            ResetCaseState();
+            ResultsReady = true;
+            FillCase("Carla", *c.rows);
+            CaseComplete = true;
+        };
+        WhileModal([&] { window->NewItemClick(); }, rate);
+        EXPECT_FALSE(ResultsReady);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+        EXPECT_EQ(responder.messages[0].text, c.warning);
+        EXPECT_EQ(window->windowTitle(), "Semantisches Differential");
+
+        responder.messages.clear();
+        QTest::mouseClick(window->FASButton, Qt::LeftButton);
+        EXPECT_EQ(responder.Texts(), QStringList{NoResults});
+    }
+}
+
+TEST_F(NewCaseTest, ACompleteCaseIsAnalysedWithoutTheForm) {
+    FillCase("Dora", GoodCase);
+    CaseComplete = true;
+    EXPECT_EQ(WhileModal([&] { window->PresentUndAuswert(); }), nullptr);
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_EQ(responder.Texts(), QStringList{"Die Ergebnisse sind ermittelt."});
+    EXPECT_EQ(window->windowTitle(), "SD - GELADENER FALL"
+                                     "Dora");
+}
+
+// After a case with results, a new case that is cancelled or broken off keeps the results only while
+// they still describe the case in the record.
+TEST_F(NewCaseTest, ResultsSurviveAnAbandonedCaseOnlyWhileTheRecordIsUnchanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> insideForm;
+        bool resultsAfter;
+    };
+    const Case cases[] = {
+        {"cancelled, nothing changed", [] {}, true},
+        {"cancelled after other lists came in", [] { CaseData->ConceptNames[1] = "EIN ANDERER BEGRIFF"; }, false},
+        {"broken off after some answers",
+         [] {
+             CaseData->Ratings[1][1] = static_cast<std::uint8_t>(CaseData->Ratings[1][1] + 1);
+             CaseData->CurConcept = 1;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCaseState();
+        // The previous case used the lists the form proposes; it was rated and analysed.
+        WhileModal([&] { window->NewItemClick(); });
+        if (CaseData->ScaleCount == 0) {
+            CaseData->ScaleCount = 13;
+            CaseData->ConceptCount = 13;
+        }
+        for (int k = 1; k <= CaseData->ConceptCount; ++k) {
+            for (int s = 1; s <= CaseData->ScaleCount; ++s) {
+                CaseData->Ratings[k][s] = static_cast<std::uint8_t>((k * 37 + s * s * 11 + k * s * 5) % 101);
+            }
+        }
+        ASSERT_TRUE(Fanal::RunAnalysis(*CaseData)) << Fanal::StatusMessage(Fanal::LastStatus());
+        ResultsReady = true;
+        responder.messages.clear();
+
+        WhileModal([&] { window->NewItemClick(); }, c.insideForm);
+        EXPECT_EQ(ResultsReady, c.resultsAfter);
+        EXPECT_TRUE(responder.messages.isEmpty());
+        EXPECT_EQ(window->windowTitle(), "Semantisches Differential");
+    }
+}
+
+// --- Start-up -----------------------------------------------------------------------------------
+
+TEST(Startup, CreatesTheSevenWindowsHiddenAndShowsTheMainWindowOverTheScreen) {
+    platform::SetScreenSizeOverride(QSize(1280, 1024));
+    ResetCaseState();
+    platform::ResetShellLog();
+    CreateWindows();
+    const std::vector<QWidget*> windows = {SDAppForm, NewCaseForm, PresentationForm, FAForm,
+                                           fasForm,   profilForm,  antwForm};
+    for (QWidget* w : windows) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+    }
+    ShowMainWindow();
+    EXPECT_TRUE(SDAppForm->isVisible());
+    EXPECT_EQ(SDAppForm->geometry(), QRect(0, 0, 1280, 1024));
+    EXPECT_TRUE(platform::TaskbarHidden());
+    for (std::size_t i = 1; i < windows.size(); ++i) {
+        EXPECT_FALSE(windows[i]->isVisible());
+    }
+    DestroyWindows();
+    EXPECT_EQ(SDAppForm, nullptr);
+    EXPECT_EQ(antwForm, nullptr);
+    EXPECT_FALSE(platform::TaskbarHidden()); // a window that goes without closing still brings it back
+    platform::SetScreenSizeOverride(std::nullopt);
+}
+
+TEST(Startup, OneCaseFilePathIsTakenAsTheCaseToOpen) {
+    EXPECT_EQ(CaseFileArgument({"/daten/fall.SED"}), "/daten/fall.SED");
+    EXPECT_EQ(CaseFileArgument({"fall.sed"}), "fall.sed");
+    EXPECT_EQ(CaseFileArgument({"Fall.Sed"}), "Fall.Sed");
+    EXPECT_EQ(CaseFileArgument({"liste.SKA"}), "");
+    EXPECT_EQ(CaseFileArgument({"a.sed", "b.sed"}), "");
+    EXPECT_EQ(CaseFileArgument({}), "");
+    EXPECT_EQ(CaseFileArgument({"sed"}), "");
+}
+
+} // namespace
