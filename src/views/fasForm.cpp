@@ -291,6 +291,8 @@ void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
     SinAngle = std::sin(AngleRad);
     CosAngle = std::cos(AngleRad);
+    // With an axis range of 0 (all factor-1 scores 0, or the zoom at 0) both scales are 0 instead of
+    // a division by zero: the axes and labels are drawn as always and every concept at the origin.
     const geo::PixelScales scales = geo::ScalesFor(CurrentView(), AxisRange);
 
     DrawAxes();
