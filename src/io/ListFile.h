@@ -1,0 +1,54 @@
+#pragma once
+// Scale lists (*.SKA) and concept lists (*.BEG) of the new-case form: plain text, one entry per line.
+//
+// Written as UTF-8 without a byte-order mark, lines ended by "\n", replaced atomically. Read as UTF-8
+// (a byte-order mark is dropped; a UTF-16 file with its byte-order mark is read too); a file that is not
+// valid UTF-8 is read as Windows-1252, the encoding of German text files written on Windows. Line ends
+// may be "\n" or "\r\n"; empty lines are skipped, every other line is one entry exactly as it stands.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace korva::io {
+
+// Rows of each list in the new-case form.
+inline constexpr int MaxListEntries = 30;
+// Anything larger is certainly no list of at most a few dozen short lines.
+inline constexpr qint64 MaxListFileBytes = 1024 * 1024;
+
+// File dialog filters, in the bar form of platform/Dialogs.h.
+inline QString ScaleListFilter() {
+    return QStringLiteral("SD - Skalen (*.SKA)|*.SKA");
+}
+inline QString ConceptListFilter() {
+    return QStringLiteral("SD - Begriffe (*.BEG)|*.BEG");
+}
+inline constexpr const char* ScaleListSuffix = "SKA";
+inline constexpr const char* ConceptListSuffix = "BEG";
+
+struct ListLoadResult {
+    bool ok = false;
+    QStringList entries; // at most the asked maximum, in file order
+    int total = 0;       // entries the file holds
+    int dropped = 0;     // entries past the maximum, left out
+    QString error;       // German, names the file; set when !ok
+};
+
+// Never throws; on failure `entries` is empty and `error` says what is wrong.
+ListLoadResult LoadList(const QString& path, int maxEntries = MaxListEntries);
+// The same for bytes already in memory; `fileName` is only used in messages.
+ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int maxEntries = MaxListEntries);
+
+// Text of a list file: UTF-8 (or UTF-16 with byte-order mark) when valid, otherwise Windows-1252.
+QString DecodeListText(const QByteArray& bytes);
+
+// Writes the entries, one per line; an existing file is replaced only once the new one is complete.
+// Line breaks inside an entry become blanks so that each entry stays one line. Returns false and sets
+// `error` (German, names the file) when the file could not be written.
+bool SaveList(const QString& path, const QStringList& entries, QString& error);
+
+// `path` with ".suffix" appended when its file name has no suffix of its own.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+} // namespace korva::io

@@ -1,0 +1,133 @@
+#include "io/ListFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korva::io;
+
+namespace {
+
+class ListFileTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Write(const QString& name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Path(name);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ListFileTest, SavedListLoadsBackUnchanged) {
+    // Umlauts, a second hyphen, blanks at either end and a row of blanks are all kept as typed.
+    const QStringList entries = {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("A-B-C"),
+                                 QStringLiteral("  offen - verschlossen "), QStringLiteral(" "),
+                                 QStringLiteral("€ „Zitat“ ß")};
+    QString error;
+    const QString path = Path(QStringLiteral("liste.SKA"));
+    ASSERT_TRUE(SaveList(path, entries, error)) << error.toStdString();
+    EXPECT_EQ(Read(path), entries.join(QLatin1Char('\n')).toUtf8() + '\n'); // UTF-8, no byte-order mark
+
+    const ListLoadResult loaded = LoadList(path);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_EQ(loaded.entries, entries);
+    EXPECT_EQ(loaded.total, entries.size());
+    EXPECT_EQ(loaded.dropped, 0);
+}
+
+TEST_F(ListFileTest, SavingReplacesAnOldFileAndKeepsEachEntryOnOneLine) {
+    QString error;
+    const QString path = Write(QStringLiteral("alt.BEG"), "ALT1\nALT2\nALT3\n");
+    ASSERT_TRUE(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NEU")}, error));
+    EXPECT_EQ(Read(path), QByteArray("ZWEI ZEILEN\nNEU\n"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.BEG")}); // no leftovers
+}
+
+TEST_F(ListFileTest, DecodesTheEncodingsOfHandWrittenFiles) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList entries;
+    };
+    const QList<Case> cases = {
+        {"UTF-8 with byte-order mark and CRLF",
+         QByteArray("\xEF\xBB\xBFSCH\xC3\x96N-H\xC3\x84SSLICH\r\nGELD\r\n"),
+         {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("GELD")}},
+        {"Windows-1252 umlauts and the 0x80..0x9F block",
+         QByteArray("SCH\xD6N-H\xC4SSLICH\r\n\x80 \x84Zitat\x93 \x96 \x9F\r\nGro\xDF"),
+         {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("€ „Zitat“ – Ÿ"), QStringLiteral("Groß")}},
+        {"UTF-16 with byte-order mark",
+         QByteArray("\xFF\xFE"
+                    "A\0-\0\xD6\0\n\0B\0",
+                    12),
+         {QStringLiteral("A-Ö"), QStringLiteral("B")}},
+        {"empty lines skipped, last line without a line end",
+         QByteArray("\n\nEINS\n\r\n\nZWEI"),
+         {QStringLiteral("EINS"), QStringLiteral("ZWEI")}},
+    };
+    for (const Case& c : cases) {
+        const ListLoadResult loaded = ParseList(c.bytes, QStringLiteral("x.SKA"));
+        EXPECT_TRUE(loaded.ok) << c.what;
+        EXPECT_EQ(loaded.entries, c.entries) << c.what;
+    }
+}
+
+TEST_F(ListFileTest, LoadsTheFirstEntriesOfALongListAndCountsTheRest) {
+    QByteArray bytes;
+    for (int i = 1; i <= 35; ++i) {
+        bytes += "BEGRIFF " + QByteArray::number(i) + "\n\n";
+    }
+    const ListLoadResult loaded = LoadList(Write(QStringLiteral("lang.BEG"), bytes));
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.entries.size(), MaxListEntries);
+    EXPECT_EQ(loaded.entries.first(), QStringLiteral("BEGRIFF 1"));
+    EXPECT_EQ(loaded.entries.last(), QStringLiteral("BEGRIFF 30"));
+    EXPECT_EQ(loaded.total, 35);
+    EXPECT_EQ(loaded.dropped, 5);
+}
+
+TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
+    QDir(dir_.path()).mkdir(QStringLiteral("ordner.SKA"));
+    QByteArray huge(MaxListFileBytes + 1, 'A');
+    const QList<std::pair<QString, QString>> cases = {
+        {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("nicht gefunden")},
+        {Path(QStringLiteral("ordner.SKA")), QStringLiteral("keine Datei")},
+        {Write(QStringLiteral("bild.SKA"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
+         QStringLiteral("keine Textdatei")},
+        {Write(QStringLiteral("leer.SKA"), "\r\n\n"), QStringLiteral("keine Einträge")},
+        {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
+    };
+    for (const auto& [path, why] : cases) {
+        const ListLoadResult loaded = LoadList(path);
+        EXPECT_FALSE(loaded.ok) << path.toStdString();
+        EXPECT_TRUE(loaded.entries.isEmpty());
+        EXPECT_TRUE(loaded.error.contains(QDir::toNativeSeparators(path))) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.error.contains(why)) << loaded.error.toStdString();
+    }
+}
+
+TEST_F(ListFileTest, SavingIntoAMissingFolderFailsWithAMessage) {
+    QString error;
+    const QString path = Path(QStringLiteral("gibt/es/nicht/liste.SKA"));
+    EXPECT_FALSE(SaveList(path, {QStringLiteral("A-B")}, error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+}
+
+TEST(ListFileNames, DefaultSuffixOnlyWhenTheNameHasNone) {
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/tmp/liste"), QStringLiteral("SKA")), QStringLiteral("/tmp/liste.SKA"));
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/tmp/liste.ska"), QStringLiteral("SKA")),
+              QStringLiteral("/tmp/liste.ska"));
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/tmp/a.b/liste"), QStringLiteral("BEG")),
+              QStringLiteral("/tmp/a.b/liste.BEG"));
+}
+
+} // namespace
