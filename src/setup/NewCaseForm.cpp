@@ -1,11 +1,484 @@
 #include "setup/NewCaseForm.h"
 
+#include "app/CaseState.h"
+#include "app/Settings.h"
+#include "app/Text.h"
+#include "io/ListFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "rating/PresentationForm.h"
+#include "setup/ListGrid.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+
 namespace korva {
 
 TNewCaseForm* NewCaseForm = nullptr;
 
+namespace {
+
+constexpr int GridRows = io::MaxListEntries;
+constexpr int TextColumnWidth = 300;
+constexpr int NameLength = 40;
+constexpr int DateLength = 10;
+constexpr int TopBarHeight = 49;
+constexpr int DataBarHeight = 57;
+constexpr int ScalePanelWidth = 401;
+constexpr int ConceptPanelWidth = 340;
+
+// A panel with a raised outer and a lowered inner bevel, one pixel each.
+class BevelPanel : public QWidget {
+public:
+    BevelPanel(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor light(255, 255, 255);
+        const QColor shadow(160, 160, 160);
+        const int r = width() - 1;
+        const int b = height() - 1;
+        p.fillRect(rect(), colour_);
+        auto frame = [&p, &light, &shadow](int l, int t, int rr, int bb, bool raised) {
+            p.setPen(raised ? light : shadow);
+            p.drawLine(l, t, rr, t);
+            p.drawLine(l, t, l, bb);
+            p.setPen(raised ? shadow : light);
+            p.drawLine(l, bb, rr, bb);
+            p.drawLine(rr, t, rr, bb);
+        };
+        frame(0, 0, r, b, true);
+        frame(1, 1, r - 1, b - 1, false);
+    }
+
+private:
+    QColor colour_;
+};
+
+QToolButton* MakeButton(QWidget* parent, const char* name, QRect place, int points = 0) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setGeometry(place);
+    if (points > 0) {
+        button->setFont(QFont(QStringLiteral("Tahoma"), points));
+    }
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(place);
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    edit->setFrame(false);
+    edit->setMaxLength(maxLength);
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    return edit;
+}
+
+// The limit holds for typing only: a text the program puts in (a long system date, a stored name)
+// is shown whole instead of being cut.
+void SetEditText(QLineEdit* edit, const QString& text, int limit) {
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+// Entries of a list: its rows from the top down to the first empty one.
+int LeadingEntries(const QStringList& rows) {
+    int count = 0;
+    while (count < rows.size() && !rows[count].isEmpty()) {
+        ++count;
+    }
+    return count;
+}
+
+// Copies the rows into the names as far as the first empty row, which is stored as well (after a full
+// list the entry after it is emptied), and sets the count.
+template <typename Names> void TakeList(const QStringList& rows, Names& names, std::uint8_t& count) {
+    const int n = std::min(LeadingEntries(rows), static_cast<int>(Names::size()));
+    for (int k = 1; k <= n; ++k) {
+        names[k] = ToStd(rows[k - 1]);
+    }
+    if (n < static_cast<int>(Names::size())) {
+        names[n + 1].clear();
+    }
+    count = static_cast<std::uint8_t>(n);
+}
+
+QString Quoted(const QString& text) {
+    return QStringLiteral("„%1“").arg(text);
+}
+
+} // namespace
+
+const QStringList& TNewCaseForm::DefaultScales() {
+    static const QStringList scales = {
+        QStringLiteral("SCHÖN-HÄSSLICH"),
+        QStringLiteral("SCHWACH-STARK"),
+        QStringLiteral("UNSYMPATISCH-SYMPATISCH"),
+        QStringLiteral("OFFEN-VERSCHLOSSEN"),
+        QStringLiteral("UNRUHIG-RUHIG"),
+        QStringLiteral("OPTIMISTISCH-PESSIMISTISCH"),
+        QStringLiteral("AKTIV-PASSIV"),
+        QStringLiteral("LUSTIG-TRAURIG"),
+        QStringLiteral("GESUND-KRANK"),
+        QStringLiteral("VERSPANNT-LOCKER"),
+        QStringLiteral("SICHER-GEFÄHRLICH"),
+        QStringLiteral("UNANGENEHM-ANGENEHM"),
+        QStringLiteral("FREUNDLICH-FEINDLICH"),
+    };
+    return scales;
+}
+
+const QStringList& TNewCaseForm::DefaultConcepts() {
+    static const QStringList concepts = {
+        QStringLiteral("MUTTER"),
+        QStringLiteral("VATER"),
+        QStringLiteral("ICH SELBST"),
+        QStringLiteral("MEINE FAMILIE"),
+        QStringLiteral("EIN IDEALER MENSCH"),
+        QStringLiteral("EIN BÖSEWICHT"),
+        QStringLiteral("MEIN PARTNER"),
+        QStringLiteral("ARBEIT"),
+        QStringLiteral("KRANKHEIT"),
+        QStringLiteral("WIE ICH SEIN MÖCHTE"),
+        QStringLiteral("GELD"),
+        QStringLiteral("GOTT"),
+        QStringLiteral("ZUKUNFT"),
+    };
+    return concepts;
+}
+
 TNewCaseForm::TNewCaseForm(QWidget* parent) : platform::Form(parent) {
+    setObjectName(QStringLiteral("NewCaseForm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 10));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
+    Panel4 = new BevelPanel(QColor(0, 255, 255), this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    PresentButton = MakeButton(Panel4, "PresentButton", QRect(8, 7, 161, 35), 12);
+    SpeedButton1 = MakeButton(Panel4, "SpeedButton1", QRect(320, 10, 71, 28), 12);
+    NeuFallAbbrechen = MakeButton(Panel4, "NeuFallAbbrechen", QRect(393, 10, 120, 28), 12);
+
+    Panel1 = new BevelPanel(buttonFace, this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Label1 = MakeLabel(Panel1, "Label1", QPoint(12, 20));
+    NameEdit = MakeEdit(Panel1, "NameEdit", QRect(144, 17, 209, 22), NameLength);
+    NameEdit->setAlignment(Qt::AlignCenter);
+    Gebdat = MakeLabel(Panel1, "Gebdat", QPoint(380, 20));
+    gebdatEdit = MakeEdit(Panel1, "gebdatEdit", QRect(500, 17, 89, 22), DateLength);
+    Label5 = MakeLabel(Panel1, "Label5", QPoint(647, 20));
+    TestdatEdit = MakeEdit(Panel1, "TestdatEdit", QRect(732, 17, 89, 22), DateLength);
+
+    Panel2 = new BevelPanel(buttonFace, this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    skaLadenSB = MakeButton(Panel2, "skaLadenSB", QRect(8, 8, 113, 35));
+    Label2 = MakeLabel(Panel2, "Label2", QPoint(157, 13));
+    Label2->setFont(QFont(QStringLiteral("Tahoma"), 14));
+    Label2->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    skaSpeichernSB = MakeButton(Panel2, "skaSpeichernSB", QRect(249, 8, 142, 35));
+    SkalenGrid = new ListGrid(GridRows, 20, Panel2);
+    SkalenGrid->setObjectName(QStringLiteral("SkalenGrid"));
+    SkalenGrid->move(4, skaLadenSB->geometry().bottom() + 1 + 10);
+
+    Panel3 = new BevelPanel(buttonFace, this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    loadBegButton = MakeButton(Panel3, "loadBegButton", QRect(8, 8, 112, 35));
+    Label3 = MakeLabel(Panel3, "Label3", QPoint(125, 13));
+    Label3->setFont(QFont(QStringLiteral("Tahoma"), 14));
+    Label3->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    saveBegButton = MakeButton(Panel3, "saveBegButton", QRect(203, 8, 129, 35));
+    begriffGrid = new ListGrid(GridRows, 24, Panel3);
+    begriffGrid->setObjectName(QStringLiteral("begriffGrid"));
+    begriffGrid->AllowRowMoving(true);
+    begriffGrid->move(3, loadBegButton->geometry().bottom() + 1 + 10);
+
+    connect(PresentButton, &QToolButton::clicked, this, &TNewCaseForm::PresentButtonClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TNewCaseForm::SpeedButton1Click);
+    connect(NeuFallAbbrechen, &QToolButton::clicked, this, &TNewCaseForm::NeuFallAbbrechenClick);
+    connect(skaLadenSB, &QToolButton::clicked, this, &TNewCaseForm::LoadSkaButtonClick);
+    connect(skaSpeichernSB, &QToolButton::clicked, this, &TNewCaseForm::SaveSkaButtonClick);
+    connect(loadBegButton, &QToolButton::clicked, this, &TNewCaseForm::LoadBegButtonClick);
+    connect(saveBegButton, &QToolButton::clicked, this, &TNewCaseForm::SaveBegButtonClick);
+
+    FormCreate();
+    ArrangePanels();
+}
+
+void TNewCaseForm::FormCreate() {
     setWindowTitle(QStringLiteral("SD - Neuer Fall"));
+    PresentButton->setText(QStringLiteral("Starten"));
+    SpeedButton1->setText(QStringLiteral("Info"));
+    NeuFallAbbrechen->setText(QStringLiteral("Abbrechen"));
+    Label1->setText(QStringLiteral("Name"));
+    Gebdat->setText(QStringLiteral("Geburtsdatum"));
+    Label5->setText(QStringLiteral("Tesdatum"));
+    skaLadenSB->setText(QStringLiteral("Skalen laden"));
+    Label2->setText(QStringLiteral("Skalen"));
+    skaSpeichernSB->setText(QStringLiteral("Skalen speichern"));
+    loadBegButton->setText(QStringLiteral("Begriffe laden"));
+    Label3->setText(QStringLiteral("Begriffe"));
+    saveBegButton->setText(QStringLiteral("Begriffe speichern"));
+    for (QLabel* label : {Label1, Gebdat, Label5, Label2, Label3}) {
+        label->adjustSize();
+    }
+}
+
+// The panels follow the window's edges: the two bars across the top, the scale list on the left and
+// the concept list on the right below them. Each grid ends at its panel's lower edge, so that its
+// scroll bar reaches the last row on any screen.
+void TNewCaseForm::ArrangePanels() {
+    const int w = width();
+    const int h = height();
+    Panel4->setGeometry(0, 0, w, TopBarHeight);
+    Panel1->setGeometry(0, TopBarHeight, w, DataBarHeight);
+    const int top = TopBarHeight + DataBarHeight;
+    const int rest = std::max(0, h - top);
+    Panel2->setGeometry(0, top, ScalePanelWidth, rest);
+    Panel3->setGeometry(std::max(0, w - ConceptPanelWidth), top, ConceptPanelWidth, rest);
+    for (ListGrid* grid : {SkalenGrid, begriffGrid}) {
+        const QWidget* panel = grid->parentWidget();
+        const int wanted = grid->verticalHeader()->width() + grid->columnWidth(0) + 2 * grid->frameWidth() +
+                           grid->verticalScrollBar()->sizeHint().width();
+        const int room = panel->width() - grid->x() - 2;
+        grid->resize(std::min(wanted, room), std::max(0, panel->height() - grid->y() - 2));
+    }
+}
+
+void TNewCaseForm::resizeEvent(QResizeEvent* event) {
+    platform::Form::resizeEvent(event);
+    ArrangePanels();
+}
+
+int TNewCaseForm::ShowCase() {
+    showCase_ = true;
+    const int result = ShowModal();
+    showCase_ = false;
+    return result;
+}
+
+void TNewCaseForm::SetCaseMode(bool showCase) {
+    // A case under way keeps its data and lists: its answers are stored by their places in them.
+    for (QLineEdit* edit : {NameEdit, gebdatEdit, TestdatEdit}) {
+        edit->setReadOnly(showCase);
+    }
+    SkalenGrid->SetEditable(!showCase);
+    begriffGrid->SetEditable(!showCase);
+    begriffGrid->AllowRowMoving(!showCase);
+    skaLadenSB->setEnabled(!showCase);
+    loadBegButton->setEnabled(!showCase);
+}
+
+void TNewCaseForm::FormShow() {
+    ShowMaximisedState();
+    SetCaseMode(showCase_);
+    if (showCase_) {
+        FillFromCase();
+        return;
+    }
+    SetEditText(TestdatEdit, platform::TodayShortDate(), DateLength);
+    // Blanked for each new case here rather than on every activation, which would wipe what the
+    // examiner typed whenever a message box closes.
+    SetEditText(NameEdit, QStringLiteral(" "), NameLength);
+    SetEditText(gebdatEdit, QStringLiteral(" "), DateLength);
+    SkalenGrid->setColumnWidth(0, TextColumnWidth);
+    begriffGrid->setColumnWidth(0, TextColumnWidth);
+    ArrangePanels();
+    SkalenGrid->ResetRows(GridRows);
+    begriffGrid->ResetRows(GridRows);
+    FillDefaultScales();
+    FillDefaultConcepts();
+    SkalenGrid->scrollToTop();
+    begriffGrid->scrollToTop();
+}
+
+void TNewCaseForm::FillDefaultScales() {
+    SkalenGrid->SetTexts(DefaultScales());
+    CaseData->ScaleCount = static_cast<std::uint8_t>(DefaultScales().size());
+}
+
+void TNewCaseForm::FillDefaultConcepts() {
+    const QStringList& concepts = DefaultConcepts();
+    begriffGrid->SetTexts(concepts);
+    for (int c = 1; c <= concepts.size(); ++c) {
+        CaseData->ConceptNames[c] = ToStd(concepts[c - 1]);
+    }
+    CaseData->ConceptCount = static_cast<std::uint8_t>(concepts.size());
+}
+
+void TNewCaseForm::FillFromCase() {
+    SetEditText(NameEdit, ToQ(CaseData->Name), NameLength);
+    SetEditText(gebdatEdit, ToQ(CaseData->BirthDate), DateLength);
+    SetEditText(TestdatEdit, ToQ(CaseData->TestDate), DateLength);
+    const int scales = std::min<int>(CaseData->ScaleCount, MaxScales);
+    const int concepts = std::min<int>(CaseData->ConceptCount, MaxConcepts);
+    QStringList scaleTexts;
+    for (int s = 1; s <= scales; ++s) {
+        scaleTexts << ToQ(CaseData->ScaleNames[s]);
+    }
+    QStringList conceptTexts;
+    for (int c = 1; c <= concepts; ++c) {
+        conceptTexts << ToQ(CaseData->ConceptNames[c]);
+    }
+    SkalenGrid->setColumnWidth(0, TextColumnWidth);
+    begriffGrid->setColumnWidth(0, TextColumnWidth);
+    ArrangePanels();
+    SkalenGrid->ResetRows(std::max(GridRows, scales));
+    begriffGrid->ResetRows(std::max(GridRows, concepts));
+    SkalenGrid->SetTexts(scaleTexts);
+    begriffGrid->SetTexts(conceptTexts);
+    SkalenGrid->scrollToTop();
+    begriffGrid->scrollToTop();
+}
+
+QString TNewCaseForm::ShortListMessage(int scales, int concepts) {
+    QStringList problems;
+    if (scales < MinScales) {
+        const QString have = scales == 0   ? QStringLiteral("Es ist keine Skala eingetragen")
+                             : scales == 1 ? QStringLiteral("Es ist nur 1 Skala eingetragen")
+                                           : QStringLiteral("Es sind nur %1 Skalen eingetragen").arg(scales);
+        problems << QStringLiteral("• %1; nötig sind mindestens %2 Skalen.").arg(have).arg(MinScales);
+    }
+    if (concepts < MinConcepts) {
+        const QString have = concepts == 0 ? QStringLiteral("Es ist kein Begriff eingetragen")
+                                           : QStringLiteral("Es ist nur 1 Begriff eingetragen");
+        problems << QStringLiteral("• %1; nötig sind mindestens %2 Begriffe.").arg(have).arg(MinConcepts);
+    }
+    if (problems.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("Das Semantische Differential kann so nicht gestartet werden, denn die Antworten ließen "
+                          "sich nicht auswerten:\n\n") +
+           problems.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\nJede Liste wird von oben bis zur ersten leeren Zeile gelesen.");
+}
+
+void TNewCaseForm::PresentButtonClick() {
+    if (CaseData->CurConcept == 0) {
+        const QStringList scales = SkalenGrid->Texts();
+        const QStringList concepts = begriffGrid->Texts();
+        const QString refusal = ShortListMessage(LeadingEntries(scales), LeadingEntries(concepts));
+        if (!refusal.isEmpty()) {
+            platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
+            return;
+        }
+        CaseData->Name = ToStd(NameEdit->text());
+        CaseData->BirthDate = ToStd(gebdatEdit->text());
+        CaseData->TestDate = ToStd(TestdatEdit->text());
+        TakeList(scales, CaseData->ScaleNames, CaseData->ScaleCount);
+        TakeList(concepts, CaseData->ConceptNames, CaseData->ConceptCount);
+    }
+    if (PresentationForm != nullptr) {
+        PresentationForm->ShowModal();
+    }
+    platform::ShowMessage(platform::MessageType::Confirmation,
+                          CaseComplete ? QStringLiteral("Sie haben das Semantische Differential beendet.")
+                                       : QStringLiteral("Sie haben das Semantische Differential abgebrochen."),
+                          platform::ButtonsOk, platform::Placement::Centred(), this);
+    done(QDialog::Accepted);
+}
+
+void TNewCaseForm::NeuFallAbbrechenClick() {
+    reject();
+}
+
+void TNewCaseForm::SpeedButton1Click() {
+    const QString text =
+        QStringLiteral("Die Skalen können Sie ändern: Überschreiben Sie die vorgeschlagenen Skalen oder tragen Sie "
+                       "eigene ein.\n\n"
+                       "Jede Skala besteht aus ihren beiden Gegenpolen, verbunden durch einen Bindestrich „-“, "
+                       "zum Beispiel:\n\n"
+                       "ETWAS-GEGENTEIL\n\n"
+                       "Jede Liste wird von oben bis zur ersten leeren Zeile gelesen.\n\n"
+                       "Bei weiteren Fragen wenden Sie sich bitte an:\n") +
+        SupportAddress();
+    platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, this);
+}
+
+void TNewCaseForm::LoadList(ListGrid* grid, const QString& filter, const QString& what) {
+    const QString path = platform::GetOpenFileName(this, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    const io::ListLoadResult loaded = io::LoadList(path, grid->rowCount());
+    if (!loaded.ok) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              loaded.error + QStringLiteral("\n\nDie %1liste bleibt, wie sie war.").arg(what),
+                              platform::ButtonsOk, {}, this);
+        return;
+    }
+    grid->SetTexts(loaded.entries);
+    if (loaded.dropped > 0) {
+        const QString left = loaded.dropped == 1
+                                 ? QStringLiteral("1 Eintrag wurde weggelassen.")
+                                 : QStringLiteral("%1 Einträge wurden weggelassen.").arg(loaded.dropped);
+        platform::ShowMessage(platform::MessageType::Information,
+                              QStringLiteral("Die Datei %1 enthält %2 Einträge, die Liste hat aber nur %3 Zeilen.\n"
+                                             "Geladen wurden die ersten %3; %4")
+                                  .arg(Quoted(QFileInfo(path).fileName()))
+                                  .arg(loaded.total)
+                                  .arg(grid->rowCount())
+                                  .arg(left),
+                              platform::ButtonsOk, {}, this);
+    }
+}
+
+void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString& suffix, const QString& what) {
+    const QStringList entries = grid->FilledTexts();
+    if (entries.isEmpty()) {
+        platform::ShowMessage(platform::MessageType::Information,
+                              QStringLiteral("Die %1liste ist leer; es gibt nichts zu speichern.").arg(what),
+                              platform::ButtonsOk, {}, this);
+        return;
+    }
+    const QString chosen = platform::GetSaveFileName(this, filter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    QString error;
+    if (!io::SaveList(io::WithDefaultSuffix(chosen, suffix), entries, error)) {
+        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+    }
+}
+
+void TNewCaseForm::LoadSkaButtonClick() {
+    LoadList(SkalenGrid, io::ScaleListFilter(), QStringLiteral("Skalen"));
+}
+
+void TNewCaseForm::SaveSkaButtonClick() {
+    SaveList(SkalenGrid, io::ScaleListFilter(), QLatin1String(io::ScaleListSuffix), QStringLiteral("Skalen"));
+}
+
+void TNewCaseForm::LoadBegButtonClick() {
+    LoadList(begriffGrid, io::ConceptListFilter(), QStringLiteral("Begriffs"));
+}
+
+void TNewCaseForm::SaveBegButtonClick() {
+    SaveList(begriffGrid, io::ConceptListFilter(), QLatin1String(io::ConceptListSuffix), QStringLiteral("Begriffs"));
 }
 
 } // namespace korva

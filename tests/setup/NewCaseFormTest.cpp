@@ -1,0 +1,632 @@
+#include "setup/NewCaseForm.h"
+
+#include "app/CaseState.h"
+#include "app/Settings.h"
+#include "app/Text.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+#include "rating/PresentationForm.h"
+#include "setup/ListGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace korva;
+using platform::MessageType;
+
+namespace {
+
+// Stands in for the rating display: records that it was shown and plays the participant's part.
+class FakeRatingDisplay : public TPresentationForm {
+public:
+    int exec() override {
+        ++shown;
+        if (onShow) {
+            onShow();
+        }
+        return 0;
+    }
+    int shown = 0;
+    std::function<void()> onShow;
+};
+
+void AnswerEveryItem() {
+    CaseData->CurConcept = static_cast<std::uint8_t>(CaseData->ConceptCount + 1);
+    CaseData->CurScale = static_cast<std::uint8_t>(CaseData->ScaleCount + 1);
+    CaseComplete = true;
+}
+
+// Sends a mouse gesture with the left button held, as a person dragging in a header would.
+void Drag(QWidget* w, QPoint from, QPoint to) {
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+class NewCaseFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetCaseState();
+        CaseComplete = false;
+        platform::SetScreenSizeOverride(QSize(1920, 1080));
+        platform::SetTodayOverride(QStringLiteral("15.12.2024"));
+        display_ = std::make_unique<FakeRatingDisplay>();
+        display_->onShow = AnswerEveryItem;
+        PresentationForm = display_.get();
+        form_ = std::make_unique<TNewCaseForm>();
+        NewCaseForm = form_.get();
+    }
+    void TearDown() override {
+        form_->hide();
+        NewCaseForm = nullptr;
+        PresentationForm = nullptr;
+        platform::SetScreenSizeOverride(std::nullopt);
+        platform::SetTodayOverride(std::nullopt);
+    }
+
+    void Show() {
+        form_->show();
+        QCoreApplication::processEvents();
+    }
+    template <typename T> T* Get(const char* name) const {
+        T* w = form_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    ListGrid* Scales() const { return Get<ListGrid>("SkalenGrid"); }
+    ListGrid* Concepts() const { return Get<ListGrid>("begriffGrid"); }
+    QLineEdit* Edit(const char* name) const { return Get<QLineEdit>(name); }
+    void Click(const char* name) const { QTest::mouseClick(Get<QToolButton>(name), Qt::LeftButton); }
+    // Empties the text of the row at `row` and every row below it.
+    static void CutFrom(ListGrid* grid, int row) {
+        for (int r = row; r < grid->rowCount(); ++r) {
+            grid->SetText(r, QString());
+        }
+    }
+
+    platform::RecordingResponder responder_;
+    std::unique_ptr<FakeRatingDisplay> display_;
+    std::unique_ptr<TNewCaseForm> form_;
+};
+
+TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
+    Show();
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral("SD - Neuer Fall"));
+    EXPECT_TRUE(form_->windowState() & Qt::WindowMaximized);
+    // The offscreen screen is smaller than the one asked for; lay the window out at full HD.
+    form_->setWindowState(Qt::WindowNoState);
+    form_->setGeometry(0, 0, 1920, 1080);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->palette().color(QPalette::Window), QColor(128, 128, 128));
+    struct Expected {
+        const char* name;
+        const char* caption;
+        QRect place;
+    };
+    const Expected buttons[] = {
+        {"PresentButton", "Starten", QRect(8, 7, 161, 35)},
+        {"SpeedButton1", "Info", QRect(320, 10, 71, 28)},
+        {"NeuFallAbbrechen", "Abbrechen", QRect(393, 10, 120, 28)},
+        {"skaLadenSB", "Skalen laden", QRect(8, 8, 113, 35)},
+        {"skaSpeichernSB", "Skalen speichern", QRect(249, 8, 142, 35)},
+        {"loadBegButton", "Begriffe laden", QRect(8, 8, 112, 35)},
+        {"saveBegButton", "Begriffe speichern", QRect(203, 8, 129, 35)},
+    };
+    for (const Expected& b : buttons) {
+        const QToolButton* button = Get<QToolButton>(b.name);
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption)) << b.name;
+        EXPECT_EQ(button->geometry(), b.place) << b.name;
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << b.name;
+    }
+    EXPECT_EQ(Get<QToolButton>("PresentButton")->font().pointSize(), 12);
+    const std::pair<const char*, const char*> labels[] = {{"Label1", "Name"},
+                                                          {"Gebdat", "Geburtsdatum"},
+                                                          {"Label5", "Tesdatum"},
+                                                          {"Label2", "Skalen"},
+                                                          {"Label3", "Begriffe"}};
+    for (const auto& [name, caption] : labels) {
+        EXPECT_EQ(Get<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
+    }
+    EXPECT_EQ(Get<QLabel>("Label1")->x(), 12);
+    EXPECT_EQ(Get<QLabel>("Label2")->x(), 157);
+    EXPECT_EQ(Get<QLabel>("Label3")->x(), 125);
+    const std::pair<const char*, int> edits[] = {{"NameEdit", 40}, {"gebdatEdit", 10}, {"TestdatEdit", 10}};
+    for (const auto& [name, limit] : edits) {
+        QLineEdit* edit = Edit(name);
+        EXPECT_FALSE(edit->hasFrame()) << name;
+        EXPECT_TRUE(edit->font().bold()) << name;
+        edit->clear();
+        QTest::keyClicks(edit, QString(50, QLatin1Char('x')));
+        EXPECT_EQ(edit->text().size(), limit) << name;
+    }
+    EXPECT_EQ(Edit("NameEdit")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+
+    EXPECT_EQ(Get<QWidget>("Panel4")->geometry(), QRect(0, 0, 1920, 49));
+    EXPECT_EQ(Get<QWidget>("Panel1")->geometry(), QRect(0, 49, 1920, 57));
+    EXPECT_EQ(Get<QWidget>("Panel2")->geometry(), QRect(0, 106, 401, 974));
+    EXPECT_EQ(Get<QWidget>("Panel3")->geometry(), QRect(1580, 106, 340, 974));
+    for (ListGrid* grid : {Scales(), Concepts()}) {
+        EXPECT_EQ(grid->y(), 53);
+        EXPECT_EQ(grid->columnWidth(0), 300);
+        EXPECT_EQ(grid->verticalHeader()->width(), 30);
+        EXPECT_EQ(grid->rowCount(), 30);
+        EXPECT_TRUE(grid->font().bold());
+        // The whole list is in view on a 1080-line screen; the grid ends inside its panel.
+        EXPECT_LE(grid->geometry().bottom(), grid->parentWidget()->height() - 1);
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    }
+    EXPECT_EQ(Scales()->x(), 4);
+    EXPECT_EQ(Concepts()->x(), 3);
+    EXPECT_EQ(Scales()->rowHeight(0), 20);
+    EXPECT_EQ(Concepts()->rowHeight(0), 24);
+}
+
+TEST_F(NewCaseFormTest, OnASmallScreenEveryRowCanBeScrolledIntoView) {
+    Show();
+    form_->setWindowState(Qt::WindowNoState);
+    form_->setGeometry(0, 0, 1024, 600);
+    QCoreApplication::processEvents();
+    for (ListGrid* grid : {Scales(), Concepts()}) {
+        EXPECT_LE(grid->geometry().bottom(), grid->parentWidget()->height() - 1);
+        grid->scrollToBottom();
+        const QRect last = grid->visualItemRect(grid->item(29, 0));
+        EXPECT_GE(last.top(), 0) << grid->objectName().toStdString();
+        EXPECT_LT(last.bottom(), grid->viewport()->height()) << grid->objectName().toStdString();
+    }
+}
+
+TEST_F(NewCaseFormTest, ShowingPutsTheDefaultsIn) {
+    CaseData->ConceptNames[14] = "ALT";
+    Show();
+    for (ListGrid* grid : {Scales(), Concepts()}) {
+        EXPECT_EQ(grid->NumberText(0), QStringLiteral("01."));
+        EXPECT_EQ(grid->NumberText(8), QStringLiteral("09."));
+        EXPECT_EQ(grid->NumberText(9), QStringLiteral("10."));
+        EXPECT_EQ(grid->NumberText(29), QStringLiteral("30."));
+    }
+    QStringList scales = TNewCaseForm::DefaultScales();
+    QStringList concepts = TNewCaseForm::DefaultConcepts();
+    ASSERT_EQ(scales.size(), 13);
+    ASSERT_EQ(concepts.size(), 13);
+    EXPECT_EQ(scales[0], QStringLiteral("SCHÖN-HÄSSLICH"));
+    EXPECT_EQ(scales[12], QStringLiteral("FREUNDLICH-FEINDLICH"));
+    EXPECT_EQ(concepts[5], QStringLiteral("EIN BÖSEWICHT"));
+    EXPECT_EQ(concepts[9], QStringLiteral("WIE ICH SEIN MÖCHTE"));
+    while (scales.size() < 30) {
+        scales << QString();
+        concepts << QString();
+    }
+    EXPECT_EQ(Scales()->Texts(), scales);
+    EXPECT_EQ(Concepts()->Texts(), concepts);
+    EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("15.12.2024"));
+    EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral(" "));
+    EXPECT_EQ(Edit("gebdatEdit")->text(), QStringLiteral(" "));
+    // Showing writes the default counts and concepts into the case, and nothing else of the lists.
+    EXPECT_EQ(CaseData->ScaleCount, 13);
+    EXPECT_EQ(CaseData->ConceptCount, 13);
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[1]), QStringLiteral("MUTTER"));
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[13]), QStringLiteral("ZUKUNFT"));
+    EXPECT_EQ(CaseData->ConceptNames[14], "ALT");
+    EXPECT_TRUE(CaseData->ScaleNames[1].empty());
+}
+
+TEST_F(NewCaseFormTest, ALongSystemDateIsShownWhole) {
+    platform::SetTodayOverride(QStringLiteral("15. 12. 2024"));
+    Show();
+    EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("15. 12. 2024"));
+}
+
+TEST_F(NewCaseFormTest, ASecondShowingStartsFromTheDefaultsAgain) {
+    Show();
+    Edit("NameEdit")->setText(QStringLiteral("Anna"));
+    Edit("gebdatEdit")->setText(QStringLiteral("1.2.1990"));
+    Edit("TestdatEdit")->setText(QStringLiteral("gestern"));
+    Scales()->SetText(0, QStringLiteral("GUT-BÖSE"));
+    Scales()->SetText(20, QStringLiteral("EXTRA"));
+    Concepts()->verticalHeader()->moveSection(4, 0);
+    Concepts()->verticalHeader()->resizeSection(2, 60);
+    Concepts()->SetText(12, QString());
+    Click("NeuFallAbbrechen");
+    ASSERT_FALSE(form_->isVisible());
+    CaseData->ConceptCount = 4;
+
+    Show();
+    EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral(" "));
+    EXPECT_EQ(Edit("gebdatEdit")->text(), QStringLiteral(" "));
+    EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("15.12.2024"));
+    EXPECT_EQ(Scales()->FilledTexts(), TNewCaseForm::DefaultScales());
+    EXPECT_EQ(Concepts()->FilledTexts(), TNewCaseForm::DefaultConcepts());
+    for (int row = 0; row < 30; ++row) {
+        EXPECT_EQ(Concepts()->NumberText(row), ListGrid::RowNumber(row + 1));
+        EXPECT_EQ(Concepts()->rowHeight(Concepts()->verticalHeader()->logicalIndex(row)), 24);
+    }
+    EXPECT_EQ(CaseData->ConceptCount, 13);
+}
+
+TEST_F(NewCaseFormTest, StartingWithTheDefaultsTakesTheFormIntoTheCase) {
+    CaseData->ScaleNames[14] = "ALT";
+    Show();
+    Edit("NameEdit")->setText(QStringLiteral(" Anna Muster "));
+    Edit("gebdatEdit")->setText(QStringLiteral("3.4.1990"));
+    Edit("TestdatEdit")->setText(QStringLiteral("heute"));
+    display_->onShow = [this] {
+        // The record is complete before the rating display starts, and the form has said nothing yet.
+        EXPECT_EQ(CaseData->ScaleCount, 13);
+        EXPECT_TRUE(responder_.messages.isEmpty());
+        AnswerEveryItem();
+    };
+    Click("PresentButton");
+
+    EXPECT_EQ(display_->shown, 1);
+    EXPECT_EQ(CaseData->Name, " Anna Muster ");
+    EXPECT_EQ(CaseData->BirthDate, "3.4.1990");
+    EXPECT_EQ(CaseData->TestDate, "heute");
+    EXPECT_EQ(CaseData->ScaleCount, 13);
+    EXPECT_EQ(CaseData->ConceptCount, 13);
+    EXPECT_EQ(ToQ(CaseData->ScaleNames[1]), QStringLiteral("SCHÖN-HÄSSLICH"));
+    EXPECT_EQ(ToQ(CaseData->ScaleNames[13]), QStringLiteral("FREUNDLICH-FEINDLICH"));
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[13]), QStringLiteral("ZUKUNFT"));
+    EXPECT_TRUE(CaseData->ScaleNames[14].empty());
+
+    ASSERT_EQ(responder_.messages.size(), 1);
+    const platform::MessageRequest& closing = responder_.messages[0];
+    EXPECT_EQ(closing.type, MessageType::Confirmation);
+    EXPECT_EQ(closing.text, QStringLiteral("Sie haben das Semantische Differential beendet."));
+    EXPECT_EQ(closing.buttons, platform::ButtonsOk);
+    EXPECT_EQ(closing.placement.kind, platform::Placement::ScreenCentre);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(NewCaseFormTest, AListIsReadDownToItsFirstEmptyRow) {
+    struct Case {
+        const char* what;
+        std::function<void(ListGrid*)> edit;
+        int count;
+    };
+    const QList<Case> cases = {
+        {"row 5 cleared", [](ListGrid* g) { g->SetText(4, QString()); }, 4},
+        {"all 30 rows filled",
+         [](ListGrid* g) {
+             for (int r = 0; r < 30; ++r) {
+                 g->SetText(r, QStringLiteral("POL%1-GEGENPOL").arg(r + 1));
+             }
+         },
+         30},
+        {"row 14 holding a blank", [](ListGrid* g) { g->SetText(13, QStringLiteral(" ")); }, 14},
+        {"row 4 cleared, row 20 filled",
+         [](ListGrid* g) {
+             g->SetText(3, QString());
+             g->SetText(19, QStringLiteral("X-Y"));
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaseComplete = false;
+        CaseData->CurConcept = 0;
+        CaseData->ScaleNames[c.count + 1] = "ALT";
+        Show();
+        c.edit(Scales());
+        c.edit(Concepts());
+        const QStringList scales = Scales()->Texts();
+        const QStringList concepts = Concepts()->Texts();
+        Click("PresentButton");
+        EXPECT_EQ(CaseData->ScaleCount, c.count);
+        EXPECT_EQ(CaseData->ConceptCount, c.count);
+        for (int k = 1; k <= c.count; ++k) {
+            EXPECT_EQ(ToQ(CaseData->ScaleNames[k]), scales[k - 1]);
+            EXPECT_EQ(ToQ(CaseData->ConceptNames[k]), concepts[k - 1]);
+        }
+        EXPECT_TRUE(CaseData->ScaleNames[c.count + 1].empty());
+    }
+}
+
+TEST_F(NewCaseFormTest, TypingABlankIntoARowMakesItAnEntry) {
+    Show();
+    form_->activateWindow();
+    ListGrid* grid = Scales();
+    grid->setFocus();
+    grid->setCurrentCell(13, 0);
+    QTest::keyClick(grid, Qt::Key_Space);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral(" "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid takes the edit over once the editor has seen the key
+    EXPECT_EQ(grid->Text(13), QStringLiteral(" "));
+    // Delete empties the selected cell: the list now ends above it.
+    grid->setCurrentCell(4, 0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(grid->Text(4).isEmpty());
+    Click("PresentButton");
+    EXPECT_EQ(CaseData->ScaleCount, 4);
+}
+
+TEST_F(NewCaseFormTest, AConceptRowDraggedByItsNumberMovesWithItsNumber) {
+    Show();
+    ListGrid* grid = Concepts();
+    QHeaderView* numbers = grid->verticalHeader();
+    const auto centreOf = [numbers](int row) {
+        return QPoint(numbers->width() / 2, numbers->sectionViewportPosition(numbers->logicalIndex(row)) +
+                                                numbers->sectionSize(numbers->logicalIndex(row)) / 2);
+    };
+    Drag(numbers->viewport(), centreOf(2), QPoint(numbers->width() / 2, 3));
+    EXPECT_EQ(grid->NumberText(0), QStringLiteral("03."));
+    EXPECT_EQ(grid->NumberText(1), QStringLiteral("01."));
+    EXPECT_EQ(grid->Text(0), QStringLiteral("ICH SELBST"));
+
+    // Row heights can be changed at the number cells of the concept grid, not of the scale grid.
+    const int boundary = numbers->sectionViewportPosition(numbers->logicalIndex(1)) - 1;
+    Drag(numbers->viewport(), QPoint(15, boundary), QPoint(15, boundary + 16));
+    EXPECT_EQ(grid->rowHeight(numbers->logicalIndex(0)), 40);
+    QHeaderView* scaleNumbers = Scales()->verticalHeader();
+    Drag(scaleNumbers->viewport(), QPoint(15, 19), QPoint(15, 35));
+    Drag(scaleNumbers->viewport(), QPoint(15, 50), QPoint(15, 5));
+    EXPECT_EQ(Scales()->rowHeight(0), 20);
+    EXPECT_EQ(Scales()->NumberText(0), QStringLiteral("01."));
+
+    Click("PresentButton");
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[1]), QStringLiteral("ICH SELBST"));
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[2]), QStringLiteral("MUTTER"));
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[3]), QStringLiteral("VATER"));
+    EXPECT_EQ(ToQ(CaseData->ConceptNames[4]), QStringLiteral("MEINE FAMILIE"));
+    EXPECT_EQ(CaseData->ConceptCount, 13);
+}
+
+TEST_F(NewCaseFormTest, AnInterruptedProcedureIsReportedAsBrokenOff) {
+    Show();
+    display_->onShow = [] {
+        CaseData->CurConcept = 2;
+        CaseData->CurScale = 1;
+    };
+    Click("PresentButton");
+    ASSERT_EQ(responder_.messages.size(), 1);
+    EXPECT_EQ(responder_.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(responder_.messages[0].text, QStringLiteral("Sie haben das Semantische Differential abgebrochen."));
+    EXPECT_EQ(responder_.messages[0].placement.kind, platform::Placement::ScreenCentre);
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(NewCaseFormTest, CancellingTakesNothingIntoTheCase) {
+    CaseData->Name = "VORHER";
+    Show();
+    Edit("NameEdit")->setText(QStringLiteral("Neu"));
+    Scales()->SetText(0, QStringLiteral("NEU-ALT"));
+    Click("NeuFallAbbrechen");
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->result(), QDialog::Rejected);
+    EXPECT_EQ(display_->shown, 0);
+    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_EQ(CaseData->Name, "VORHER");
+    EXPECT_TRUE(CaseData->ScaleNames[1].empty());
+    EXPECT_EQ(CaseData->ScaleCount, 13);
+    EXPECT_EQ(CaseData->ConceptCount, 13);
+}
+
+TEST_F(NewCaseFormTest, ListsTooShortToAnalyseAreRefused) {
+    struct Case {
+        const char* what;
+        int scaleRows; // rows kept from the top
+        int conceptRows;
+        QStringList says;
+        QStringList saysNot;
+    };
+    const QList<Case> cases = {
+        {"two scales", 2, 13, {"nur 2 Skalen", "mindestens 3 Skalen"}, {"Begriff"}},
+        {"one concept", 13, 1, {"nur 1 Begriff", "mindestens 2 Begriffe"}, {"Skala", "Skalen eingetragen"}},
+        {"both empty", 0, 0, {"keine Skala", "kein Begriff", "mindestens 3 Skalen", "mindestens 2 Begriffe"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder_.messages.clear();
+        CaseData->Name = "VORHER";
+        CaseData->ScaleNames[1] = "ALT";
+        Show();
+        Edit("NameEdit")->setText(QStringLiteral("Neu"));
+        CutFrom(Scales(), c.scaleRows);
+        CutFrom(Concepts(), c.conceptRows);
+        Click("PresentButton");
+        EXPECT_EQ(display_->shown, 0);
+        EXPECT_TRUE(form_->isVisible());
+        ASSERT_EQ(responder_.messages.size(), 1);
+        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+        for (const QString& part : c.says) {
+            EXPECT_TRUE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+        }
+        for (const QString& part : c.saysNot) {
+            EXPECT_FALSE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+        }
+        EXPECT_EQ(CaseData->Name, "VORHER");
+        EXPECT_EQ(CaseData->ScaleNames[1], "ALT");
+        EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral("Neu"));
+        form_->hide();
+    }
+    // The smallest lists that can be analysed are accepted.
+    Show();
+    CutFrom(Scales(), 3);
+    CutFrom(Concepts(), 2);
+    Click("PresentButton");
+    EXPECT_EQ(display_->shown, 1);
+    EXPECT_EQ(CaseData->ScaleCount, 3);
+    EXPECT_EQ(CaseData->ConceptCount, 2);
+}
+
+TEST_F(NewCaseFormTest, InfoExplainsTheScalesAndKeepsWhatWasTyped) {
+    Show();
+    QLineEdit* name = Edit("NameEdit");
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Anna"));
+    Edit("gebdatEdit")->setText(QStringLiteral("3.4.1990"));
+    Click("SpeedButton1");
+    // Closing a real box makes the form active again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form_.get(), &activate);
+
+    ASSERT_EQ(responder_.messages.size(), 1);
+    const platform::MessageRequest& info = responder_.messages[0];
+    EXPECT_EQ(info.type, MessageType::Information);
+    EXPECT_EQ(info.buttons, platform::ButtonsOk);
+    EXPECT_TRUE(info.text.contains(QStringLiteral("ETWAS-GEGENTEIL")));
+    EXPECT_TRUE(info.text.contains(QStringLiteral("„-“")));
+    EXPECT_TRUE(info.text.contains(SupportAddress()));
+    EXPECT_EQ(name->text(), QStringLiteral("Anna"));
+    EXPECT_EQ(Edit("gebdatEdit")->text(), QStringLiteral("3.4.1990"));
+}
+
+TEST_F(NewCaseFormTest, ListButtonsLoadAndSaveListFiles) {
+    QTemporaryDir dir;
+    const QString scalesFile = dir.filePath(QStringLiteral("eigene.SKA"));
+    {
+        QFile f(scalesFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GROSS-KLEIN\r\n\r\nHEISS-KALT\r\nSCH\xD6N-H\xC4SSLICH\r\n"); // Windows-1252
+    }
+    Show();
+    responder_.paths.push_back(scalesFile);
+    Click("skaLadenSB");
+    ASSERT_EQ(responder_.files.size(), 1);
+    EXPECT_FALSE(responder_.files[0].save);
+    EXPECT_EQ(responder_.files[0].filter, QStringLiteral("SD - Skalen (*.SKA)|*.SKA"));
+    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_EQ(Scales()->FilledTexts(), QStringList({"GROSS-KLEIN", "HEISS-KALT", QStringLiteral("SCHÖN-HÄSSLICH")}));
+    EXPECT_TRUE(Scales()->Text(3).isEmpty()); // the loaded list replaced the defaults
+
+    // The concept list, saved with a row moved and without a suffix, comes back in the order shown.
+    Concepts()->verticalHeader()->moveSection(2, 0);
+    const QString conceptsFile = dir.filePath(QStringLiteral("begriffe"));
+    responder_.paths.push_back(conceptsFile);
+    Click("saveBegButton");
+    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_TRUE(responder_.files.last().save);
+    ASSERT_TRUE(QFile::exists(conceptsFile + QStringLiteral(".BEG")));
+    const QStringList shown = Concepts()->FilledTexts();
+    Concepts()->SetTexts({QStringLiteral("ANDERS")});
+    responder_.paths.push_back(conceptsFile + QStringLiteral(".BEG"));
+    Click("loadBegButton");
+    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_EQ(Concepts()->FilledTexts(), shown);
+    EXPECT_EQ(shown.first(), QStringLiteral("ICH SELBST"));
+
+    // A cancelled dialog changes nothing and says nothing.
+    Click("skaSpeichernSB");
+    Click("skaLadenSB");
+    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_EQ(Scales()->FilledTexts().size(), 3);
+}
+
+TEST_F(NewCaseFormTest, LongAndUnreadableListFilesAreReported) {
+    QTemporaryDir dir;
+    const QString longFile = dir.filePath(QStringLiteral("lang.BEG"));
+    {
+        QFile f(longFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 33; ++i) {
+            f.write("BEGRIFF " + QByteArray::number(i) + "\n");
+        }
+    }
+    Show();
+    responder_.paths.push_back(longFile);
+    Click("loadBegButton");
+    EXPECT_EQ(Concepts()->Text(0), QStringLiteral("BEGRIFF 1"));
+    EXPECT_EQ(Concepts()->Text(29), QStringLiteral("BEGRIFF 30"));
+    ASSERT_EQ(responder_.messages.size(), 1);
+    EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
+    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("„lang.BEG“ enthält 33 Einträge")));
+    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("3 Einträge wurden weggelassen")));
+
+    const QStringList before = Scales()->Texts();
+    const QString missing = dir.filePath(QStringLiteral("fehlt.SKA"));
+    responder_.paths.push_back(missing);
+    Click("skaLadenSB");
+    ASSERT_EQ(responder_.messages.size(), 2);
+    EXPECT_EQ(responder_.messages[1].type, MessageType::Warning);
+    EXPECT_TRUE(responder_.messages[1].text.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_TRUE(responder_.messages[1].text.contains(QStringLiteral("Skalenliste bleibt")));
+    EXPECT_EQ(Scales()->Texts(), before);
+
+    // Saving where no file can be written says so; saving an empty list is not offered.
+    responder_.paths.push_back(dir.filePath(QStringLiteral("gibt/es/nicht.SKA")));
+    Click("skaSpeichernSB");
+    ASSERT_EQ(responder_.messages.size(), 3);
+    EXPECT_EQ(responder_.messages[2].type, MessageType::Warning);
+    EXPECT_TRUE(responder_.messages[2].text.contains(QStringLiteral("nicht gespeichert")));
+    CutFrom(Scales(), 0);
+    const qsizetype dialogs = responder_.files.size();
+    Click("skaSpeichernSB");
+    EXPECT_EQ(responder_.files.size(), dialogs);
+    ASSERT_EQ(responder_.messages.size(), 4);
+    EXPECT_TRUE(responder_.messages[3].text.contains(QStringLiteral("Skalenliste ist leer")));
+}
+
+TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
+    CaseData->Name = "Anna";
+    CaseData->BirthDate = "3.4.1990";
+    CaseData->TestDate = "1.12.2024";
+    CaseData->ScaleCount = 32;
+    for (int s = 1; s <= 32; ++s) {
+        CaseData->ScaleNames[s] = "S" + std::to_string(s) + "-T";
+    }
+    CaseData->ConceptCount = 2;
+    CaseData->ConceptNames[1] = "MUTTER";
+    CaseData->ConceptNames[2] = "VATER";
+    CaseData->CurConcept = 2;
+    CaseData->CurScale = 5;
+    display_->onShow = [] {
+        EXPECT_EQ(CaseData->CurConcept, 2);
+        AnswerEveryItem();
+    };
+    QTimer::singleShot(0, form_.get(), [this] {
+        EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("1.12.2024"));
+        EXPECT_TRUE(Edit("NameEdit")->isReadOnly());
+        EXPECT_EQ(Scales()->rowCount(), 32);
+        EXPECT_EQ(Scales()->NumberText(31), QStringLiteral("32."));
+        EXPECT_EQ(Scales()->Text(31), QStringLiteral("S32-T"));
+        EXPECT_EQ(Concepts()->FilledTexts(), QStringList({"MUTTER", "VATER"}));
+        EXPECT_EQ(Scales()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(Get<QToolButton>("skaLadenSB")->isEnabled());
+        Click("PresentButton");
+        if (form_->isVisible()) {
+            form_->reject();
+        }
+    });
+    form_->ShowCase();
+    EXPECT_EQ(display_->shown, 1);
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_EQ(CaseData->ScaleCount, 32);
+    EXPECT_EQ(CaseData->ConceptCount, 2);
+    EXPECT_EQ(CaseData->TestDate, "1.12.2024");
+    EXPECT_EQ(responder_.Texts(), QStringList{QStringLiteral("Sie haben das Semantische Differential beendet.")});
+
+    // The next showing is an ordinary new case again.
+    Show();
+    EXPECT_EQ(Scales()->rowCount(), 30);
+    EXPECT_FALSE(Edit("NameEdit")->isReadOnly());
+    EXPECT_EQ(Scales()->FilledTexts(), TNewCaseForm::DefaultScales());
+    EXPECT_TRUE(Get<QToolButton>("skaLadenSB")->isEnabled());
+}
+
+} // namespace
