@@ -1,9 +1,10 @@
 #include "io/ListFile.h"
 
+#include "io/AtomicWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace korva::io {
@@ -125,11 +126,9 @@ bool SaveList(const QString& path, const QStringList& entries, QString& error) {
         bytes += entry.toUtf8();
         bytes += '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error =
-            QStringLiteral("Die Datei %1 konnte nicht gespeichert werden:\n%2").arg(Named(path), file.errorString());
-        file.cancelWriting();
+    QString reason;
+    if (!WriteFileAtomically(path, bytes, reason)) {
+        error = QStringLiteral("Die Datei %1 konnte nicht gespeichert werden:\n%2").arg(Named(path), reason);
         return false;
     }
     return true;
