@@ -1,0 +1,25 @@
+# Installing like any other desktop program, and a Debian package of it.
+include(GNUInstallDirs)
+
+install(TARGETS korva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/korva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/korva.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/data/korva-case.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_PACKAGE_NAME "korva")
+set(CPACK_PACKAGE_VENDOR "Korva")
+set(CPACK_PACKAGE_CONTACT "${KORVA_SUPPORT_ADDRESS}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Semantisches Differential mit Faktorenanalyse")
+set(CPACK_PACKAGE_DESCRIPTION "Administers a semantic differential on a full-screen display and analyses the answers on the spot: scale statistics, correlations, five principal factors, factor scores, with tables and charts that can be printed.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "science")
+# The Qt libraries are found by dpkg-shlibdeps; the fonts the layouts are measured with are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+include(CPack)
