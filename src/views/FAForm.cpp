@@ -1,11 +1,321 @@
 #include "views/FAForm.h"
 
+#include "analysis/Fanal.h"
+#include "app/CaseState.h"
+#include "app/Text.h"
+#include "platform/Screen.h"
+#include "platform/Surface.h"
+#include "views/StringGrid.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
 namespace korva {
 
 TFAForm* FAForm = nullptr;
 
+namespace {
+
+const QColor ButtonFace(240, 240, 240);
+const QColor InactiveCaption(191, 205, 219);
+constexpr int PanelHeight = 37;
+constexpr int DefaultColWidth = 55;
+constexpr int FactorsCol0Width = 250;
+constexpr int KorrCol0Width = 140;
+constexpr int GridColumns = 7; // scale, five factors, h^2
+
+QFont PixelFont(const QString& family, int pixels, bool bold = false) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QRect& geometry, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setGeometry(geometry);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    return b;
+}
+
+QString Fixed(double v, int decimals) {
+    // QString::number ignores the locale: always a point.
+    return QString::number(v, 'f', decimals);
+}
+
+} // namespace
+
+int RoundPixel(double v) {
+    // Far outside any screen; keeps the conversion defined for absurd inputs.
+    v = std::clamp(v, -1e9, 1e9);
+    double r = std::round(v); // halves away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5) {
+        r = 2.0 * std::round(v / 2.0);
+    }
+    return static_cast<int>(r);
+}
+
+EigenChartGeometry ComputeEigenChart(int gridLeft, int gridTop, int gridWidth, int screenHeight, int windowWidth,
+                                     const std::array<double, 5>& eigenvalues) {
+    EigenChartGeometry g;
+    g.x0 = gridLeft + gridWidth + 10;
+    g.y0 = gridTop + 10;
+    g.H = static_cast<int>(0.3 * screenHeight);
+    g.W = windowWidth / 4;
+    g.yb = g.y0 + g.H - 10;
+    double maxEig = 0.0;
+    for (double e : eigenvalues) {
+        if (e > maxEig) {
+            maxEig = e;
+        }
+    }
+    // Results are shown only after a completed extraction, whose first eigenvalue is positive; without
+    // one the points lie on the baseline instead of dividing by zero.
+    g.scale = maxEig > 0.0 ? RoundPixel((g.H - g.y0 + 20) / maxEig) : 0;
+    g.step = RoundPixel((g.W - 20) / 5.0);
+    for (std::size_t k = 0; k < eigenvalues.size(); ++k) {
+        g.points[k] = QPoint(g.x0 + 20 + static_cast<int>(k) * g.step, g.yb - RoundPixel(g.scale * eigenvalues[k]));
+    }
+    return g;
+}
+
 TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     setWindowTitle(QStringLiteral("SD - Faktorenanalyse"));
+    // The window's own font has no match off its home platform; this bitmap sans is the nearest.
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ButtonFace);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(821, 413);
+
+    surface = new platform::Surface(this);
+    surface->setGeometry(rect());
+    surface->Clear(ButtonFace);
+
+    auto* panel = new QFrame(surface);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    QPalette panelPal = panel->palette();
+    panelPal.setColor(QPalette::Window, InactiveCaption);
+    panel->setPalette(panelPal);
+    panel->setGeometry(0, 0, width(), PanelHeight);
+    Panel1 = panel;
+
+    Label1 = new QLabel(QStringLiteral("SD-Fall :"), Panel1);
+    Label1->setFont(PixelFont(QStringLiteral("Times New Roman"), 16, true));
+    QPalette labelPal = Label1->palette();
+    labelPal.setColor(QPalette::WindowText, Qt::yellow);
+    Label1->setPalette(labelPal);
+    Label1->move(12, 8);
+    Label1->adjustSize();
+
+    FaFallEdit = new QLineEdit(Panel1);
+    FaFallEdit->setGeometry(84, 6, 389, 28);
+    FaFallEdit->setFrame(false);
+    FaFallEdit->setReadOnly(true);
+    FaFallEdit->setMaxLength(70);
+    FaFallEdit->setFont(PixelFont(QStringLiteral("Times New Roman"), 16));
+    QPalette editPal = FaFallEdit->palette();
+    editPal.setColor(QPalette::Text, Qt::red);
+    FaFallEdit->setPalette(editPal);
+
+    korrButton = MakeSpeedButton(Panel1, QRect(532, 4, 117, 29), QStringLiteral("Korrelation"));
+    korrButton->setStatusTip(QStringLiteral("Korrelationsmatrix"));
+    faktButton = MakeSpeedButton(Panel1, QRect(656, 4, 113, 29), QStringLiteral("Faktoren"));
+    faktButton->setStatusTip(QStringLiteral("Faktorenladungen"));
+    faktButton->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
+    SpeedButton4 = MakeSpeedButton(Panel1, QRect(804, 4, 85, 29), QStringLiteral("Zurück"));
+    SpeedButton4->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
+
+    // One group: exactly one of the two views is down.
+    korrButton->setCheckable(true);
+    faktButton->setCheckable(true);
+    viewGroup = new QButtonGroup(this);
+    viewGroup->setExclusive(true);
+    viewGroup->addButton(korrButton);
+    viewGroup->addButton(faktButton);
+    faktButton->setChecked(true);
+
+    connect(korrButton, &QToolButton::clicked, this, [this] { ShowKorrMatrix(); });
+    connect(faktButton, &QToolButton::clicked, this, [this] { ShowFaktorMatrix(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { FaBackButtonClick(); });
+
+    FASkalenGrid = new StringGrid(surface);
+    FASkalenGrid->setFont(PixelFont(QStringLiteral("Times New Roman"), 13));
+    FASkalenGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FASkalenGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    FASkalenGrid->SetFixedColor(ButtonFace);
+    FASkalenGrid->SetDefaultRowHeight(20);
+    FASkalenGrid->SetDefaultColWidth(DefaultColWidth);
+    FASkalenGrid->SetRowCount(30);
+    FASkalenGrid->SetColCount(GridColumns);
+    FASkalenGrid->SetFixed(2, 1);
+    QPalette gridPal = FASkalenGrid->palette();
+    gridPal.setColor(QPalette::Text, Qt::red);
+    FASkalenGrid->setPalette(gridPal);
+    PlaceGrid(FASkalenGrid->ColWidth(0) + (GridColumns - 1) * (DefaultColWidth + 1) + 2);
+}
+
+void TFAForm::FormShow() {
+    ShowMaximisedState();
+}
+
+void TFAForm::resizeEvent(QResizeEvent* event) {
+    platform::Form::resizeEvent(event);
+    surface->setGeometry(rect());
+    Panel1->setGeometry(0, 0, width(), PanelHeight);
+    PlaceGrid(!chartShown_ && korrButton->isChecked() ? width() : FASkalenGrid->width());
+    // The chart's width follows the window's; a new size means a new picture.
+    if (chartShown_) {
+        DrawEigenChart();
+    } else {
+        surface->Clear(ButtonFace);
+    }
+}
+
+void TFAForm::PlaceGrid(int width) {
+    // Aligned to the left below the panel: the height follows the window.
+    FASkalenGrid->setGeometry(0, PanelHeight, width, std::max(0, height() - PanelHeight));
+}
+
+void TFAForm::FormActivate() {
+    faktButton->setChecked(true);
+    SpeedButton4->setText(QStringLiteral("Schließen"));
+    faktButton->setText(QStringLiteral("Faktoren"));
+    korrButton->setText(QStringLiteral("Korrelation"));
+    if (CaseData == nullptr) {
+        return;
+    }
+    FaFallEdit->setText(ToQ(CaseData->Name) + QStringLiteral(",  Testdatum: ") + ToQ(CaseData->TestDate));
+    ShowFaktorMatrix();
+}
+
+void TFAForm::ShowFaktorMatrix() {
+    if (CaseData == nullptr) {
+        return;
+    }
+    const int m = CaseData->ScaleCount;
+    StringGrid* g = FASkalenGrid;
+
+    g->SetFixed(3, 1);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette pal = g->palette();
+    pal.setColor(QPalette::Text, QColor(0, 0, 255));
+    g->setPalette(pal);
+
+    g->SetDefaultColWidth(DefaultColWidth);
+    g->SetColWidth(0, FactorsCol0Width);
+    PlaceGrid(g->ColWidth(0) + (GridColumns - 1) * (g->DefaultColWidth() + 1) + 2);
+
+    g->SetRowCount(m + 3);
+    g->SetColCount(GridColumns);
+
+    // The grid keeps texts across a change of view, so every cell of the heading rows is written.
+    g->SetCell(0, 0, QStringLiteral("Eigenwerte"));
+    g->SetCell(0, 1, QString());
+    g->SetCell(0, 2, QStringLiteral("Skalen"));
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        g->SetCell(k, 0, QString::number(k) + QStringLiteral(". E-Wert"));
+        g->SetCell(k, 1, Fixed(Fanal::Eigenvalues[k], 2));
+        g->SetCell(k, 2, QString::number(k) + QStringLiteral(". Faktor"));
+    }
+    g->SetCell(6, 0, QString());
+    g->SetCell(6, 1, QString());
+    g->SetCell(6, 2, QStringLiteral("h^2"));
+    for (int i = 1; i <= m; ++i) {
+        g->SetCell(0, i + 2, ToQ(CaseData->ScaleNames[i]));
+        for (int f = 1; f <= Fanal::FactorCount; ++f) {
+            g->SetCell(f, i + 2, Fixed(Fanal::Loadings[f][i], 4));
+        }
+        g->SetCell(6, i + 2, Fixed(Fanal::Loadings[Fanal::CommunalityRow][i], 4));
+    }
+
+    chartShown_ = true;
+    DrawEigenChart();
+}
+
+void TFAForm::DrawEigenChart() {
+    std::array<double, 5> eig{};
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
+    }
+    const EigenChartGeometry c = ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(),
+                                                   platform::ScreenHeight(), frameGeometry().width(), eig);
+
+    // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
+    surface->SetImageSize(size());
+    surface->Clear(ButtonFace);
+    platform::Canvas& cv = surface->canvas();
+    cv.SetPenStyle(platform::PenStyle::Solid);
+    cv.SetPenWidth(2);
+    cv.SetPenColor(QColor(0, 0, 255));
+    cv.SetBrushColor(QColor(255, 255, 255));
+    cv.Rectangle(c.x0, c.y0, c.x0 + c.W, c.y0 + c.H);
+
+    cv.SetPenWidth(1);
+    cv.SetPenColor(QColor(0, 0, 0));
+    cv.MoveTo(c.x0 + 10, c.y0 + 10);
+    cv.LineTo(c.x0 + 10, c.yb);
+    cv.LineTo(c.x0 + c.W - 10, c.yb);
+
+    cv.SetPenColor(QColor(255, 0, 0));
+    cv.MoveTo(c.points[0].x(), c.points[0].y());
+    for (const QPoint& p : c.points) {
+        cv.Ellipse(p.x() - 2, p.y() - 2, p.x() + 2, p.y() + 2);
+        cv.LineTo(p.x(), p.y());
+    }
+
+    cv.SetFont(QStringLiteral("MS Sans Serif"), 10, QColor(0, 0, 0));
+    cv.TextOut(c.x0 + 10, c.y0 + c.H + 10, QStringLiteral("Eigenwerte der Matrix"));
+    surface->ShowNow();
+}
+
+void TFAForm::ShowKorrMatrix() {
+    if (CaseData == nullptr) {
+        return;
+    }
+    const int m = CaseData->ScaleCount;
+    StringGrid* g = FASkalenGrid;
+    chartShown_ = false;
+
+    g->SetFixed(1, 1);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette pal = g->palette();
+    pal.setColor(QPalette::Text, QColor(0, 0, 0));
+    g->setPalette(pal);
+
+    g->SetDefaultColWidth(DefaultColWidth);
+    g->SetColWidth(0, KorrCol0Width);
+    // Covers the chart area; measured on the client area so that the grid's own scroll bar stays
+    // inside the window.
+    PlaceGrid(width() - 2 * g->x());
+
+    g->SetRowCount(m + 1);
+    g->SetColCount(m + 1);
+
+    g->SetCell(0, 0, QStringLiteral("Skalen"));
+    for (int i = 1; i <= m; ++i) {
+        g->SetCell(i, 0, QString::number(i) + QStringLiteral(".Skala"));
+        g->SetCell(0, i, QString::number(i) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[i]));
+        for (int j = 1; j <= m; ++j) {
+            g->SetCell(j, i, Fanal::RFull.exists() ? Fixed(Fanal::RFull[i][j], 2) : QString());
+        }
+    }
+}
+
+void TFAForm::FaBackButtonClick() {
+    close();
 }
 
 } // namespace korva

@@ -1,14 +1,51 @@
 #pragma once
-// Placeholder window; its real content comes with its own change.
+// The answers table: the participant's answers of the current case, one row per concept and one column
+// per scale, which the examiner can correct and save. Saving replaces the case's ratings and hands the
+// case to the case run, which stores it and analyses it again.
 
 #include "platform/Form.h"
 
+#include <optional>
+
+class QFrame;
+class QPushButton;
+class QTableWidget;
+
 namespace korva {
+
+// A corrected answer as typed: a whole number from 0 to 100 (blanks around it are ignored).
+std::optional<int> ParseRating(const QString& text);
 
 class TantwForm : public platform::Form {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TantwForm)
 public:
     explicit TantwForm(QWidget* parent = nullptr);
+
+    // Event handlers.
+    void FormActivate() override;
+    void Button1Click();
+    void Button2Click();
+
+    // True while a cell differs from the answer stored in the case.
+    bool HasUnsavedCorrections() const;
+    // The text shown for a concept and a scale (both 1-based), wherever the scale's column has been moved.
+    QString CellText(int conceptNo, int scaleNo) const;
+
+    // Components.
+    QFrame* Panel1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QTableWidget* antwSGr = nullptr;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FillGrid();
+    void ShowAnswers();
 };
 
 extern TantwForm* antwForm;

@@ -1,0 +1,207 @@
+// The answers table: its layout, and correcting answers: rejected, saved and re-analysed, or discarded.
+#include "views/antwForm.h"
+
+#include "TablesTestCase.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace korva;
+using platform::MessageButton;
+using platform::MessageType;
+
+namespace {
+
+class AnswersTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetScreenSizeOverride(QSize(1280, 1024));
+        ASSERT_TRUE(tables_test::LoadWorkedCase());
+        form = std::make_unique<TantwForm>();
+        antwForm = form.get();
+        form->show();
+        form->FormActivate();
+        eig1 = Fanal::Eigenvalues[1];
+        ratings = CaseData->Ratings;
+    }
+    void TearDown() override {
+        antwForm = nullptr;
+        form.reset();
+        platform::SetScreenSizeOverride(std::nullopt);
+        QLocale::setDefault(QLocale::c());
+    }
+    // Concept and scale are 1-based, as in the case.
+    void Type(int c, int s, const QString& text) { form->antwSGr->item(c - 1, s - 1)->setText(text); }
+
+    std::unique_ptr<TantwForm> form;
+    platform::RecordingResponder boxes;
+    double eig1 = 0.0;
+    RatingMatrix ratings{};
+};
+
+} // namespace
+
+TEST_F(AnswersTable, OneRowPerConceptOneColumnPerScale) {
+    QTableWidget* g = form->antwSGr;
+    EXPECT_EQ(form->Button1->text(), "Schließen");
+    EXPECT_EQ(form->Button2->text(), "Korrektur speichern");
+    ASSERT_EQ(g->rowCount(), 4);
+    ASSERT_EQ(g->columnCount(), 3);
+    EXPECT_EQ(g->verticalHeaderItem(0)->text(), "MUTTER");
+    EXPECT_EQ(g->verticalHeaderItem(3)->text(), "ARBEIT");
+    EXPECT_EQ(g->horizontalHeaderItem(0)->text(), "1. LUSTIG-\nTRAURIG");
+    EXPECT_EQ(g->horizontalHeaderItem(2)->text(), "3. GESUND-\nKRANK");
+    for (int c = 1; c <= 4; ++c) {
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_EQ(
+                form->CellText(c, s),
+                QString::number(
+                    tables_test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]));
+        }
+    }
+    EXPECT_TRUE(g->horizontalHeader()->sectionsMovable());
+    EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_GE(g->columnWidth(0), 64);
+    EXPECT_FALSE(form->HasUnsavedCorrections());
+}
+
+TEST_F(AnswersTable, FollowsTheCaseEachTimeItOpens) {
+    form->hide();
+    CaseData->ConceptCount = 2;
+    CaseData->ScaleCount = 2;
+    CaseData->Ratings[2][2] = 99;
+    CaseData->ScaleNames[2] = "OHNE STRICH";
+    form->show();
+    EXPECT_EQ(form->antwSGr->rowCount(), 2);
+    EXPECT_EQ(form->antwSGr->columnCount(), 2);
+    EXPECT_EQ(form->CellText(2, 2), "99");
+    EXPECT_EQ(form->antwSGr->horizontalHeaderItem(1)->text(), "2. OHNE STRICH");
+}
+
+TEST_F(AnswersTable, BadCellsAreRejectedAndNothingChanges) {
+    for (const QString bad : {"abc", "101", "-1", "12.5", "", " ", "1e2", "12,5"}) {
+        SCOPED_TRACE(bad.toStdString());
+        boxes.messages.clear();
+        Type(1, 1, "55"); // a good correction before the bad cell is not taken over either
+        Type(2, 3, bad);
+        form->Button2Click();
+        ASSERT_EQ(boxes.messages.size(), 1);
+        const platform::MessageRequest& m = boxes.messages[0];
+        EXPECT_EQ(m.type, MessageType::Warning);
+        EXPECT_TRUE(m.text.contains("\"VATER\"")) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains("Skala 3 \"GESUND-KRANK\"")) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains("ganze Zahl von 0 bis 100")) << m.text.toStdString();
+        EXPECT_EQ(CaseData->Ratings, ratings);
+        EXPECT_EQ(Fanal::Eigenvalues[1], eig1);
+        EXPECT_TRUE(ResultsReady);
+        // What the examiner typed stays in the grid, even when the window is activated again.
+        form->FormActivate();
+        EXPECT_EQ(form->CellText(2, 3), bad);
+        EXPECT_EQ(form->CellText(1, 1), "55");
+        EXPECT_EQ(form->antwSGr->currentRow(), 1);
+        EXPECT_EQ(form->antwSGr->currentColumn(), 2);
+    }
+}
+
+TEST_F(AnswersTable, TheFirstBadCellIsNamed) {
+    Type(3, 1, "x");
+    Type(1, 2, "");
+    form->Button2Click();
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages[0].text.startsWith("Bei Begriff \"MUTTER\", Skala 2 \"AKTIV-PASSIV\" fehlt der Wert."))
+        << boxes.messages[0].text.toStdString();
+}
+
+TEST_F(AnswersTable, CorrectionsAreSavedAndAnalysedAgain) {
+    Type(1, 1, "0");
+    Type(2, 2, "100");
+    Type(4, 3, " 007 ");
+    EXPECT_TRUE(form->HasUnsavedCorrections());
+    form->Button2Click();
+    for (const platform::MessageRequest& m : boxes.messages) {
+        EXPECT_NE(m.type, MessageType::Warning) << m.text.toStdString();
+    }
+    EXPECT_EQ(CaseData->Ratings[1][1], 0);
+    EXPECT_EQ(CaseData->Ratings[2][2], 100);
+    EXPECT_EQ(CaseData->Ratings[4][3], 7);
+    EXPECT_EQ(CaseData->Ratings[3][2], 60);
+    EXPECT_EQ(form->CellText(4, 3), "7");
+    EXPECT_FALSE(form->HasUnsavedCorrections());
+    // The case run analysed the corrected case: a fresh analysis of it gives the same results.
+    EXPECT_NE(Fanal::Eigenvalues[1], eig1);
+    const auto after = Fanal::Eigenvalues;
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    EXPECT_EQ(Fanal::Eigenvalues, after);
+}
+
+TEST_F(AnswersTable, MovedColumnsAreReadByTheirScale) {
+    QHeaderView* h = form->antwSGr->horizontalHeader();
+    h->moveSection(0, 2); // scale 1 is now shown last
+    ASSERT_EQ(h->logicalIndex(2), 0);
+    form->antwSGr->item(0, h->logicalIndex(2))->setText("66"); // the cell the examiner sees at the right
+    form->Button2Click();
+    EXPECT_EQ(CaseData->Ratings[1][1], 66);
+    EXPECT_EQ(CaseData->Ratings[1][3], 30);
+}
+
+TEST_F(AnswersTable, ClosingWithUnsavedCorrectionsAsks) {
+    Type(2, 1, "41");
+    boxes.answers.push_back(MessageButton::No);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_EQ(boxes.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(boxes.messages[0].buttons, platform::ButtonsYesNo);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->CellText(2, 1), "41");
+
+    boxes.answers.push_back(MessageButton::Yes);
+    form->Button1Click();
+    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(CaseData->Ratings, ratings);
+
+    // Opened again, it shows the stored answers; closing it unchanged asks nothing.
+    form->show();
+    EXPECT_EQ(form->CellText(2, 1), "40");
+    form->Button1Click();
+    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(AnswersTable, ShownModallyAndClosed) {
+    form->hide();
+    bool ran = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        ran = true;
+        EXPECT_EQ(form->CellText(4, 2), "95");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    form->ShowModal();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.messages.isEmpty());
+}
+
+TEST(ParseRating, WholeNumbersFrom0To100) {
+    const std::vector<std::pair<QString, std::optional<int>>> cases{
+        {"0", 0},
+        {"100", 100},
+        {" 42 ", 42},
+        {"007", 7},
+        {"101", std::nullopt},
+        {"-1", {}},
+        {"12.5", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"+5", std::nullopt},
+        {"1000", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        EXPECT_EQ(ParseRating(text), want) << text.toStdString();
+    }
+}

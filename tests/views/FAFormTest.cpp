@@ -1,0 +1,291 @@
+// The tables window: both views of a known case, cell for cell, and the eigenvalue chart.
+#include "views/FAForm.h"
+
+#include "TablesTestCase.h"
+#include "platform/Screen.h"
+#include "platform/Surface.h"
+#include "views/StringGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace korva;
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+Rows GridRows(const StringGrid* g) {
+    Rows rows;
+    for (int r = 0; r < g->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            row << g->Cell(c, r);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool IsColour(const QColor& c, int r, int g, int b) {
+    return c.red() == r && c.green() == g && c.blue() == b;
+}
+
+class TablesWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetScreenSizeOverride(QSize(1024, 768));
+        ASSERT_TRUE(tables_test::LoadWorkedCase());
+        form = std::make_unique<TFAForm>();
+        FAForm = form.get();
+        form->show();
+        // Activation fills the window; it arrives through the event loop.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        FAForm = nullptr;
+        form.reset();
+        platform::SetScreenSizeOverride(std::nullopt);
+        QLocale::setDefault(QLocale::c());
+    }
+    std::unique_ptr<TFAForm> form;
+};
+
+// Independently recomputed from the worked ratings with the engine's algorithm, in double precision.
+const Rows FactorsView = {
+    {"Eigenwerte", "1. E-Wert", "2. E-Wert", "3. E-Wert", "4. E-Wert", "5. E-Wert", ""},
+    {"", "2.06", "0.28", "0.02", "0.05", "0.10", ""},
+    {"Skalen", "1. Faktor", "2. Faktor", "3. Faktor", "4. Faktor", "5. Faktor", "h^2"},
+    {"LUSTIG-TRAURIG", "0.9891", "-0.0060", "0.1121", "0.1585", "0.2242", "1.0664"},
+    {"AKTIV-PASSIV", "0.9666", "0.2029", "-0.0980", "-0.1387", "-0.1961", "1.0427"},
+    {"GESUND-KRANK", "0.3854", "-0.4920", "-0.0418", "-0.0591", "-0.0836", "0.4029"},
+};
+
+const Rows KorrView = {
+    {"Skalen", "1.Skala", "2.Skala", "3.Skala"},
+    {"1. LUSTIG-TRAURIG", "1.00", "0.97", "0.39"},
+    {"2. AKTIV-PASSIV", "0.97", "1.00", "0.27"},
+    {"3. GESUND-KRANK", "0.39", "0.27", "1.00"},
+};
+
+} // namespace
+
+TEST_F(TablesWindow, OpensInTheFactorsViewWithTheCaseLine) {
+    EXPECT_EQ(form->FaFallEdit->text(), "Anna Muster,  Testdatum: 12.03.2024");
+    EXPECT_TRUE(form->faktButton->isChecked());
+    EXPECT_FALSE(form->korrButton->isChecked());
+    EXPECT_EQ(form->SpeedButton4->text(), "Schließen");
+    EXPECT_EQ(form->faktButton->text(), "Faktoren");
+    EXPECT_EQ(form->korrButton->text(), "Korrelation");
+    EXPECT_EQ(form->FASkalenGrid->FixedRows(), 3);
+    EXPECT_EQ(form->FASkalenGrid->FixedCols(), 1);
+    EXPECT_EQ(GridRows(form->FASkalenGrid), FactorsView);
+    EXPECT_EQ(form->FASkalenGrid->geometry(), QRect(0, 37, 588, form->height() - 37));
+    EXPECT_EQ(form->FASkalenGrid->ColWidth(0), 250);
+    EXPECT_EQ(form->FASkalenGrid->ColWidth(6), 55);
+}
+
+TEST_F(TablesWindow, CaseLineWithEmptyNameAndDate) {
+    CaseData->Name.clear();
+    CaseData->TestDate.clear();
+    form->FormActivate();
+    EXPECT_EQ(form->FaFallEdit->text(), ",  Testdatum: ");
+}
+
+TEST_F(TablesWindow, CorrelationViewAndBack) {
+    QTest::mouseClick(form->korrButton, Qt::LeftButton);
+    EXPECT_TRUE(form->korrButton->isChecked());
+    EXPECT_FALSE(form->faktButton->isChecked());
+    EXPECT_EQ(form->FASkalenGrid->FixedRows(), 1);
+    EXPECT_EQ(GridRows(form->FASkalenGrid), KorrView);
+    EXPECT_EQ(form->FASkalenGrid->width(), form->width());
+    EXPECT_EQ(form->FASkalenGrid->ColWidth(0), 140);
+
+    QTest::mouseClick(form->faktButton, Qt::LeftButton);
+    EXPECT_TRUE(form->faktButton->isChecked());
+    EXPECT_EQ(GridRows(form->FASkalenGrid), FactorsView);
+    EXPECT_EQ(form->FASkalenGrid->width(), 588);
+}
+
+TEST_F(TablesWindow, HeadingCellsAreEmptiedAfterAWideCorrelationView) {
+    // Eight scales: the correlation view writes numbers into (6, 0), (6, 1) and (0, 1)'s neighbours,
+    // which the factors view has to clear again.
+    std::vector<std::vector<int>> r;
+    for (int c = 0; c < 10; ++c) {
+        std::vector<int> row;
+        for (int s = 0; s < 8; ++s) {
+            row.push_back((c * 37 + s * s * 11 + c * s * 7) % 101);
+        }
+        r.push_back(row);
+    }
+    ASSERT_TRUE(tables_test::LoadCase({"A-B", "C-D", "E-F", "G-H", "I-J", "K-L", "M-N", "O-P"},
+                                      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r));
+    form->FormActivate();
+    form->ShowKorrMatrix();
+    ASSERT_EQ(form->FASkalenGrid->Cell(6, 1), QString::number(Fanal::RFull[1][6], 'f', 2));
+    EXPECT_EQ(form->FASkalenGrid->rowCount(), 9);
+    EXPECT_EQ(form->FASkalenGrid->columnCount(), 9);
+    EXPECT_EQ(form->FASkalenGrid->Cell(8, 8), "1.00");
+
+    form->ShowFaktorMatrix();
+    EXPECT_EQ(form->FASkalenGrid->rowCount(), 11);
+    EXPECT_EQ(form->FASkalenGrid->columnCount(), 7);
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 0), "");
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 1), "");
+    EXPECT_EQ(form->FASkalenGrid->Cell(0, 1), "");
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 2), "h^2");
+    EXPECT_EQ(form->FASkalenGrid->Cell(0, 10), "O-P");
+}
+
+TEST_F(TablesWindow, FixedRowAndColumnStayWhileTheMatrixScrolls) {
+    std::vector<std::string> scales;
+    std::vector<std::vector<int>> r(10);
+    for (int s = 1; s <= 40; ++s) {
+        scales.push_back("A" + std::to_string(s) + "-B");
+        for (int c = 0; c < 10; ++c) {
+            r[static_cast<std::size_t>(c)].push_back((c * 13 + s * 7 + c * s) % 101);
+        }
+    }
+    tables_test::LoadCase(scales, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r);
+    form->FormActivate();
+    form->ShowKorrMatrix();
+    StringGrid* g = form->FASkalenGrid;
+    QApplication::processEvents();
+    g->horizontalScrollBar()->setValue(5);
+    g->verticalScrollBar()->setValue(3);
+    QApplication::processEvents();
+
+    // The first scrolled cell lies right beside the fixed ones: matrix row 4, column 6.
+    const QModelIndex first = g->indexAt(QPoint(1, 1));
+    EXPECT_EQ(first.row(), 1 + 3);
+    EXPECT_EQ(first.column(), 1 + 5);
+    EXPECT_EQ(g->viewport()->geometry().topLeft(), QPoint(1 + 140, 1 + 20));
+
+    // The fixed column and row are still drawn, in the fixed colour.
+    const QImage img = g->grab().toImage();
+    EXPECT_TRUE(IsColour(img.pixelColor(135, 35), 240, 240, 240));
+    EXPECT_TRUE(IsColour(img.pixelColor(500, 3), 240, 240, 240));
+    EXPECT_TRUE(IsColour(img.pixelColor(145, 35), 255, 255, 255) || img.pixelColor(145, 35).lightness() < 80);
+}
+
+TEST(EigenChart, GeometryOnA768PixelScreen) {
+    const std::array<double, 5> eig{2.061170351728745, 0.28328391724663526, 0.02392644090264738, 0.047852881805294754,
+                                    0.09570576361058951};
+    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 768, 1024, eig);
+    EXPECT_EQ(g.x0, 598);
+    EXPECT_EQ(g.y0, 47);
+    EXPECT_EQ(g.H, 230);
+    EXPECT_EQ(g.W, 256);
+    EXPECT_EQ(g.yb, 267);
+    EXPECT_EQ(g.scale, 98); // 203 / 2.0612 = 98.49
+    EXPECT_EQ(g.step, 47);  // 236 / 5 = 47.2
+    const std::array<QPoint, 5> points{QPoint(618, 65), QPoint(665, 239), QPoint(712, 265), QPoint(759, 262),
+                                       QPoint(806, 258)};
+    EXPECT_EQ(g.points, points);
+}
+
+TEST(EigenChart, HalvesRoundToEven) {
+    // Screen 774: H = 232, so scale = 205 / 2 = 102.5 -> 102; 102 * 0.75 = 76.5 -> 76; 102 * 0.25 = 25.5 -> 26.
+    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 774, 1280, {2.0, 0.75, 0.25, 0.0, 0.0});
+    EXPECT_EQ(g.H, 232);
+    EXPECT_EQ(g.scale, 102);
+    EXPECT_EQ(g.step, 60);
+    EXPECT_EQ(g.points[0], QPoint(618, 269 - 204));
+    EXPECT_EQ(g.points[1], QPoint(678, 269 - 76));
+    EXPECT_EQ(g.points[2], QPoint(738, 269 - 26));
+    EXPECT_EQ(g.points[4], QPoint(858, 269));
+
+    const std::vector<std::pair<double, int>> cases{
+        {0.5, 0},   {1.5, 2}, {2.5, 2}, {-0.5, 0},  {-1.5, -2},
+        {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.49999999999999994, 0}};
+    for (const auto& [v, want] : cases) {
+        EXPECT_EQ(RoundPixel(v), want) << v;
+    }
+}
+
+TEST_F(TablesWindow, ChartIsDrawnOnTheSurfaceBesideTheGrid) {
+    std::array<double, 5> eig{};
+    for (int k = 1; k <= 5; ++k) {
+        eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
+    }
+    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 768, form->frameGeometry().width(), eig);
+    ASSERT_EQ(g.x0, 598);
+    ASSERT_EQ(g.y0, 47);
+    ASSERT_EQ(g.H, 230);
+
+    auto check = [&](const QImage& img, const char* what) {
+        SCOPED_TRACE(what);
+        const int midY = g.y0 + g.H / 2;
+        const int midX = g.x0 + g.W / 2;
+        // The blue frame of pen width 2 straddles the rectangle's edge; outside it lies the window's face.
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0, midY), 0, 0, 255));
+        EXPECT_FALSE(IsColour(img.pixelColor(g.x0 - 3, midY), 0, 0, 255));
+        EXPECT_TRUE(IsColour(img.pixelColor(midX, g.y0), 0, 0, 255));
+        EXPECT_FALSE(IsColour(img.pixelColor(midX, g.y0 - 3), 0, 0, 255));
+        EXPECT_TRUE(IsColour(img.pixelColor(midX, g.y0 + g.H - 2), 0, 0, 255));
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0 + 5, g.y0 + 5), 255, 255, 255));
+        // Axis and baseline in black.
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0 + 10, g.y0 + 50), 0, 0, 0));
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0 + 100, g.yb), 0, 0, 0));
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0 + 100, g.yb + 1), 255, 255, 255));
+        // The red polyline reaches every point; halfway between points 1 and 2 it is red too.
+        for (const QPoint& p : g.points) {
+            bool red = false;
+            for (int dx = -2; dx <= 2; ++dx) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    red = red || IsColour(img.pixelColor(p.x() + dx, p.y() + dy), 255, 0, 0);
+                }
+            }
+            EXPECT_TRUE(red) << p.x() << "," << p.y();
+        }
+        const QPoint half = (g.points[0] + g.points[1]) / 2;
+        bool red = false;
+        for (int dx = -1; dx <= 1; ++dx) {
+            red = red || IsColour(img.pixelColor(half.x() + dx, half.y()), 255, 0, 0);
+        }
+        EXPECT_TRUE(red);
+        // The caption below the rectangle, dark on a white box.
+        bool ink = false;
+        for (int x = g.x0 + 10; x < g.x0 + 100; ++x) {
+            for (int y = g.y0 + g.H + 10; y < g.y0 + g.H + 23; ++y) {
+                ink = ink || img.pixelColor(x, y).lightness() < 80;
+            }
+        }
+        EXPECT_TRUE(ink);
+        EXPECT_TRUE(IsColour(img.pixelColor(g.x0 + 10, g.y0 + g.H + 10), 255, 255, 255));
+        EXPECT_FALSE(IsColour(img.pixelColor(g.x0 + 8, g.y0 + g.H + 10), 255, 255, 255));
+    };
+    check(form->surface->image(), "surface");
+    // What the screen gets when the window is painted again, as after being covered.
+    check(form->grab().toImage(), "repainted window");
+}
+
+TEST_F(TablesWindow, OpeningAgainReturnsToTheFactorsView) {
+    form->hide();
+    form->ShowKorrMatrix();
+    form->korrButton->setChecked(true);
+    // Another window has the focus meanwhile, as the main window has between two openings.
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    bool checked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        checked = true;
+        // Activation may come a turn of the event loop after showing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->faktButton->isChecked(); }, 2000));
+        EXPECT_EQ(GridRows(form->FASkalenGrid), FactorsView);
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    });
+    form->ShowModal();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(form->isVisible());
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The small worked case of the engine (four concepts, three scales), analysed, for the tables window
+// and the answers table.
+
+#include "analysis/Fanal.h"
+#include "app/CaseState.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tables_test {
+
+inline constexpr std::array<std::array<int, 3>, 4> WorkedRatings{
+    {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}}};
+
+// Loads a case and analyses it. The locale is pinned to one with a decimal comma, so that a number
+// written with the locale's separator would show.
+inline bool LoadCase(const std::vector<std::string>& scales, const std::vector<std::string>& concepts,
+                     const std::vector<std::vector<int>>& ratings) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    korva::ResetCaseState();
+    korva::responce& d = *korva::CaseData;
+    d.Name = "Anna Muster";
+    d.TestDate = "12.03.2024";
+    d.ScaleCount = static_cast<std::uint8_t>(scales.size());
+    d.ConceptCount = static_cast<std::uint8_t>(concepts.size());
+    for (int s = 1; s <= d.ScaleCount; ++s) {
+        d.ScaleNames[s] = scales[static_cast<std::size_t>(s - 1)];
+    }
+    for (int c = 1; c <= d.ConceptCount; ++c) {
+        d.ConceptNames[c] = concepts[static_cast<std::size_t>(c - 1)];
+        for (int s = 1; s <= d.ScaleCount; ++s) {
+            d.Ratings[c][s] =
+                static_cast<std::uint8_t>(ratings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]);
+        }
+    }
+    d.CurConcept = static_cast<std::uint8_t>(d.ConceptCount + 1);
+    d.CurScale = static_cast<std::uint8_t>(d.ScaleCount + 1);
+    korva::CaseComplete = true;
+    korva::ResultsReady = Fanal::RunAnalysis(d);
+    return korva::ResultsReady;
+}
+
+inline bool LoadWorkedCase() {
+    std::vector<std::vector<int>> r;
+    for (const auto& row : WorkedRatings) {
+        r.push_back({row[0], row[1], row[2]});
+    }
+    return LoadCase({"LUSTIG-TRAURIG", "AKTIV-PASSIV", "GESUND-KRANK"}, {"MUTTER", "VATER", "ICH SELBST", "ARBEIT"}, r);
+}
+
+} // namespace tables_test
