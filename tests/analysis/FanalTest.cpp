@@ -206,7 +206,7 @@ TEST_F(FanalTest, InversionCases) {
     struct Case {
         const char* name;
         int m;
-        std::initializer_list<double> upper;
+        std::vector<double> upper;
         Fanal::AnalysisStatus status;
         std::vector<std::vector<double>> inverse;
     };

@@ -40,7 +40,7 @@ inline std::string Rounded(double value, const char* printed) {
 #define EXPECT_PRINTED(value, printed) EXPECT_EQ(fanaltest::Rounded((value), (printed)), std::string(printed))
 
 // Sets RMatrix to a symmetric matrix with a zero diagonal from its upper triangle, row by row.
-inline void SetCorrelations(int m, std::initializer_list<double> upper) {
+inline void SetCorrelations(int m, const std::vector<double>& upper) {
     auto it = upper.begin();
     for (int i = 1; i <= m; ++i) {
         Fanal::RMatrix[i][i] = 0.0;
