@@ -19,6 +19,8 @@ endfunction()
 function(korva_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
+    # Where the examples and scripts are; a property list through test discovery cannot carry it.
+    target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     korva_target_settings(${T_NAME})
     if(T_GUI)
         target_link_libraries(${T_NAME} PRIVATE korva_test_gui_main ${T_LIBS} GTest::gtest Qt6::Test)
@@ -27,6 +29,5 @@ function(korva_add_test)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;KORVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                   TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

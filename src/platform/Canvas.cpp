@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace korva::platform {
 
 Canvas::Canvas(QPaintDevice* device, QWidget* notify) : device_(device), notify_(notify) {}
@@ -23,6 +26,13 @@ void Canvas::Flush() {
     if (painter_) {
         painter_->end();
         painter_.reset();
+    }
+}
+
+void Canvas::SetTransform(const QTransform& transform) {
+    transform_ = transform;
+    if (painter_) {
+        painter_->setTransform(transform_);
     }
 }
 
@@ -45,6 +55,7 @@ QPainter& Canvas::Painter() {
             qWarning("Canvas: no device to draw on");
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setTransform(transform_);
     }
     return *painter_;
 }
@@ -103,9 +114,36 @@ void Canvas::ApplyBrush(QPainter& p) const {
 
 void Canvas::LineTo(int x, int y) {
     QPainter& p = Painter();
-    ApplyPen(p);
-    p.drawLine(penPos_, QPoint(x, y));
-    penPos_ = QPoint(x, y);
+    const QPoint from = penPos_;
+    const QPoint to(x, y);
+    penPos_ = to;
+    if (penWidth_ > 1) {
+        // A wide pen's flat cap ends exactly at the end point in either direction.
+        ApplyPen(p);
+        p.drawLine(from, to);
+        Changed();
+        return;
+    }
+    if (from == to) {
+        return;
+    }
+    // One-pixel lines leave out their end point whatever their direction: draw both ends inclusive up
+    // to the pixel one step before the end (Qt's flat cap drops a pixel by direction, not by order).
+    QPen pen(penColor_, 0);
+    pen.setCapStyle(Qt::SquareCap);
+    if (penStyle_ == PenStyle::Dot) {
+        pen.setDashPattern({1.0, 1.0});
+    }
+    p.setPen(pen);
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const double steps = std::max(std::abs(dx), std::abs(dy));
+    const QPointF last(to.x() - dx / steps, to.y() - dy / steps);
+    if (steps == 1) {
+        p.drawPoint(from);
+    } else {
+        p.drawLine(QPointF(from), last);
+    }
     Changed();
 }
 

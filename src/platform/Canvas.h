@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 
@@ -41,6 +42,10 @@ public:
     // Ends the painter so that the device can be read, shown or replaced. Drawing reopens it.
     // On a printer this ends the job.
     void Flush();
+    // Places everything drawn afterwards: a picture drawn in its own pixel coordinates (a window's
+    // chart) lands shifted and scaled, for example on a page of a report. Identity by default.
+    void SetTransform(const QTransform& transform);
+    QTransform Transform() const { return transform_; }
 
     // Pen
     void SetPenColor(const QColor& c) { penColor_ = c; }
@@ -109,6 +114,7 @@ private:
     QColor fontColor_ = Qt::black;
     int fontStyle_ = StyleNone;
     QPoint penPos_;
+    QTransform transform_;
 };
 
 } // namespace korva::platform

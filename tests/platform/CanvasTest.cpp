@@ -35,6 +35,25 @@ TEST(Canvas, LineToLeavesOutItsEndPointAndMovesThePen) {
     EXPECT_TRUE(b.isWhite(10, 12));
 }
 
+TEST(Canvas, LinesLeaveOutTheEndPointInEveryDirection) {
+    const struct {
+        QPoint from, to, lastInked;
+    } cases[] = {
+        {{5, 5}, {15, 5}, {14, 5}},    {{15, 5}, {5, 5}, {6, 5}},    {{5, 5}, {5, 15}, {5, 14}},
+        {{5, 15}, {5, 5}, {5, 6}},     {{5, 5}, {15, 15}, {14, 14}}, {{15, 15}, {5, 5}, {6, 6}},
+        {{5, 20}, {25, 10}, {23, 11}}, {{6, 6}, {7, 6}, {6, 6}},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.canvas.SetPenColor(Qt::black);
+        b.canvas.MoveTo(c.from.x(), c.from.y());
+        b.canvas.LineTo(c.to.x(), c.to.y());
+        EXPECT_EQ(b.at(c.from.x(), c.from.y()), QColor(Qt::black)) << c.from.x() << "," << c.from.y();
+        EXPECT_TRUE(b.isWhite(c.to.x(), c.to.y())) << c.to.x() << "," << c.to.y();
+        EXPECT_EQ(b.at(c.lastInked.x(), c.lastInked.y()), QColor(Qt::black)) << c.to.x() << "," << c.to.y();
+    }
+}
+
 TEST(Canvas, RectanglesExcludeTheirRightAndBottomEdges) {
     Board b;
     b.canvas.SetPenColor(Qt::red);

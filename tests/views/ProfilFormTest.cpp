@@ -464,7 +464,7 @@ TEST_F(ProfilFormTest, PrintsOnePageIntoAPdfFile) {
 // Where the PDF print queue puts its files: the queue script knows; cups-pdf's usual folders otherwise.
 QStringList QueueOutputDirs() {
     QStringList dirs;
-    const QString script = qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/scripts/print-queue");
+    const QString script = QStringLiteral(KORVA_SOURCE_DIR) + QStringLiteral("/scripts/print-queue");
     if (QFileInfo(script).isExecutable()) {
         QProcess p;
         p.start(script, {QStringLiteral("dir")});
