@@ -56,6 +56,12 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Pl
     if (g_responder != nullptr) {
         return g_responder->Message(MessageRequest{type, text, buttons, placement});
     }
+    if (parent == nullptr) {
+        // Parented to the window in front, the box stays above it even where no window manager
+        // keeps the stacking order.
+        parent = QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget()
+                                                              : QApplication::activeWindow();
+    }
     QMessageBox box(IconFor(type), TitleFor(type), text, QMessageBox::NoButton, parent);
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;

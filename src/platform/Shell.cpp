@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <csignal>
@@ -100,8 +101,12 @@ void TakeForeground(QWidget* window) {
         AttachThreadInput(foreground, own, FALSE);
     }
 #else
-    window->window()->raise();
-    window->window()->activateWindow();
+    // Raising the main window over an open modal window or message box would hide that box where
+    // no window manager keeps it in front.
+    if (QApplication::activeModalWidget() == nullptr) {
+        window->window()->raise();
+        window->window()->activateWindow();
+    }
 #endif
 }
 
