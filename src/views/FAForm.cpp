@@ -87,6 +87,30 @@ EigenChartGeometry ComputeEigenChart(int gridLeft, int gridTop, int gridWidth, i
     return g;
 }
 
+void DrawEigenChart(platform::Canvas& cv, const EigenChartGeometry& c) {
+    cv.SetPenStyle(platform::PenStyle::Solid);
+    cv.SetPenWidth(2);
+    cv.SetPenColor(QColor(0, 0, 255));
+    cv.SetBrushColor(QColor(255, 255, 255));
+    cv.Rectangle(c.x0, c.y0, c.x0 + c.W, c.y0 + c.H);
+
+    cv.SetPenWidth(1);
+    cv.SetPenColor(QColor(0, 0, 0));
+    cv.MoveTo(c.x0 + 10, c.y0 + 10);
+    cv.LineTo(c.x0 + 10, c.yb);
+    cv.LineTo(c.x0 + c.W - 10, c.yb);
+
+    cv.SetPenColor(QColor(255, 0, 0));
+    cv.MoveTo(c.points[0].x(), c.points[0].y());
+    for (const QPoint& p : c.points) {
+        cv.Ellipse(p.x() - 2, p.y() - 2, p.x() + 2, p.y() + 2);
+        cv.LineTo(p.x(), p.y());
+    }
+
+    cv.SetFont(QStringLiteral("MS Sans Serif"), 10, QColor(0, 0, 0));
+    cv.TextOut(c.x0 + 10, c.y0 + c.H + 10, QStringLiteral("Eigenwerte der Matrix"));
+}
+
 TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     setWindowTitle(QStringLiteral("SD - Faktorenanalyse"));
     // The window's own font has no match off its home platform; this bitmap sans is the nearest.
@@ -255,28 +279,7 @@ void TFAForm::DrawEigenChart() {
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());
     surface->Clear(ButtonFace);
-    platform::Canvas& cv = surface->canvas();
-    cv.SetPenStyle(platform::PenStyle::Solid);
-    cv.SetPenWidth(2);
-    cv.SetPenColor(QColor(0, 0, 255));
-    cv.SetBrushColor(QColor(255, 255, 255));
-    cv.Rectangle(c.x0, c.y0, c.x0 + c.W, c.y0 + c.H);
-
-    cv.SetPenWidth(1);
-    cv.SetPenColor(QColor(0, 0, 0));
-    cv.MoveTo(c.x0 + 10, c.y0 + 10);
-    cv.LineTo(c.x0 + 10, c.yb);
-    cv.LineTo(c.x0 + c.W - 10, c.yb);
-
-    cv.SetPenColor(QColor(255, 0, 0));
-    cv.MoveTo(c.points[0].x(), c.points[0].y());
-    for (const QPoint& p : c.points) {
-        cv.Ellipse(p.x() - 2, p.y() - 2, p.x() + 2, p.y() + 2);
-        cv.LineTo(p.x(), p.y());
-    }
-
-    cv.SetFont(QStringLiteral("MS Sans Serif"), 10, QColor(0, 0, 0));
-    cv.TextOut(c.x0 + 10, c.y0 + c.H + 10, QStringLiteral("Eigenwerte der Matrix"));
+    korva::DrawEigenChart(surface->canvas(), c);
     surface->ShowNow();
 }
 

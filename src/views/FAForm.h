@@ -18,8 +18,9 @@ class QWidget;
 namespace korva {
 
 namespace platform {
+class Canvas;
 class Surface;
-}
+} // namespace platform
 class StringGrid;
 
 // Where the eigenvalue chart goes, in client pixels. The numbers follow from the grid's place, the
@@ -40,6 +41,9 @@ int RoundPixel(double v);
 // eigenvalues[0..4] are factors 1 to 5.
 EigenChartGeometry ComputeEigenChart(int gridLeft, int gridTop, int gridWidth, int screenHeight, int windowWidth,
                                      const std::array<double, 5>& eigenvalues);
+// Draws the chart: its frame, the axes, the red line through the eigenvalues and the caption below.
+// The window draws on its surface, the case report on a page.
+void DrawEigenChart(platform::Canvas& cv, const EigenChartGeometry& c);
 
 class TFAForm : public platform::Form {
     Q_OBJECT

@@ -291,28 +291,29 @@ void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
     SinAngle = std::sin(AngleRad);
     CosAngle = std::cos(AngleRad);
+    DrawChartOn(surface->canvas(), CurrentView(),
+                {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()});
+}
+
+void TfasForm::DrawChartOn(platform::Canvas& canvas, const geo::View& v, const ChartOptions& options) {
     // With an axis range of 0 (all factor-1 scores 0, or the zoom at 0) both scales are 0 instead of
     // a division by zero: the axes and labels are drawn as always and every concept at the origin.
-    const geo::PixelScales scales = geo::ScalesFor(CurrentView(), AxisRange);
+    const geo::PixelScales scales = geo::ScalesFor(v, options.axisRange);
 
-    DrawAxes();
+    DrawAxes(canvas, v, options);
 
-    platform::Canvas& canvas = surface->canvas();
     canvas.SetPenWidth(1);
     canvas.SetFont(QStringLiteral("Small Fonts"), 6, Black);
-    const bool showNames = pojemChBx->isChecked();
     for (int c = 1; c <= ConceptCount(); ++c) {
         PlotF1 = Fanal::FactorScores[c][1] * scales.plane;
         PlotF2 = Fanal::FactorScores[c][2] * scales.plane;
         PlotF3 = Fanal::FactorScores[c][3] * scales.height;
-        DrawConceptPoint(static_cast<std::uint8_t>(c), showNames);
+        DrawConceptPoint(canvas, v, options.colour, static_cast<std::uint8_t>(c), options.showNames);
     }
 }
 
-void TfasForm::DrawAxes() {
-    platform::Canvas& canvas = surface->canvas();
-    const bool colour = farbeChBx->isChecked();
-    const geo::View v = CurrentView();
+void TfasForm::DrawAxes(platform::Canvas& canvas, const geo::View& v, const ChartOptions& options) {
+    const bool colour = options.colour;
 
     const QColor first = colour ? Blue : Black;
     canvas.SetPenColor(first);
@@ -323,7 +324,7 @@ void TfasForm::DrawAxes() {
     const geo::Segment axis1 = geo::AxisLine(v, 1);
     canvas.MoveTo(axis1.from.x(), axis1.from.y());
     canvas.LineTo(axis1.to.x(), axis1.to.y());
-    DrawPoleLabels(1);
+    DrawPoleLabels(canvas, v, options.satLimit, 1);
 
     if (colour) {
         canvas.SetPenColor(Green);
@@ -332,22 +333,20 @@ void TfasForm::DrawAxes() {
     const geo::Segment axis2 = geo::AxisLine(v, 2);
     canvas.MoveTo(axis2.from.x(), axis2.from.y());
     canvas.LineTo(axis2.to.x(), axis2.to.y());
-    DrawPoleLabels(2);
+    DrawPoleLabels(canvas, v, options.satLimit, 2);
 
     if (colour) {
         canvas.SetFontColor(Red);
     }
-    DrawPoleLabels(3);
+    DrawPoleLabels(canvas, v, options.satLimit, 3);
 }
 
-void TfasForm::DrawPoleLabels(std::uint8_t factor) {
-    platform::Canvas& canvas = surface->canvas();
-    const geo::View v = CurrentView();
+void TfasForm::DrawPoleLabels(platform::Canvas& canvas, const geo::View& v, double satLimit, std::uint8_t factor) {
     SortScalesByLoading(factor);
     int n = 0;
     for (int i = 1; i <= ScaleCount(); ++i) {
         const int s = Fanal::ScaleOrder[i];
-        if (std::fabs(Fanal::Loadings[factor][s]) >= SatLimit) {
+        if (std::fabs(Fanal::Loadings[factor][s]) >= satLimit) {
             ++n;
             QString First;
             QString Second;
@@ -388,10 +387,9 @@ void TfasForm::GetPoleTexts(QString& First, QString& Second, std::uint8_t factor
     Second = poles.Second;
 }
 
-void TfasForm::DrawConceptPoint(std::uint8_t c, bool showName) {
-    platform::Canvas& canvas = surface->canvas();
-    const bool colour = farbeChBx->isChecked();
-    const geo::ConceptMark mark = geo::MarkConcept(CurrentView(), PlotF1, PlotF2, PlotF3);
+void TfasForm::DrawConceptPoint(platform::Canvas& canvas, const geo::View& v, bool colour, std::uint8_t c,
+                                bool showName) {
+    const geo::ConceptMark mark = geo::MarkConcept(v, PlotF1, PlotF2, PlotF3);
 
     canvas.SetPenColor(colour ? Blue : Black);
     canvas.SetPenStyle(platform::PenStyle::Dot);

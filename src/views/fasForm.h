@@ -25,8 +25,9 @@ class QSlider;
 namespace korva {
 
 namespace platform {
+class Canvas;
 class Surface;
-}
+} // namespace platform
 
 namespace FasUnit {
 extern int CenterX;            // chart origin on the surface
@@ -67,6 +68,18 @@ public:
     // Clears the client surface white and draws the chart again.
     void Redraw();
 
+    // What the chart shows besides the case and the view: the zoom and the two switches.
+    struct ChartOptions {
+        double axisRange = 0.0;
+        double satLimit = 0.5;
+        bool showNames = true;
+        bool colour = true;
+    };
+    // Draws the chart of the case in CaseData (axes, pole labels, concepts) over what the canvas holds,
+    // with its brush white for the texts: the window's surface, or a page of the case report. Sets
+    // PlotF1..3 and ScaleOrder as it goes.
+    static void DrawChartOn(platform::Canvas& canvas, const FasGeometry::View& view, const ChartOptions& options);
+
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
 
@@ -91,11 +104,13 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void SortScalesByLoading(std::uint8_t factor);
-    void GetPoleTexts(QString& First, QString& Second, std::uint8_t factor, std::uint8_t position);
-    void DrawAxes();
-    void DrawPoleLabels(std::uint8_t factor);
-    void DrawConceptPoint(std::uint8_t c, bool showName);
+    static void SortScalesByLoading(std::uint8_t factor);
+    static void GetPoleTexts(QString& First, QString& Second, std::uint8_t factor, std::uint8_t position);
+    static void DrawAxes(platform::Canvas& canvas, const FasGeometry::View& v, const ChartOptions& options);
+    static void DrawPoleLabels(platform::Canvas& canvas, const FasGeometry::View& v, double satLimit,
+                               std::uint8_t factor);
+    static void DrawConceptPoint(platform::Canvas& canvas, const FasGeometry::View& v, bool colour, std::uint8_t c,
+                                 bool showName);
     void DrawChart();
     void FitClientArea();
 };

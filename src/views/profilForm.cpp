@@ -108,21 +108,19 @@ void TprofilForm::ClearClientArea() {
     cv.FillRect(0, 0, width(), height());
 }
 
-void TprofilForm::DrawProfile() {
-    platform::Canvas& cv = surface->canvas();
+void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record) {
     cv.SetPenColor(Qt::black);
     cv.SetPenWidth(2);
     cv.SetPenStyle(platform::PenStyle::Solid);
     cv.SetFont(QStringLiteral("Times New Roman"), 8, Qt::black);
     cv.SetBrushColor(Qt::white);
 
-    const ProfileGeometry& g = geometry_;
-    const int scaleCount = CaseData != nullptr ? CaseData->ScaleCount : 0;
-    const int conceptCount = CaseData != nullptr ? CaseData->ConceptCount : 0;
+    const int scaleCount = record.ScaleCount;
+    const int conceptCount = record.ConceptCount;
 
     int maxLeft = 0;
     for (int s = 1; s <= scaleCount; ++s) {
-        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(ToQ(CaseData->ScaleNames[s])).first));
+        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(ToQ(record.ScaleNames[s])).first));
     }
     const int xLabelL = g.LeftLabelX(maxLeft);
     const int xLabelR = g.RightLabelX();
@@ -139,7 +137,7 @@ void TprofilForm::DrawProfile() {
     cv.SetPenStyle(platform::PenStyle::Solid);
 
     for (int s = 1; s <= scaleCount; ++s) {
-        const auto poles = SplitScale(ToQ(CaseData->ScaleNames[s]));
+        const auto poles = SplitScale(ToQ(record.ScaleNames[s]));
         cv.TextOut(xLabelL, g.RowY(s), poles.first);
         cv.TextOut(xLabelR, g.RowY(s), poles.second);
     }
@@ -151,11 +149,17 @@ void TprofilForm::DrawProfile() {
         cv.SetPenColor(ProfileColor(c));
         cv.SetPenWidth(1);
         cv.SetPenStyle(platform::PenStyle::Solid);
-        cv.MoveTo(g.RatingX(CaseData->Ratings[c][1]), g.top);
+        cv.MoveTo(g.RatingX(record.Ratings[c][1]), g.top);
         for (int s = 2; s <= scaleCount; ++s) {
-            cv.LineTo(g.RatingX(CaseData->Ratings[c][s]), g.RowY(s));
+            cv.LineTo(g.RatingX(record.Ratings[c][s]), g.RowY(s));
         }
     }
+}
+
+void TprofilForm::DrawProfile() {
+    // Without a case the axes and the middle line are drawn all the same.
+    static const responce NoCase{};
+    korva::DrawProfile(surface->canvas(), geometry_, CaseData != nullptr ? *CaseData : NoCase);
 }
 
 void TprofilForm::EndButtonClick() {

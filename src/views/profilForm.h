@@ -19,8 +19,10 @@ class QWidget;
 namespace korva {
 
 namespace platform {
+class Canvas;
 class Surface;
-}
+} // namespace platform
+struct responce;
 
 // Line colours of the concepts: concept c is drawn in ProfileColors[c mod 8].
 inline const std::array<QColor, 8> ProfileColors = {
@@ -58,6 +60,10 @@ struct ProfileGeometry {
 };
 
 ProfileGeometry ComputeProfileGeometry(int clientWidth, int clientHeight, int barHeight, int scaleCount);
+
+// Draws the whole chart of `record` with geometry g: axes, middle line, pole labels and the lines of
+// the concepts. The window draws on its surface, the case report on a page of its own.
+void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record);
 
 // The client region that is printed: from 5 pixels below the bar to 5 pixels below the axes.
 QRect ProfilePrintSource(int clientWidth, int clientHeight, int barHeight);
