@@ -83,9 +83,16 @@ void Canvas::SetFontStyle(int style) {
     fontStyle_ = style;
 }
 
+void Canvas::SubstituteFont(const QString& family, const QString& replacement, int pointSize) {
+    substitutes_.insert(family, {replacement, pointSize});
+}
+
 QFont Canvas::Font() const {
-    QFont f(fontName_);
-    f.setPointSize(fontSize_ > 0 ? fontSize_ : 1);
+    const auto substitute = substitutes_.constFind(fontName_);
+    const bool substituted = substitute != substitutes_.constEnd();
+    QFont f(substituted ? substitute->family : fontName_);
+    const int size = substituted && substitute->pointSize > 0 ? substitute->pointSize : fontSize_;
+    f.setPointSize(size > 0 ? size : 1);
     f.setBold((fontStyle_ & StyleBold) != 0);
     f.setItalic((fontStyle_ & StyleItalic) != 0);
     f.setUnderline((fontStyle_ & StyleUnderline) != 0);

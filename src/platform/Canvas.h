@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -75,6 +76,9 @@ public:
     QColor FontColor() const { return fontColor_; }
     int GetFontStyle() const { return fontStyle_; }
     QFont Font() const; // the QFont as it is drawn
+    // Draws text set in `family` in `replacement` instead, at `pointSize` unless that is 0. A PDF page
+    // cannot hold the bitmap fonts the windows are designed with, so a report draws them in outlines.
+    void SubstituteFont(const QString& family, const QString& replacement, int pointSize = 0);
 
     // Pen position
     void MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
@@ -115,6 +119,11 @@ private:
     int fontStyle_ = StyleNone;
     QPoint penPos_;
     QTransform transform_;
+    struct Substitute {
+        QString family;
+        int pointSize = 0;
+    };
+    QHash<QString, Substitute> substitutes_;
 };
 
 } // namespace korva::platform
