@@ -11,15 +11,18 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
 set(CPACK_PACKAGE_NAME "korva")
 set(CPACK_PACKAGE_VENDOR "Korva")
 set(CPACK_PACKAGE_CONTACT "${KORVA_SUPPORT_ADDRESS}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Korva <${KORVA_SUPPORT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Semantisches Differential mit Faktorenanalyse")
-set(CPACK_PACKAGE_DESCRIPTION "Administers a semantic differential on a full-screen display and analyses the answers on the spot: scale statistics, correlations, five principal factors, factor scores, with tables and charts that can be printed.")
+set(CPACK_PACKAGE_DESCRIPTION "Führt ein semantisches Differential am ganzen Bildschirm durch und wertet die Antworten sofort aus: Kennwerte und Korrelationen der Skalen, fünf Hauptfaktoren, Faktorenwerte der Begriffe, als Tabellen und Grafiken, die sich drucken lassen, und als Bericht im PDF-Format.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
-# The Qt libraries are found by dpkg-shlibdeps; the fonts the layouts are measured with are named here.
+# The Qt libraries are found by dpkg-shlibdeps (Debian's libqt6gui6 brings the X11 and offscreen
+# platform plugins); the fonts the layouts are measured with are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 include(CPack)
