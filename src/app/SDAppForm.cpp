@@ -1,10 +1,12 @@
 #include "app/SDAppForm.h"
 
 #include "analysis/Fanal.h"
+#include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/Hints.h"
 #include "app/Settings.h"
 #include "app/Text.h"
+#include "io/CaseFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -17,12 +19,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolButton>
 
 namespace korva {
@@ -34,6 +39,9 @@ const QString TSDAppForm::OpenDialogFilter =
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
+const QString TSDAppForm::NoCaseText =
+    QStringLiteral("Es gibt noch keinen Fall, der gespeichert werden könnte.\nLegen Sie mit „NEUER FALL“ einen "
+                   "neuen Fall an oder öffnen Sie einen mit „Fall öffnen“.");
 
 namespace {
 
@@ -45,7 +53,7 @@ constexpr int ButtonHeight = 25;
 const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
                                             "Die Faktorenschätzungen lassen sich nicht ermitteln.");
 
-enum class Glyph { Answers, Tables, Chart, Profile, Open, Exit };
+enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Exit };
 
 // The small pictures of the command buttons, drawn here so that the program needs no image files.
 QIcon GlyphIcon(Glyph glyph) {
@@ -96,6 +104,14 @@ QIcon GlyphIcon(Glyph glyph) {
             QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(13, 5), QPoint(13, 13), QPoint(1, 13)}));
         p.setBrush(QColor(255, 240, 160));
         p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+        break;
+    case Glyph::Save: // a diskette
+        p.setPen(Qt::black);
+        p.setBrush(QColor(0, 64, 160));
+        p.drawRect(1, 1, 13, 13);
+        p.fillRect(4, 2, 7, 5, Qt::white);
+        p.fillRect(8, 3, 2, 3, QColor(0, 64, 160));
+        p.fillRect(3, 9, 9, 5, QColor(200, 200, 200));
         break;
     case Glyph::Exit: // a door and an arrow out of it
         p.setPen(Qt::black);
@@ -170,6 +186,9 @@ void TSDAppForm::CreateComponents() {
     helpBBtn->setAutoDefault(false);
 
     ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
+    // The places up to Ende are taken; the file command sits apart from Ende so that a slip of the
+    // hand does not end the program.
+    SaveButton = MakeSpeedButton(SpeedPanel, 800, 128, Glyph::Save);
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
@@ -188,7 +207,8 @@ void TSDAppForm::CreateComponents() {
     StatusBar->setPalette(black);
     StatusBar->setAttribute(Qt::WA_NoMousePropagation);
 
-    for (QToolButton* b : {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn}) {
+    for (QToolButton* b :
+         {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn, SaveButton}) {
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Qt::black);
         b->setPalette(p);
@@ -202,6 +222,7 @@ void TSDAppForm::CreateComponents() {
     connect(FASButton, &QToolButton::clicked, this, &TSDAppForm::FASButtonClick);
     connect(helpBBtn, &QPushButton::clicked, this, &TSDAppForm::helpBBtnClick);
     connect(ExitBtn, &QToolButton::clicked, this, &TSDAppForm::ExitItemClick);
+    connect(SaveButton, &QToolButton::clicked, this, &TSDAppForm::SaveItemClick);
 }
 
 void TSDAppForm::FormCreate() {
@@ -220,6 +241,7 @@ void TSDAppForm::FormCreate() {
     FASButton->setText(QStringLiteral("F-SCORE"));
     OpenButton->setText(QStringLiteral("Fall öffnen"));
     SDPButton->setText(QStringLiteral("Profil"));
+    SaveButton->setText(QStringLiteral("Fall speichern"));
     SetHint(NeuFallButton, QStringLiteral("Neuen Fall anlegen"));
     SetHint(antwSB, QStringLiteral("Probandenantworten"));
     SetHint(FaAnalButton, QStringLiteral("Faktorenanalyse"));
@@ -227,6 +249,7 @@ void TSDAppForm::FormCreate() {
     SetHint(ExitBtn, QStringLiteral("Beenden|"));
     SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
+    SetHint(SaveButton, QStringLiteral("Fall unter einem gewählten Namen speichern"));
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -324,7 +347,65 @@ void TSDAppForm::OpenItemClick() {
     }
 }
 
-void TSDAppForm::OpenCaseFile(const QString&) {}
+void TSDAppForm::OpenCaseFile(const QString& path) {
+    // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
+    responce loaded = *CaseData;
+    bool complete = false;
+    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
+    const QString fileName = QFileInfo(path).fileName();
+    if (!read.ok) {
+        QString text = read.error;
+        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
+            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
+                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
+                       .arg(fileName);
+        }
+        platform::ShowMessage(platform::MessageType::Warning,
+                              text + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
+                              platform::ButtonsOk, {}, this);
+        return;
+    }
+    *CaseData = loaded;
+    CaseComplete = complete;
+    // The results belong to the case just replaced; only an analysis of this one brings them back.
+    ResultsReady = false;
+    CaseOpened(path);
+    setWindowTitle(QStringLiteral("Semantisches Differential"));
+    if (!read.warnings.isEmpty()) {
+        platform::ShowMessage(platform::MessageType::Information,
+                              QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+                                  read.warnings.join(QLatin1Char('\n')),
+                              platform::ButtonsOk, {}, this);
+    }
+    PresentUndAuswert();
+}
+
+void TSDAppForm::SaveItemClick() {
+    responce record;
+    bool complete = false;
+    if (!CaseToSave(record, complete)) {
+        platform::ShowMessage(platform::MessageType::Information, NoCaseText, platform::ButtonsOk, {}, this);
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(ProposedCaseFileName()));
+    if (path.isEmpty()) {
+        return;
+    }
+    // The open command lists *.SED files: a name without a suffix gets that one.
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".sed");
+    }
+    QString error;
+    if (!io::WriteCaseFile(path, record, complete, error)) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
+                              {}, this);
+    }
+}
 
 void TSDAppForm::helpBBtnClick() {
     platform::ShowMessage(platform::MessageType::Information, SupportAddress(), platform::ButtonsOk,
@@ -338,6 +419,7 @@ void TSDAppForm::ExitItemClick() {
 
 void TSDAppForm::NewItemClick() {
     setWindowTitle(QStringLiteral("Semantisches Differential"));
+    BeginNewCase();
     CaseData->CurScale = 0;
     CaseData->CurConcept = 0;
     CaseComplete = false;
@@ -350,7 +432,18 @@ void TSDAppForm::PresentUndAuswert() {
         // names and answers; results of the previous case no longer describe such a record.
         const responce before = *CaseData;
         if (NewCaseForm != nullptr) {
-            NewCaseForm->ShowModal();
+            BeginAutosave();
+            // An opened case is continued with its own data and lists; its answers belong to them.
+            const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
+            if (shown == QDialog::Accepted) {
+                // The procedure has ended: now the examiner may hear that saving failed.
+                const QString failure = FinishAutosave();
+                if (!failure.isEmpty()) {
+                    platform::ShowMessage(platform::MessageType::Warning, failure, platform::ButtonsOk, {}, this);
+                }
+            } else {
+                StopAutosave();
+            }
         }
         if (!CaseComplete) {
             if (ResultsReady && !SameCase(before, *CaseData)) {

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: a command bar across the top of the screen and a status line at the bottom. It
 // covers the screen and hides the taskbar while the program runs. Its commands start a new case and
-// analyse it, open the result windows once results exist, open a saved case, show the support
-// contact and end the program; a click on its free area ends the program as well.
+// analyse it, open the result windows once results exist, open a saved case and save the case in
+// memory, show the support contact and end the program; a click on its free area ends the program as
+// well.
 
 #include <QRect>
 #include <QString>
@@ -32,6 +33,7 @@ public:
     static const QString OpenDialogFilter;
     static const QString SaveDialogFilter;
     static const QString NoResultsText;
+    static const QString NoCaseText;
 
     // Components.
     QLabel* StatusBar = nullptr;
@@ -44,11 +46,13 @@ public:
     QToolButton* FASButton = nullptr;
     QPushButton* helpBBtn = nullptr;
     QToolButton* ExitBtn = nullptr;
+    QToolButton* SaveButton = nullptr; // "Fall speichern"
     QLabel* Label1 = nullptr;
 
     // Commands.
     void NewItemClick();
     void OpenItemClick();
+    void SaveItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();
@@ -56,13 +60,15 @@ public:
     void helpBBtnClick();
     void ExitItemClick();
 
-    // Shows the new-case form unless the case in CaseData is already complete, then analyses a
-    // complete case and reports the outcome.
+    // Shows the new-case form unless the case in CaseData is already complete (with the case's own data
+    // and lists for an opened case, to be continued), then analyses a complete case and reports the
+    // outcome. From Starten on the case is saved after every answer.
     void PresentUndAuswert();
     // Analyses the complete case in CaseData, sets ResultsReady and reports the outcome.
     void AnalyseCase();
-    // Takes a case file picked by the open-case command or named on the command line. Loading case
-    // files is not there yet: the path is accepted and nothing else happens.
+    // Opens a case file picked by the open-case command or named on the command line: a complete case
+    // is analysed, an interrupted one is continued in the new-case form. A file that cannot be read is
+    // reported and changes nothing.
     void OpenCaseFile(const QString& path);
 
     void ShowNoResults();

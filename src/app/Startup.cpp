@@ -97,6 +97,15 @@ void DestroyWindows() {
     SDAppForm = nullptr;
 }
 
+void StartWindows(const QString& caseFile) {
+    CreateCaseState();
+    CreateWindows();
+    ShowMainWindow();
+    if (!caseFile.isEmpty()) {
+        QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
+    }
+}
+
 int RunWindows(int argc, char** argv) {
     bool platformArgument = false;
     for (int i = 1; i < argc; ++i) {
@@ -110,6 +119,8 @@ int RunWindows(int argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(OnStartMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    // Names the data folder, where the cases are saved, whatever the executable is called.
+    QApplication::setApplicationName(QStringLiteral("korva"));
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -121,12 +132,7 @@ int RunWindows(int argc, char** argv) {
     }
 
     platform::RegisterFonts();
-    CreateCaseState();
-    CreateWindows();
-    ShowMainWindow();
-    if (!caseFile.isEmpty()) {
-        QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
-    }
+    StartWindows(caseFile);
     const int result = QApplication::exec();
 
     DestroyWindows();

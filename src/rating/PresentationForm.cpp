@@ -1,5 +1,6 @@
 #include "rating/PresentationForm.h"
 
+#include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/Text.h"
 #include "platform/Dialogs.h"
@@ -284,6 +285,8 @@ void TPresentationForm::TrackImMouseUp(int x) {
     } else {
         return;
     }
+    // The answer is on disk before the next item appears.
+    CaseAnswered();
 
     {
         const BandsHeld held(begriffIm, skalaIm);

@@ -127,6 +127,7 @@ TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption
         {window->SDPButton, "Profil", -1, 0},          {window->antwSB, "Antworten", 311, 91},
         {window->FaAnalButton, "F-ANALYSE", 404, 102}, {window->FASButton, "F-SCORE", 512, 111},
         {window->helpBBtn, "Hilfe", 629, 70},          {window->ExitBtn, "Ende", 706, 84},
+        {window->SaveButton, "Fall speichern", -1, 0},
     };
     int previousRight = 0;
     for (const Expected& e : table) {
@@ -307,14 +308,18 @@ TEST_F(MainWindowTest, HilfeShowsTheSupportContactCentred) {
 
 TEST_F(MainWindowTest, OpenCaseOffersCaseFilesScaleListsAndAllFiles) {
     responder.paths.push_back(QString()); // cancelled
-    responder.paths.push_back("/tmp/fall.SED");
+    responder.paths.push_back("/nicht/vorhanden/fall.SED");
     QTest::mouseClick(window->OpenButton, Qt::LeftButton);
+    EXPECT_TRUE(responder.messages.isEmpty());
     QTest::mouseClick(window->OpenButton, Qt::LeftButton);
     ASSERT_EQ(responder.files.size(), 2);
     EXPECT_FALSE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, "SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*");
     EXPECT_EQ(TSDAppForm::SaveDialogFilter, "Alle Dateien(*.*)|*.*");
-    EXPECT_TRUE(responder.messages.isEmpty());
+    // A file that is not there is named, and nothing changes.
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.startsWith("Die Datei „fall.SED“ gibt es nicht."));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "KORVA_2");
 }

@@ -1,0 +1,166 @@
+#include "app/CaseSession.h"
+
+#include "app/CaseState.h"
+#include "app/Text.h"
+#include "io/CaseFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace korva {
+
+namespace {
+
+struct Session {
+    QString path;         // the case's file; empty until its first save
+    bool exists = false;  // CaseData holds a started or opened case
+    bool opened = false;  // the case came from a file and is continued there
+    bool pending = false; // NEUER FALL: the next save starts the new case's own file
+    bool armed = false;   // a procedure of the case run is under way: answers are saved
+    bool lastSaveFailed = false;
+    QString lastError;
+};
+
+Session g;
+
+// A file in the cases folder that no other case uses yet.
+QString NewCasePath(const responce& record) {
+    const QDir folder(CasesFolder());
+    const QString name = io::CaseFileName(ToQ(record.TestDate), ToQ(record.Name), QDateTime::currentDateTime());
+    const QString stem = name.chopped(4); // without ".sed"
+    QString path = folder.filePath(name);
+    for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n) {
+        path = folder.filePath(QStringLiteral("%1-%2.sed").arg(stem).arg(n));
+    }
+    return path;
+}
+
+bool Save(const responce& record, bool complete, QString& error) {
+    if (g.path.isEmpty()) {
+        g.path = NewCasePath(record);
+    }
+    const QString folder = QFileInfo(g.path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
+                               "anlegen.")
+                    .arg(QDir::toNativeSeparators(g.path), QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return io::WriteCaseFile(g.path, record, complete, error);
+}
+
+// A save while the procedure runs: its outcome is kept for the report afterwards.
+void Autosave() {
+    if (g.pending) {
+        g.pending = false;
+        g.path.clear();
+    }
+    g.exists = true;
+    QString error;
+    g.lastSaveFailed = !Save(*CaseData, CaseComplete, error);
+    g.lastError = error;
+}
+
+} // namespace
+
+void CaseAnswered() noexcept {
+    try {
+        if (g.armed && CaseData != nullptr) {
+            Autosave();
+        }
+    } catch (...) {
+        // Nothing may reach the rating display; the examiner hears of it afterwards.
+        g.lastSaveFailed = true;
+    }
+}
+
+QString CasesFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty()) {
+        base = QDir::home().filePath(QStringLiteral(".korva"));
+    }
+    return QDir(base).filePath(QStringLiteral("cases"));
+}
+
+QString CaseFilePath() {
+    return g.path;
+}
+
+bool CaseExists() {
+    return g.exists;
+}
+
+void BeginNewCase() {
+    g.pending = true;
+    g.exists = false;
+    g.opened = false;
+}
+
+void CaseOpened(const QString& path) {
+    g = Session{};
+    g.path = QFileInfo(path).absoluteFilePath();
+    g.exists = true;
+    g.opened = true;
+}
+
+bool CaseWasOpened() {
+    return g.opened;
+}
+
+void BeginAutosave() {
+    g.armed = true;
+    g.lastSaveFailed = false;
+    g.lastError.clear();
+}
+
+QString FinishAutosave() {
+    if (!g.armed || CaseData == nullptr) {
+        return {};
+    }
+    Autosave();
+    g.armed = false;
+    if (!g.lastSaveFailed) {
+        return {};
+    }
+    return QStringLiteral("Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
+                          "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
+                          "Fall jetzt mit „Fall speichern“ an einem anderen Ort.")
+        .arg(g.lastError);
+}
+
+void StopAutosave() {
+    g.armed = false;
+}
+
+bool CaseToSave(responce& record, bool& complete) {
+    if (CaseData == nullptr || (!ResultsReady && !g.exists)) {
+        return false;
+    }
+    record = *CaseData;
+    complete = CaseComplete;
+    if (ResultsReady) {
+        record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
+        record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+        complete = true;
+    }
+    return true;
+}
+
+bool SaveCase(const responce& record, bool complete, QString& error) {
+    return Save(record, complete, error);
+}
+
+QString ProposedCaseFileName() {
+    if (!g.path.isEmpty()) {
+        return QFileInfo(g.path).fileName();
+    }
+    return io::CaseFileName(ToQ(CaseData->TestDate), ToQ(CaseData->Name), QDateTime::currentDateTime());
+}
+
+void ResetCaseSession() {
+    g = Session{};
+}
+
+} // namespace korva

@@ -1,0 +1,521 @@
+// Case files in the running program, driven through the real windows: every answer on disk the moment
+// it is given, a failed autosave reported after the procedure, an interrupted case opened and finished,
+// a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
+// corrections saved to the case's file.
+#include "app/CaseSession.h"
+#include "analysis/Fanal.h"
+#include "app/CaseRun.h"
+#include "app/CaseState.h"
+#include "app/SDAppForm.h"
+#include "app/Startup.h"
+#include "app/Text.h"
+#include "io/CaseFile.h"
+#include "platform/RecordingResponder.h"
+#include "platform/Screen.h"
+#include "rating/PresentationForm.h"
+#include "rating/RatingGeometry.h"
+#include "setup/ListGrid.h"
+#include "setup/NewCaseForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using namespace korva;
+using platform::MessageType;
+
+namespace {
+
+const QStringList Scales = {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("LUSTIG-TRAURIG"),
+                            QStringLiteral("AKTIV-PASSIV")};
+const QStringList Concepts = {QStringLiteral("MUTTER"), QStringLiteral("VATER"), QStringLiteral("ICH SELBST"),
+                              QStringLiteral("GELD")};
+// The participant's answers, concept by concept; a case that the analysis takes.
+const int Answers[4][3] = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// Path characters, a parent folder and a control character: none of it may reach the file's path.
+const QString Name = QStringLiteral(" Anna/../../x\\y:z\t");
+const QString Done = QStringLiteral("Sie haben das Semantische Differential beendet.");
+const QString Broken = QStringLiteral("Sie haben das Semantische Differential abgebrochen.");
+const QString Analysed = QStringLiteral("Die Ergebnisse sind ermittelt.");
+const QString KeptAsItWas = QStringLiteral("Der Fall im Speicher bleibt, wie er war.");
+
+// A complete or interrupted case of the lists above, as a file would hold it.
+responce MakeCase(int answered) {
+    responce r;
+    r.Name = ToStd(Name);
+    r.BirthDate = "01.02.1990";
+    r.TestDate = "03.04.2025";
+    r.ScaleCount = 3;
+    r.ConceptCount = 4;
+    for (int s = 1; s <= 3; ++s) {
+        r.ScaleNames[s] = ToStd(Scales[s - 1]);
+    }
+    for (int c = 1; c <= 4; ++c) {
+        r.ConceptNames[c] = ToStd(Concepts[c - 1]);
+        for (int s = 1; s <= 3; ++s) {
+            r.Ratings[c][s] = static_cast<std::uint8_t>(Answers[c - 1][s - 1]);
+        }
+    }
+    r.CurConcept = static_cast<std::uint8_t>(answered / 3 + 1);
+    r.CurScale = static_cast<std::uint8_t>(answered % 3 + 1);
+    if (answered == 12) {
+        r.CurScale = 4;
+    }
+    return r;
+}
+
+// The case in memory and the one on disk agree on everything a file holds.
+void ExpectFileHoldsState(const QString& path) {
+    responce onDisk;
+    bool complete = false;
+    const io::CaseFileResult read = io::ReadCaseFile(path, onDisk, complete);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const responce& d = *CaseData;
+    EXPECT_EQ(complete, CaseComplete);
+    EXPECT_EQ(onDisk.CurConcept, d.CurConcept);
+    EXPECT_EQ(onDisk.CurScale, d.CurScale);
+    EXPECT_EQ(onDisk.Name, d.Name);
+    EXPECT_EQ(onDisk.TestDate, d.TestDate);
+    ASSERT_EQ(onDisk.ScaleCount, d.ScaleCount);
+    ASSERT_EQ(onDisk.ConceptCount, d.ConceptCount);
+    for (int c = 1; c <= d.ConceptCount; ++c) {
+        EXPECT_EQ(onDisk.ConceptNames[c], d.ConceptNames[c]);
+        for (int s = 1; s <= d.ScaleCount; ++s) {
+            if (io::ItemAnswered(d, CaseComplete, c, s)) {
+                EXPECT_EQ(onDisk.Ratings[c][s], d.Ratings[c][s]) << c << "/" << s;
+            }
+        }
+    }
+}
+
+class CaseSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        savedHome_ = qgetenv("HOME");
+        // The data folder lies in a folder of the test's own.
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        QStandardPaths::setTestModeEnabled(true);
+        platform::SetScreenSizeOverride(QSize(1024, 768));
+        platform::SetPauseOverride(0);
+        ResetCaseState();
+        ResetCaseSession();
+        main_ = std::make_unique<TSDAppForm>();
+        form_ = std::make_unique<TNewCaseForm>();
+        display_ = std::make_unique<TPresentationForm>();
+        SDAppForm = main_.get();
+        NewCaseForm = form_.get();
+        PresentationForm = display_.get();
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    }
+    void TearDown() override {
+        SDAppForm = nullptr;
+        NewCaseForm = nullptr;
+        PresentationForm = nullptr;
+        display_.reset();
+        form_.reset();
+        main_.reset();
+        ResetCaseSession();
+        platform::SetScreenSizeOverride(std::nullopt);
+        platform::SetPauseOverride(std::nullopt);
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", savedHome_);
+    }
+
+    // Runs `script` as soon as `window` is the active modal window; a window that never comes up is a
+    // failure, and every modal window is closed so that the test goes on.
+    static void When(QWidget* window, std::function<void()> script) {
+        QTimer::singleShot(0, [window, script] {
+            const bool up = QTest::qWaitFor(
+                [window] { return QApplication::activeModalWidget() == window && window->isActiveWindow(); }, 10000);
+            if (!up) {
+                ADD_FAILURE() << "the window did not come up";
+                while (QWidget* w = QApplication::activeModalWidget()) {
+                    w->close();
+                }
+                return;
+            }
+            script();
+        });
+    }
+
+    template <typename T> T* Child(QWidget* parent, const char* name) {
+        T* w = parent->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(QWidget* parent, const char* name) {
+        QTest::mouseClick(Child<QToolButton>(parent, name), Qt::LeftButton);
+    }
+
+    // The participant answers `value` on the item on screen.
+    void Answer(int value) {
+        platform::Surface* track = display_->trackIm;
+        int x = 0;
+        while (RatingValue(x, track->width()) != value) {
+            ++x;
+        }
+        const QPoint at(x, track->height() / 2);
+        QTest::mousePress(track, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(track, Qt::LeftButton, {}, at);
+    }
+    // Answers the items from number `from` (0-based, in the order of the procedure) up to `to`
+    // (exclusive), and checks after every click that the file holds what is in memory.
+    void AnswerItems(int from, int to) {
+        for (int k = from; k < to; ++k) {
+            SCOPED_TRACE(k);
+            Answer(Answers[k / 3][k % 3]);
+            ASSERT_FALSE(CaseFilePath().isEmpty());
+            ExpectFileHoldsState(CaseFilePath());
+        }
+    }
+    void Escape() {
+        QTest::keyPress(display_.get(), Qt::Key_Escape);
+        QTest::keyRelease(display_.get(), Qt::Key_Escape);
+    }
+
+    // NEUER FALL with the lists above; the participant answers `answered` items after the practice
+    // item and then breaks off (unless all are answered).
+    void RunNewCase(int answered) {
+        When(form_.get(), [this, answered] {
+            Child<QLineEdit>(form_.get(), "NameEdit")->setText(Name);
+            Child<QLineEdit>(form_.get(), "TestdatEdit")->setText(QStringLiteral("03/04/2025"));
+            Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
+            Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
+            When(display_.get(), [this, answered] {
+                Answer(50); // the practice item
+                AnswerItems(0, answered);
+                if (answered < 12) {
+                    Escape();
+                }
+            });
+            Click(form_.get(), "PresentButton");
+        });
+        QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
+    }
+
+    // Runs `action`; any modal window that opens meanwhile is closed at once. Returns the first one.
+    static QWidget* ClosingModals(const std::function<void()>& action) {
+        QWidget* seen = nullptr;
+        QTimer::singleShot(0, [&] {
+            seen = QApplication::activeModalWidget();
+            if (seen != nullptr) {
+                seen->close();
+            }
+        });
+        action();
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
+    QString WriteCase(const QString& name, const responce& record, bool complete) {
+        const QString path = files_.filePath(name);
+        QString error;
+        EXPECT_TRUE(io::WriteCaseFile(path, record, complete, error)) << error.toStdString();
+        return path;
+    }
+
+    QTemporaryDir home_;
+    QTemporaryDir files_;
+    QByteArray savedHome_;
+    platform::RecordingResponder responder_;
+    std::unique_ptr<TSDAppForm> main_;
+    std::unique_ptr<TNewCaseForm> form_;
+    std::unique_ptr<TPresentationForm> display_;
+};
+
+// Interrupted after five answers, the program's memory lost, the autosaved file opened, the case
+// continued where it stopped, completed and analysed.
+TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
+    RunNewCase(5);
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_FALSE(ResultsReady);
+    EXPECT_EQ(responder_.Texts().last(), Broken);
+    EXPECT_EQ(responder_.messages.size(), 3) << responder_.Texts().join(" | ").toStdString(); // no save failure
+
+    // One file for the case, in the cases folder, whatever the name held.
+    const QString path = CaseFilePath();
+    const QFileInfo info(path);
+    EXPECT_EQ(info.absolutePath(), QDir(CasesFolder()).absolutePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^03_04_2025_Anna_x_y_z_\\d{8}-\\d{6}\\.sed$"))
+                    .match(info.fileName())
+                    .hasMatch())
+        << info.fileName().toStdString();
+    EXPECT_EQ(QDir(CasesFolder()).entryList(QDir::Files).size(), 1);
+    ExpectFileHoldsState(path);
+    EXPECT_EQ(CaseData->CurConcept, 2);
+    EXPECT_EQ(CaseData->CurScale, 3);
+
+    // As after a crash: nothing of the case is left in memory.
+    ResetCaseState();
+    ResetCaseSession();
+    responder_.messages.clear();
+
+    responder_.paths.push_back(path);
+    When(form_.get(), [this] {
+        // The form shows the case's own data and lists, not the defaults.
+        EXPECT_EQ(Child<QLineEdit>(form_.get(), "NameEdit")->text(), Name);
+        EXPECT_EQ(Child<QLineEdit>(form_.get(), "TestdatEdit")->text(), "03/04/2025");
+        EXPECT_EQ(Child<ListGrid>(form_.get(), "SkalenGrid")->FilledTexts(), Scales);
+        EXPECT_EQ(Child<ListGrid>(form_.get(), "begriffGrid")->FilledTexts(), Concepts);
+        When(display_.get(), [this] {
+            // The item where it stopped is on screen: concept 2 on scale 3, no practice item.
+            EXPECT_EQ(presentation::ConceptText, "VATER");
+            EXPECT_EQ(presentation::LeftPole, "AKTIV");
+            EXPECT_EQ(presentation::RightPole, "PASSIV");
+            AnswerItems(5, 12);
+        });
+        Click(form_.get(), "PresentButton");
+    });
+    QTest::mouseClick(main_->OpenButton, Qt::LeftButton);
+
+    EXPECT_EQ(responder_.Texts(), (QStringList{Done, Analysed}));
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
+    // The continued case went on saving to the file it came from.
+    EXPECT_EQ(CaseFilePath(), path);
+    EXPECT_EQ(QDir(CasesFolder()).entryList(QDir::Files).size(), 1);
+    ExpectFileHoldsState(path);
+    for (int c = 1; c <= 4; ++c) {
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_EQ(CaseData->Ratings[c][s], Answers[c - 1][s - 1]);
+        }
+    }
+}
+
+// The data folder cannot be made (a file stands where it should be): the participant is not
+// interrupted, the examiner hears of it afterwards with the path, and can save the case elsewhere.
+TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanBeSavedElsewhere) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CasesFolder()).absolutePath()));
+    QFile blocker(CasesFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    When(form_.get(), [this] {
+        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
+        When(display_.get(), [this] {
+            Answer(50);
+            Answer(10);
+            Answer(20);
+            // Nothing was shown to the participant but the instruction.
+            EXPECT_EQ(responder_.messages.size(), 1);
+            Escape();
+        });
+        Click(form_.get(), "PresentButton");
+    });
+    QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
+
+    ASSERT_EQ(responder_.messages.size(), 4) << responder_.Texts().join(" | ").toStdString();
+    EXPECT_EQ(responder_.messages[2].text, Broken);
+    const platform::MessageRequest& report = responder_.messages[3];
+    EXPECT_EQ(report.type, MessageType::Warning);
+    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(CaseFilePath()))) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
+    EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
+
+    // Saved under a chosen name; a name without a suffix gets ".sed".
+    responder_.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
+    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    ASSERT_EQ(responder_.files.size(), 1);
+    EXPECT_TRUE(responder_.files[0].save);
+    EXPECT_EQ(responder_.files[0].filter, "Alle Dateien(*.*)|*.*");
+    EXPECT_EQ(QFileInfo(responder_.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
+    EXPECT_EQ(responder_.messages.size(), 4);
+    ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
+}
+
+TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
+    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoCaseText});
+    EXPECT_TRUE(responder_.files.isEmpty());
+
+    main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true));
+    responder_.messages.clear();
+    responder_.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
+    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    ASSERT_EQ(responder_.messages.size(), 1);
+    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder_.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
+    EXPECT_TRUE(ResultsReady);
+}
+
+// A complete case is analysed without the form; opening an interrupted one afterwards leaves no
+// results of the other case on view; a file that cannot be taken changes nothing.
+TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFiles) {
+    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12), true);
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(complete); }), nullptr);
+    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
+    EXPECT_EQ(CaseFilePath(), complete);
+
+    const QString wrongVersion = files_.filePath(QStringLiteral("neu.sed"));
+    {
+        QByteArray json = io::CaseToJson(MakeCase(12), true);
+        json.replace("\"version\": 1", "\"version\": 2");
+        QFile f(wrongVersion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    }
+    auto writeRaw = [&](const char* name, const QByteArray& bytes) {
+        const QString path = files_.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString path;
+        QString says;
+    };
+    const Case broken[] = {
+        {"missing", files_.filePath(QStringLiteral("fehlt.sed")), QStringLiteral("„fehlt.sed“ gibt es nicht")},
+        {"empty", writeRaw("leer.sed", ""), QStringLiteral("„leer.sed“ ist keine gültige Falldatei")},
+        {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5), false).left(200)),
+         QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
+        {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
+        {"scale list", writeRaw("liste.SKA", "A-B\nC-D\n"), QStringLiteral("„liste.SKA“ ist eine Skalenliste")},
+    };
+    const responce before = *CaseData;
+    for (const Case& c : broken) {
+        SCOPED_TRACE(c.what);
+        responder_.messages.clear();
+        EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(c.path); }), nullptr);
+        ASSERT_EQ(responder_.messages.size(), 1);
+        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+        EXPECT_TRUE(responder_.messages[0].text.contains(c.says)) << responder_.messages[0].text.toStdString();
+        EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+        EXPECT_TRUE(SameCase(*CaseData, before));
+        EXPECT_EQ(CaseData->CurConcept, before.CurConcept);
+        EXPECT_TRUE(CaseComplete);
+        EXPECT_TRUE(ResultsReady);
+        EXPECT_EQ(CaseFilePath(), complete);
+        EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
+    }
+
+    // An interrupted case: the form comes up for it (closed here), and the results of the other case
+    // are gone with it.
+    responder_.messages.clear();
+    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7), false);
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_.get());
+    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_FALSE(CaseComplete);
+    EXPECT_FALSE(ResultsReady);
+    EXPECT_EQ(CaseData->CurConcept, 3);
+    EXPECT_EQ(CaseData->CurScale, 2);
+    QTest::mouseClick(main_->FASButton, Qt::LeftButton);
+    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoResultsText});
+}
+
+// Corrected answers go to the case's file as a complete case, also after NEUER FALL was cancelled
+// while the results were kept (the progress of the record is reset then).
+TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
+    // The default lists, so that a cancelled NEUER FALL leaves the record and its results as they were.
+    responce r;
+    r.Name = "Dora";
+    r.TestDate = "01.01.2025";
+    r.ScaleCount = 13;
+    r.ConceptCount = 13;
+    for (int k = 1; k <= 13; ++k) {
+        r.ScaleNames[k] = ToStd(TNewCaseForm::DefaultScales()[k - 1]);
+        r.ConceptNames[k] = ToStd(TNewCaseForm::DefaultConcepts()[k - 1]);
+        for (int s = 1; s <= 13; ++s) {
+            r.Ratings[k][s] = static_cast<std::uint8_t>((k * 37 + s * s * 11 + k * s * 5) % 101);
+        }
+    }
+    r.CurConcept = 14;
+    r.CurScale = 14;
+    const QString path = WriteCase(QStringLiteral("dora.sed"), r, true);
+    main_->OpenCaseFile(path);
+    ASSERT_TRUE(ResultsReady);
+
+    EXPECT_EQ(ClosingModals([&] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); }), form_.get());
+    ASSERT_TRUE(ResultsReady);
+    ASSERT_FALSE(CaseComplete);
+    ASSERT_EQ(CaseData->CurConcept, 0);
+
+    responder_.messages.clear();
+    CaseData->Ratings[2][5] = 99;
+    EXPECT_TRUE(CommitCorrectedCase(main_.get()));
+    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    responce onDisk;
+    bool complete = false;
+    ASSERT_TRUE(io::ReadCaseFile(path, onDisk, complete).ok);
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(SameCase(onDisk, *CaseData));
+
+    // "Fall speichern" saves the analysed case as complete too.
+    responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
+    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk, complete).ok);
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(SameCase(onDisk, *CaseData));
+}
+
+} // namespace
+
+// `korva CASE.sed`: the windows start with the case opened as the open-case command opens it.
+TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
+    QTemporaryDir dir;
+    platform::SetScreenSizeOverride(QSize(1024, 768));
+    platform::RecordingResponder responder;
+    QString error;
+    const QString complete = dir.filePath(QStringLiteral("fertig.sed"));
+    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), true, error));
+    const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
+    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), false, error));
+
+    ResetCaseSession();
+    StartWindows(complete);
+    EXPECT_TRUE(responder.messages.isEmpty()); // not before the event loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_EQ(SDAppForm->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
+    DestroyWindows();
+
+    StartWindows(interrupted);
+    QWidget* shown = nullptr;
+    QString nameShown;
+    // Queued after the open, so it runs inside the form's own loop.
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activeModalWidget();
+        if (shown != nullptr) {
+            nameShown = shown->findChild<QLineEdit*>(QStringLiteral("NameEdit"))->text();
+            shown->close();
+        }
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, NewCaseForm);
+    EXPECT_EQ(nameShown, Name);
+    EXPECT_FALSE(ResultsReady);
+    DestroyWindows();
+    ResetCaseSession();
+    ResetCaseState();
+    platform::SetScreenSizeOverride(std::nullopt);
+}
