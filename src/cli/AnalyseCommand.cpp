@@ -2,8 +2,8 @@
 
 #include "analysis/Fanal.h"
 #include "cli/AnalysisText.h"
+#include "cli/CaseInput.h"
 #include "io/AnalysisJson.h"
-#include "io/CsvRatings.h"
 
 #include <QCommandLineParser>
 
@@ -22,14 +22,16 @@ std::string Utf8(const QString& text) {
 std::string AnalyseHelp() {
     return "Aufruf: korva analyse DATEI [--json]\n"
            "\n"
-           "Liest eine Bewertungstabelle und gibt ihre Faktorenanalyse aus: Eigenwerte, Ladungen und h^2 der\n"
-           "fünf Faktoren, die Korrelationen der Skalen, Mittelwerte und Standardabweichungen der Skalen und die\n"
-           "Faktorenwerte der Begriffe auf den ersten drei Faktoren.\n"
+           "Liest eine Bewertungstabelle oder eine Falldatei und gibt die Faktorenanalyse aus: Eigenwerte,\n"
+           "Ladungen und h^2 der fünf Faktoren, die Korrelationen der Skalen, Mittelwerte und\n"
+           "Standardabweichungen der Skalen und die Faktorenwerte der Begriffe auf den ersten drei Faktoren.\n"
            "\n"
            "Argumente:\n"
            "  DATEI        Bewertungstabelle (CSV, UTF-8): die erste Zeile eine beliebige Zelle und die Skalen,\n"
            "               jede weitere Zeile ein Begriff und je Skala eine ganze Zahl von 0 bis 100; Felder\n"
            "               getrennt durch Komma, Semikolon oder Tabulator. Höchstens 40 Skalen und 40 Begriffe.\n"
+           "               Oder eine Falldatei (*.sed) eines abgeschlossenen Falls; ein unterbrochener Fall\n"
+           "               wird abgewiesen.\n"
            "\n"
            "Optionen:\n"
            "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
@@ -70,7 +72,7 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
     const QString& file = files.first();
     auto record = std::make_unique<responce>();
     QString error;
-    if (!ReadRatingsCsv(file, *record, error)) {
+    if (!ReadRatingsInput(file, *record, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/AnalyseCommand.h"
+#include "cli/ExportCommand.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +23,9 @@ struct Command {
 
 // Further commands go here.
 constexpr Command Commands[] = {
-    {"analyse", "analyse DATEI [--json]", "Faktorenanalyse einer Bewertungstabelle (CSV)", RunAnalyse},
+    {"analyse", "analyse DATEI [--json]", "Faktorenanalyse einer Bewertungstabelle (CSV) oder eines Falls (*.sed)",
+     RunAnalyse},
+    {"export", "export FALL.sed [-o DATEI]", "Antworten eines Falls als Bewertungstabelle (CSV)", RunExport},
 };
 
 std::string Help() {

@@ -1,0 +1,166 @@
+// The command line with case files: analyse takes a complete case and refuses an interrupted one;
+// export writes the ratings as a table whose analysis equals that of the case.
+#include "cli/Cli.h"
+
+#include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
+#include "io/CaseFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace korva;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Execute(const QStringList& arguments) {
+    Result r;
+    r.status = cli::Execute(arguments, r.out, r.err);
+    return r;
+}
+
+// Texts that a table must quote: separators of every kind, quotes, a line break, umlauts, blanks.
+responce TrickyCase(int answered) {
+    const char* scales[] = {"SCHÖN-HÄSSLICH", "LAUT, \"SCHRILL\"-LEISE", "RUHIG;STILL-UNRUHIG", " WEICH\t-HART ",
+                            "KALT-WARM\nHEISS"};
+    const char* concepts[] = {"MUTTER", "VATER, \"DER\"", "ICH SELBST;", "  ", "GELD\r\nWERT"};
+    const int answers[5][5] = {
+        {10, 20, 30, 40, 55}, {40, 35, 80, 20, 10}, {70, 60, 50, 90, 100}, {90, 95, 60, 0, 45}, {5, 50, 65, 75, 30}};
+    responce r;
+    r.Name = "Erika";
+    r.TestDate = "01.02.2025";
+    r.ScaleCount = 5;
+    r.ConceptCount = 5;
+    for (int k = 1; k <= 5; ++k) {
+        r.ScaleNames[k] = scales[k - 1];
+        r.ConceptNames[k] = concepts[k - 1];
+        for (int s = 1; s <= 5; ++s) {
+            r.Ratings[k][s] = static_cast<std::uint8_t>(answers[k - 1][s - 1]);
+        }
+    }
+    r.CurConcept = static_cast<std::uint8_t>(answered / 5 + 1);
+    r.CurScale = static_cast<std::uint8_t>(answered == 25 ? 6 : answered % 5 + 1);
+    return r;
+}
+
+class CaseCliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "case_cli_test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Fanal::CreateState();
+    }
+    QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    QString WriteCase(const char* name, const responce& record, bool complete) {
+        QString error;
+        EXPECT_TRUE(io::WriteCaseFile(Path(name), record, complete, error)) << error.toStdString();
+        return Path(name);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
+    const QString fall = WriteCase("fall.sed", TrickyCase(25), true);
+    for (const char* format : {"--json", ""}) {
+        SCOPED_TRACE(format);
+        QStringList extra;
+        if (*format != '\0') {
+            extra << QString::fromLatin1(format);
+        }
+        const Result ofCase = Execute(QStringList{"analyse", fall} + extra);
+        ASSERT_EQ(ofCase.status, 0) << ofCase.err;
+        EXPECT_TRUE(ofCase.err.empty());
+
+        const Result exported = Execute({"export", fall, "-o", Path("fall.csv")});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_TRUE(exported.out.empty());
+        const Result ofTable = Execute(QStringList{"analyse", Path("fall.csv")} + extra);
+        ASSERT_EQ(ofTable.status, 0) << ofTable.err;
+        EXPECT_EQ(ofTable.out, ofCase.out); // texts and every number the same
+    }
+    // Without -o the table goes to stdout.
+    const Result toStdout = Execute({"export", fall});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(QByteArray::fromStdString(toStdout.out), Read(Path("fall.csv")));
+    EXPECT_TRUE(toStdout.out.starts_with("Begriff,\"SCHÖN-HÄSSLICH\",\"LAUT, \"\"SCHRILL\"\"-LEISE\""));
+}
+
+TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
+    const QString interrupted = WriteCase("halb.sed", TrickyCase(7), false);
+    const QString json = WriteCase("fall.json", TrickyCase(25), true); // recognised by its contents
+    const QString broken = Path("kaputt.sed");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(io::CaseToJson(TrickyCase(25), true).left(100));
+    }
+    responce unnamed = TrickyCase(25);
+    unnamed.ConceptNames[2].clear();
+    const QString noText = WriteCase("ohne.sed", unnamed, true);
+    const QString good = WriteCase("gut.sed", TrickyCase(25), true);
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        std::string errContains;
+    };
+    const Case cases[] = {
+        {"analyse interrupted", {"analyse", interrupted}, 1, "halb.sed: Der Fall ist nicht abgeschlossen (7 von 25"},
+        {"export interrupted", {"export", interrupted, "-o", Path("x.csv")}, 1, "nicht abgeschlossen"},
+        {"analyse broken", {"analyse", broken}, 1, "„kaputt.sed“ ist keine gültige Falldatei"},
+        {"export broken", {"export", broken}, 1, "„kaputt.sed“ ist keine gültige Falldatei"},
+        {"analyse case named .json", {"analyse", json}, 0, ""},
+        {"export a concept without text", {"export", noText}, 1, "Der Begriff 2 hat keinen Text"},
+        {"export into a missing folder", {"export", good, "-o", Path("fehlt/x.csv")}, 1, "fehlt/x.csv"},
+        {"export without a file", {"export"}, 1, "Es fehlt die Falldatei"},
+        {"export with an unknown option", {"export", good, "--xml"}, 1, "unbekannte Option „xml“"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Execute(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out.empty(), c.status != 0);
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.csv")));
+}
+
+TEST_F(CaseCliTest, TheProgramExportsWithoutAnyDisplay) {
+    const QString fall = WriteCase("fall.sed", TrickyCase(25), true);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KORVA_EXECUTABLE), {"export", fall, "-o", Path("fall.csv")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const Result help = Execute({"--help"});
+    EXPECT_NE(help.out.find("export FALL.sed [-o DATEI]"), std::string::npos);
+    EXPECT_EQ(Execute({"analyse", Path("fall.csv"), "--json"}).out, Execute({"analyse", fall, "--json"}).out);
+}
+
+} // namespace
