@@ -2,12 +2,14 @@
 
 #include "cli/AnalyseCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ReportCommand.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace korva::cli {
@@ -26,6 +28,7 @@ constexpr Command Commands[] = {
     {"analyse", "analyse DATEI [--json]", "Faktorenanalyse einer Bewertungstabelle (CSV) oder eines Falls (*.sed)",
      RunAnalyse},
     {"export", "export FALL.sed [-o DATEI]", "Antworten eines Falls als Bewertungstabelle (CSV)", RunExport},
+    {"report", "report FALL.sed [-o DATEI]", "Bericht eines Falls als PDF", RunReport},
 };
 
 std::string Help() {
@@ -101,7 +104,7 @@ int Execute(const QStringList& arguments, std::string& out, std::string& err) {
 }
 
 int Run(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = CreateCommandApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
     std::string out;

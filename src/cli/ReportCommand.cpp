@@ -1,0 +1,161 @@
+#include "cli/ReportCommand.h"
+
+#include "analysis/Fanal.h"
+#include "app/CaseState.h"
+#include "cli/AnalyseCommand.h"
+#include "cli/CaseInput.h"
+#include "platform/Fonts.h"
+#include "views/Report.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace korva::cli {
+
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]";
+
+// The case state of the program, created for the command when it does not exist yet (the command
+// line has no windows that would create it) and released again afterwards.
+class CommandCaseState {
+public:
+    CommandCaseState() : created_(CaseData == nullptr) {
+        if (created_) {
+            CreateCaseState();
+        }
+    }
+    ~CommandCaseState() {
+        if (created_) {
+            ReleaseCaseState();
+        }
+    }
+    CommandCaseState(const CommandCaseState&) = delete;
+    CommandCaseState& operator=(const CommandCaseState&) = delete;
+
+private:
+    bool created_;
+};
+
+} // namespace
+
+std::string ReportHelp() {
+    return std::string(Usage) +
+           "\n"
+           "\n"
+           "Liest einen vollständigen Fall, wertet ihn aus und schreibt seinen Bericht als PDF: Name, Geburts-\n"
+           "und Testdatum, Eigenwerte, Ladungen und h^2 mit der Grafik der Eigenwerte, die Korrelationsmatrix,\n"
+           "die Grafik des Faktorenraums, das Profil, die Antworten und die Faktorenwerte der Begriffe.\n"
+           "Braucht keine grafische Anzeige.\n"
+           "\n"
+           "Argumente:\n"
+           "  FALL.sed              ein Fall, wie ihn „Fall speichern“ schreibt; alle Antworten gegeben.\n"
+           "\n"
+           "Optionen:\n"
+           "  -o, --output DATEI    Name des Berichts; ohne die Option der Name des Falls mit .pdf.\n"
+           "  -h, --help            Zeigt diese Hilfe.\n"
+           "\n"
+           "Exit-Status:\n"
+           "  0  der Bericht ist geschrieben\n"
+           "  1  kein Bericht: der Fall lässt sich nicht lesen, ist unvollständig oder nicht auswertbar,\n"
+           "     oder die Datei lässt sich nicht schreiben (Meldung auf stderr)\n"
+           "  2  die Matrix der Daten ist singulär: der Bericht ist ohne Faktorenraum und Faktorenwerte\n"
+           "     geschrieben, Meldung auf stderr\n";
+}
+
+int RunReport(const QStringList& arguments, std::string& out, std::string& err) {
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                          QStringLiteral("DATEI"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(outputOption);
+    parser.addOption(helpOption);
+    parser.addPositionalArgument(QStringLiteral("FALL"), QString());
+
+    if (!parser.parse(QStringList{QStringLiteral("korva report")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString what =
+            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
+        err += "korva report: " + Utf8(what) + ". „korva report --help“ zeigt den Aufruf.\n";
+        return ExitFailure;
+    }
+    if (parser.isSet(helpOption)) {
+        out += ReportHelp();
+        return ExitComplete;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err += std::string("korva report: ") + (files.isEmpty() ? "Es fehlt der Fall. " : "Nur einen Fall angeben. ") +
+               Usage + '\n';
+        return ExitFailure;
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        err += "korva report: Der Bericht braucht eine grafische Anwendung (QGuiApplication).\n";
+        return ExitFailure;
+    }
+    platform::RegisterFonts();
+
+    const QString& caseFile = files.first();
+    QString pdfPath = parser.value(outputOption);
+    if (pdfPath.isEmpty()) {
+        const QFileInfo info(caseFile);
+        pdfPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    if (QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(caseFile).absoluteFilePath()) {
+        err += "korva report: Der Bericht würde den Fall „" + Utf8(caseFile) + "“ überschreiben.\n";
+        return ExitFailure;
+    }
+
+    auto record = std::make_unique<responce>();
+    QString error;
+    if (!ReadCompleteCase(caseFile, *record, error)) {
+        err += "korva: " + Utf8(error) + '\n';
+        return ExitFailure;
+    }
+
+    const CommandCaseState state;
+    *CaseData = *record;
+    CaseComplete = true;
+    const bool success = Fanal::RunAnalysis(*CaseData);
+    const Fanal::AnalysisStatus status = Fanal::LastStatus();
+    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
+    if (!success && !inversionFailed) {
+        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
+        return ExitFailure;
+    }
+    ResultsReady = success;
+
+    ReportOptions options;
+    options.factorScores = success;
+    if (!WriteCaseReport(pdfPath, options, error)) {
+        err += "korva: " + Utf8(error) + '\n';
+        return ExitFailure;
+    }
+    out += "Bericht geschrieben: " + Utf8(pdfPath) + '\n';
+    if (!success) {
+        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) +
+               " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
+        return ExitNoFactorScores;
+    }
+    return ExitComplete;
+}
+
+std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+} // namespace korva::cli
