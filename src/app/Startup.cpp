@@ -63,12 +63,14 @@ QString CaseFileArgument(const QStringList& arguments) {
 
 void CreateWindows() {
     SDAppForm = new TSDAppForm();
-    NewCaseForm = new TNewCaseForm();
-    PresentationForm = new TPresentationForm();
-    FAForm = new TFAForm();
-    fasForm = new TfasForm();
-    profilForm = new TprofilForm();
-    antwForm = new TantwForm();
+    // The other windows belong to the main window, so that they stay in front of it even where no
+    // window manager keeps the stacking order.
+    NewCaseForm = new TNewCaseForm(SDAppForm);
+    PresentationForm = new TPresentationForm(SDAppForm);
+    FAForm = new TFAForm(SDAppForm);
+    fasForm = new TfasForm(SDAppForm);
+    profilForm = new TprofilForm(SDAppForm);
+    antwForm = new TantwForm(SDAppForm);
 }
 
 void ShowMainWindow() {
