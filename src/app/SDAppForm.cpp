@@ -13,6 +13,7 @@
 #include "platform/Shell.h"
 #include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
+#include "views/Report.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 #include "views/profilForm.h"
@@ -53,7 +54,7 @@ constexpr int ButtonHeight = 25;
 const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
                                             "Die Faktorenschätzungen lassen sich nicht ermitteln.");
 
-enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Exit };
+enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit };
 
 // The small pictures of the command buttons, drawn here so that the program needs no image files.
 QIcon GlyphIcon(Glyph glyph) {
@@ -112,6 +113,16 @@ QIcon GlyphIcon(Glyph glyph) {
         p.fillRect(4, 2, 7, 5, Qt::white);
         p.fillRect(8, 3, 2, 3, QColor(0, 64, 160));
         p.fillRect(3, 9, 9, 5, QColor(200, 200, 200));
+        break;
+    case Glyph::Report: // a printed page with a red band
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(2, 1, 11, 13);
+        p.fillRect(3, 2, 10, 3, QColor(200, 0, 0));
+        p.setPen(Qt::darkGray);
+        for (int y = 7; y < 14; y += 2) {
+            p.drawLine(4, y, 11, y);
+        }
         break;
     case Glyph::Exit: // a door and an arrow out of it
         p.setPen(Qt::black);
@@ -188,14 +199,16 @@ void TSDAppForm::CreateComponents() {
     ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
     // The places up to Ende are taken; the file command sits apart from Ende so that a slip of the
     // hand does not end the program.
-    SaveButton = MakeSpeedButton(SpeedPanel, 800, 128, Glyph::Save);
+    SaveButton = MakeSpeedButton(SpeedPanel, 800, 112, Glyph::Save);
+    // The report beside it, so that both file commands still fit on a screen 1024 pixels wide.
+    ReportButton = MakeSpeedButton(SpeedPanel, 916, 106, Glyph::Report);
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(blue);
-    Label1->move(952, 4);
+    Label1->move(1040, 4);
 
     StatusBar = new QLabel(this);
     StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -208,7 +221,7 @@ void TSDAppForm::CreateComponents() {
     StatusBar->setAttribute(Qt::WA_NoMousePropagation);
 
     for (QToolButton* b :
-         {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn, SaveButton}) {
+         {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn, SaveButton, ReportButton}) {
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Qt::black);
         b->setPalette(p);
@@ -223,6 +236,7 @@ void TSDAppForm::CreateComponents() {
     connect(helpBBtn, &QPushButton::clicked, this, &TSDAppForm::helpBBtnClick);
     connect(ExitBtn, &QToolButton::clicked, this, &TSDAppForm::ExitItemClick);
     connect(SaveButton, &QToolButton::clicked, this, &TSDAppForm::SaveItemClick);
+    connect(ReportButton, &QToolButton::clicked, this, &TSDAppForm::ReportItemClick);
 }
 
 void TSDAppForm::FormCreate() {
@@ -242,6 +256,7 @@ void TSDAppForm::FormCreate() {
     OpenButton->setText(QStringLiteral("Fall öffnen"));
     SDPButton->setText(QStringLiteral("Profil"));
     SaveButton->setText(QStringLiteral("Fall speichern"));
+    ReportButton->setText(QStringLiteral("Bericht (PDF)"));
     SetHint(NeuFallButton, QStringLiteral("Neuen Fall anlegen"));
     SetHint(antwSB, QStringLiteral("Probandenantworten"));
     SetHint(FaAnalButton, QStringLiteral("Faktorenanalyse"));
@@ -250,6 +265,7 @@ void TSDAppForm::FormCreate() {
     SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
     SetHint(SaveButton, QStringLiteral("Fall unter einem gewählten Namen speichern"));
+    SetHint(ReportButton, QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"));
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -404,6 +420,29 @@ void TSDAppForm::SaveItemClick() {
         platform::ShowMessage(platform::MessageType::Warning,
                               error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
                               {}, this);
+    }
+}
+
+void TSDAppForm::ReportItemClick() {
+    if (!ResultsReady) {
+        ShowNoResults();
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath();
+    }
+    const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
+    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(suggested));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    QString error;
+    if (!WriteCaseReport(path, error)) {
+        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
     }
 }
 

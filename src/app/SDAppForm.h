@@ -2,8 +2,8 @@
 // The main window: a command bar across the top of the screen and a status line at the bottom. It
 // covers the screen and hides the taskbar while the program runs. Its commands start a new case and
 // analyse it, open the result windows once results exist, open a saved case and save the case in
-// memory, show the support contact and end the program; a click on its free area ends the program as
-// well.
+// memory, write a report of the case as PDF, show the support contact and end the program; a click on its free area
+// ends the program as well.
 
 #include <QRect>
 #include <QString>
@@ -46,13 +46,16 @@ public:
     QToolButton* FASButton = nullptr;
     QPushButton* helpBBtn = nullptr;
     QToolButton* ExitBtn = nullptr;
-    QToolButton* SaveButton = nullptr; // "Fall speichern"
+    QToolButton* SaveButton = nullptr;   // "Fall speichern"
+    QToolButton* ReportButton = nullptr; // "Bericht (PDF)"
     QLabel* Label1 = nullptr;
 
     // Commands.
     void NewItemClick();
     void OpenItemClick();
     void SaveItemClick();
+    // Writes the report of the case and its results as PDF, to a file the examiner names.
+    void ReportItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption
         {window->SDPButton, "Profil", -1, 0},          {window->antwSB, "Antworten", 311, 91},
         {window->FaAnalButton, "F-ANALYSE", 404, 102}, {window->FASButton, "F-SCORE", 512, 111},
         {window->helpBBtn, "Hilfe", 629, 70},          {window->ExitBtn, "Ende", 706, 84},
-        {window->SaveButton, "Fall speichern", -1, 0},
+        {window->SaveButton, "Fall speichern", -1, 0}, {window->ReportButton, "Bericht (PDF)", -1, 0},
     };
     int previousRight = 0;
     for (const Expected& e : table) {
@@ -154,7 +154,8 @@ TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption
 }
 
 TEST_F(MainWindowTest, EveryResultCommandAnswersNoResultsBeforeTheFirstCase) {
-    for (QAbstractButton* b : {window->antwSB, window->FaAnalButton, window->FASButton, window->SDPButton}) {
+    for (QAbstractButton* b :
+         {window->antwSB, window->FaAnalButton, window->FASButton, window->SDPButton, window->ReportButton}) {
         SCOPED_TRACE(b->text().toStdString());
         responder.messages.clear();
         QTest::mouseClick(b, Qt::LeftButton);

@@ -398,4 +398,47 @@ TEST_F(ReportTest, ProgramWritesTheReportWithoutAnyDisplay) {
     EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
 }
 
+// The main window's command: refused without results, else the report goes where the save dialog
+// says (a name without a suffix gets ".pdf"); a report that cannot be written is reported.
+TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
+    platform::SetScreenSizeOverride(QSize(1024, 768));
+    platform::RecordingResponder responder;
+    auto window = std::make_unique<TSDAppForm>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Both file commands fit on a screen 1024 pixels wide.
+    EXPECT_LE(window->ReportButton->geometry().right(), 1023);
+
+    *CaseData = ExampleCase();
+    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].text, TSDAppForm::NoResultsText);
+    EXPECT_TRUE(responder.files.isEmpty());
+
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    responder.messages.clear();
+    responder.paths = {dir_.filePath(QStringLiteral("bericht")), QString(),
+                       dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))};
+    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_TRUE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
+    EXPECT_TRUE(responder.files[0].suggested.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(responder.messages.isEmpty());
+    const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
+    EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+
+    QTest::mouseClick(window->ReportButton, Qt::LeftButton); // cancelled: nothing happens
+    EXPECT_TRUE(responder.messages.isEmpty());
+
+    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, platform::MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
+
+    window.reset();
+    platform::SetScreenSizeOverride(std::nullopt);
+}
+
 } // namespace
