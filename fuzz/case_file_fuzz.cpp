@@ -1,0 +1,54 @@
+// Case files: the reader never crashes, accepts only what fits the record, and what it accepts is
+// written back and read again unchanged.
+#include "FuzzCheck.h"
+#include "io/CaseFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace korva;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    responce record;
+    bool complete = false;
+    const io::CaseFileResult read = io::ParseCaseJson(bytes, QStringLiteral("fuzz.sed"), record, complete);
+    if (!read.ok) {
+        FUZZ_CHECK(!read.error.isEmpty());
+        return 0;
+    }
+    const int n = record.ConceptCount;
+    const int m = record.ScaleCount;
+    FUZZ_CHECK(m >= 1 && m <= MaxScales && n >= 1 && n <= MaxConcepts);
+    if (complete) {
+        FUZZ_CHECK(record.CurConcept == n + 1 && record.CurScale == m + 1);
+    } else {
+        FUZZ_CHECK((record.CurConcept == 0 && record.CurScale == 0) ||
+                   (record.CurConcept >= 1 && record.CurConcept <= n && record.CurScale >= 1 && record.CurScale <= m));
+    }
+    for (int c = 1; c <= n; ++c) {
+        for (int s = 1; s <= m; ++s) {
+            FUZZ_CHECK(record.Ratings[c][s] <= MaxRating);
+        }
+    }
+
+    responce again;
+    bool completeAgain = !complete;
+    const io::CaseFileResult reread =
+        io::ParseCaseJson(io::CaseToJson(record, complete), QStringLiteral("fuzz.sed"), again, completeAgain);
+    FUZZ_CHECK(reread.ok);
+    FUZZ_CHECK(completeAgain == complete);
+    FUZZ_CHECK(again.Name == record.Name && again.BirthDate == record.BirthDate && again.TestDate == record.TestDate);
+    FUZZ_CHECK(again.ScaleCount == m && again.ConceptCount == n);
+    FUZZ_CHECK(again.CurConcept == record.CurConcept && again.CurScale == record.CurScale);
+    for (int s = 1; s <= m; ++s) {
+        FUZZ_CHECK(again.ScaleNames[s] == record.ScaleNames[s]);
+    }
+    for (int c = 1; c <= n; ++c) {
+        FUZZ_CHECK(again.ConceptNames[c] == record.ConceptNames[c]);
+        for (int s = 1; s <= m; ++s) {
+            FUZZ_CHECK(!io::ItemAnswered(record, complete, c, s) || again.Ratings[c][s] == record.Ratings[c][s]);
+        }
+    }
+    return 0;
+}

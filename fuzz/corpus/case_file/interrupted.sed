@@ -1,0 +1,1 @@
+{"format":"korva-case","version":1,"name":" B\u00e4r/..\\x","birthDate":"","testDate":"1.1.25","scales":["A-B","C-D","-E",""],"concepts":["X","Y \"Z\""],"ratings":[[0,100,50,7],[1,null,null,null]],"curConcept":2,"curScale":2,"complete":false,"futureKey":{"a":[1,2]}}
