@@ -11,6 +11,7 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/SplitScale.h"
+#include "views/fasForm.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -417,6 +418,7 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
 
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     ResultsReady = true;
+    FasUnit::SatLimit = 0.3; // as the examiner left it in the factor-space chart
     responder.messages.clear();
     responder.paths = {dir_.filePath(QStringLiteral("bericht")), QString(),
                        dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))};
@@ -426,8 +428,10 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
     EXPECT_TRUE(responder.files[0].suggested.endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(responder.messages.isEmpty());
-    const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
-    EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+    const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
+    FasUnit::SatLimit = 0.5;
 
     QTest::mouseClick(window->ReportButton, Qt::LeftButton); // cancelled: nothing happens
     EXPECT_TRUE(responder.messages.isEmpty());
