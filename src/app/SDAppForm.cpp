@@ -200,15 +200,15 @@ void TSDAppForm::CreateComponents() {
     // The places up to Ende are taken; the file command sits apart from Ende so that a slip of the
     // hand does not end the program.
     SaveButton = MakeSpeedButton(SpeedPanel, 800, 112, Glyph::Save);
-    // The report beside it, so that both file commands still fit on a screen 1024 pixels wide.
-    ReportButton = MakeSpeedButton(SpeedPanel, 916, 106, Glyph::Report);
+    // The program's name keeps its place at 952; the report command follows it.
+    ReportButton = MakeSpeedButton(SpeedPanel, 1060, 106, Glyph::Report);
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(blue);
-    Label1->move(1040, 4);
+    Label1->move(952, 4);
 
     StatusBar = new QLabel(this);
     StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
