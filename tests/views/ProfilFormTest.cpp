@@ -37,19 +37,19 @@ struct CaseSpec {
     std::string name = "Muster";
 };
 
-void LoadCase(const CaseSpec& spec) {
+void LoadCase(const CaseSpec& sample) {
     ResetCaseState();
-    CaseData->Name = spec.name;
-    CaseData->ScaleCount = static_cast<std::uint8_t>(spec.scales.size());
-    CaseData->ConceptCount = static_cast<std::uint8_t>(spec.ratings.size());
+    CaseData->Name = sample.name;
+    CaseData->ScaleCount = static_cast<std::uint8_t>(sample.scales.size());
+    CaseData->ConceptCount = static_cast<std::uint8_t>(sample.ratings.size());
     for (int s = 1; s <= CaseData->ScaleCount; ++s) {
-        CaseData->ScaleNames[s] = spec.scales[static_cast<std::size_t>(s - 1)];
+        CaseData->ScaleNames[s] = sample.scales[static_cast<std::size_t>(s - 1)];
     }
     for (int c = 1; c <= CaseData->ConceptCount; ++c) {
         CaseData->ConceptNames[c] = "BEGRIFF " + std::to_string(c);
         for (int s = 1; s <= CaseData->ScaleCount; ++s) {
             CaseData->Ratings[c][s] = static_cast<std::uint8_t>(
-                spec.ratings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]);
+                sample.ratings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]);
         }
     }
 }
@@ -112,8 +112,8 @@ protected:
     }
 
     // The window with a 1000 x 700 client area, activated as the program activates it.
-    QImage Draw(const CaseSpec& spec) {
-        LoadCase(spec);
+    QImage Draw(const CaseSpec& sample) {
+        LoadCase(sample);
         form.resize(1000, 700);
         form.FormActivate();
         return form.surface->image();
@@ -271,11 +271,11 @@ TEST_F(ProfilFormTest, SingleScaleShowsAxesAndLabelsButNoConceptLine) {
 
 TEST_F(ProfilFormTest, ConceptColoursCycleEveryEight) {
     // Concept c at rating 10 c on both scales: a vertical line in its own column.
-    CaseSpec spec{{"A-B", "C-D"}, {}};
+    CaseSpec sample{{"A-B", "C-D"}, {}};
     for (int c = 1; c <= 9; ++c) {
-        spec.ratings.push_back({10 * c, 10 * c});
+        sample.ratings.push_back({10 * c, 10 * c});
     }
-    const QImage img = Draw(spec);
+    const QImage img = Draw(sample);
     const ProfileGeometry& g = form.Geometry();
     const QColor expected[] = {{0, 0, 255},   {0, 128, 0}, {0, 0, 128}, {0, 255, 0}, {255, 0, 255},
                                {0, 255, 255}, {128, 0, 0}, {255, 0, 0}, {0, 0, 255}};
@@ -404,12 +404,12 @@ void ExpectChartOnPage(const QImage& page) {
 }
 
 CaseSpec PrintCase(const std::string& name) {
-    CaseSpec spec{{"LUSTIG-TRAURIG", "GUT-SCHLECHT", "STARK-SCHWACH"}, {}, name};
+    CaseSpec sample{{"LUSTIG-TRAURIG", "GUT-SCHLECHT", "STARK-SCHWACH"}, {}, name};
     for (int c = 1; c <= 8; ++c) {
         const int r = c == 1 ? 20 : c == 8 ? 80 : 50;
-        spec.ratings.push_back({r, r, r});
+        sample.ratings.push_back({r, r, r});
     }
-    return spec;
+    return sample;
 }
 
 TEST_F(ProfilFormTest, PrintingWithNoPrinterSaysSoAndKeepsTheChart) {
