@@ -3,11 +3,11 @@
 #include "analysis/Fanal.h"
 #include "cli/AnalysisText.h"
 #include "cli/CaseInput.h"
+#include "cli/CommandOptions.h"
 #include "io/AnalysisJson.h"
 
-#include <QCommandLineParser>
-
 #include <memory>
+#include <optional>
 
 namespace korva::cli {
 
@@ -44,32 +44,23 @@ std::string AnalyseHelp() {
 }
 
 int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err) {
+    static const FileCommand command{"analyse",
+                                     "DATEI",
+                                     "„korva analyse --help“ zeigt den Aufruf.\n",
+                                     "Es fehlt die Datei. ",
+                                     "Nur eine Datei angeben. ",
+                                     "Aufruf: korva analyse DATEI [--json]\n",
+                                     AnalyseHelp};
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(jsonOption);
-    parser.addOption(helpOption);
-    parser.addPositionalArgument(QStringLiteral("DATEI"), QString());
-
-    if (!parser.parse(QStringList{QStringLiteral("korva analyse")} + arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString what =
-            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
-        err += "korva analyse: " + Utf8(what) + ". „korva analyse --help“ zeigt den Aufruf.\n";
-        return ExitFailure;
-    }
-    if (parser.isSet(helpOption)) {
-        out += AnalyseHelp();
-        return ExitComplete;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err += files.isEmpty() ? "korva analyse: Es fehlt die Datei. Aufruf: korva analyse DATEI [--json]\n"
-                               : "korva analyse: Nur eine Datei angeben. Aufruf: korva analyse DATEI [--json]\n";
-        return ExitFailure;
+    int exitStatus = ExitComplete;
+    const std::optional<QString> input = ParseFileCommand(parser, command, arguments, out, err, exitStatus);
+    if (!input) {
+        return exitStatus;
     }
 
-    const QString& file = files.first();
+    const QString& file = *input;
     auto record = std::make_unique<responce>();
     QString error;
     if (!ReadRatingsInput(file, *record, error)) {

@@ -2,12 +2,12 @@
 
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
+#include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
 #include "io/CsvExport.h"
 
-#include <QCommandLineParser>
-
 #include <memory>
+#include <optional>
 
 namespace korva::cli {
 
@@ -30,43 +30,27 @@ std::string ExportHelp() {
 }
 
 int RunExport(const QStringList& arguments, std::string& out, std::string& err) {
+    static constexpr const char* usage = "Aufruf: korva export FALL.sed [-o DATEI.csv]\n";
+    static const FileCommand command{
+        "export", "FALL", usage, "Es fehlt die Falldatei. ", "Nur eine Falldatei angeben. ", usage, ExportHelp};
     QCommandLineParser parser;
-    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
-                                          QStringLiteral("DATEI"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption outputOption = OutputOption();
     parser.addOption(outputOption);
-    parser.addOption(helpOption);
-    parser.addPositionalArgument(QStringLiteral("FALL"), QString());
-
-    const std::string usage = "Aufruf: korva export FALL.sed [-o DATEI.csv]\n";
-    if (!parser.parse(QStringList{QStringLiteral("korva export")} + arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString what =
-            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
-        err += "korva export: " + what.toStdString() + ". " + usage;
-        return ExitFailure;
-    }
-    if (parser.isSet(helpOption)) {
-        out += ExportHelp();
-        return ExitComplete;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err += std::string(files.isEmpty() ? "korva export: Es fehlt die Falldatei. "
-                                           : "korva export: Nur eine Falldatei angeben. ") +
-               usage;
-        return ExitFailure;
+    int exitStatus = ExitComplete;
+    const std::optional<QString> file = ParseFileCommand(parser, command, arguments, out, err, exitStatus);
+    if (!file) {
+        return exitStatus;
     }
 
     auto record = std::make_unique<responce>();
     QString error;
     QByteArray csv;
-    if (!ReadCompleteCase(files.first(), *record, error)) {
+    if (!ReadCompleteCase(*file, *record, error)) {
         err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::RatingsToCsv(*record, csv, error)) {
-        err += "korva: " + files.first().toStdString() + ": " + error.toStdString() + '\n';
+        err += "korva: " + file->toStdString() + ": " + error.toStdString() + '\n';
         return ExitFailure;
     }
     if (!parser.isSet(outputOption)) {

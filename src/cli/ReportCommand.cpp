@@ -4,15 +4,16 @@
 #include "app/CaseState.h"
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
+#include "cli/CommandOptions.h"
 #include "platform/Fonts.h"
 #include "views/Report.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <memory>
+#include <optional>
 
 namespace korva::cli {
 
@@ -22,7 +23,7 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]";
+const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]\n";
 
 // The case state of the program, created for the command when it does not exist yet (the command
 // line has no windows that would create it) and released again afterwards.
@@ -50,7 +51,6 @@ private:
 std::string ReportHelp() {
     return std::string(Usage) +
            "\n"
-           "\n"
            "Liest einen vollständigen Fall, wertet ihn aus und schreibt seinen Bericht als PDF: Name, Geburts-\n"
            "und Testdatum, Eigenwerte, Ladungen und h^2 mit der Grafik der Eigenwerte, die Korrelationsmatrix,\n"
            "die Grafik des Faktorenraums, das Profil, die Antworten und die Faktorenwerte der Begriffe.\n"
@@ -72,30 +72,20 @@ std::string ReportHelp() {
 }
 
 int RunReport(const QStringList& arguments, std::string& out, std::string& err) {
+    static const FileCommand command{"report",
+                                     "FALL",
+                                     "„korva report --help“ zeigt den Aufruf.\n",
+                                     "Es fehlt der Fall. ",
+                                     "Nur einen Fall angeben. ",
+                                     Usage,
+                                     ReportHelp};
     QCommandLineParser parser;
-    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
-                                          QStringLiteral("DATEI"));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption outputOption = OutputOption();
     parser.addOption(outputOption);
-    parser.addOption(helpOption);
-    parser.addPositionalArgument(QStringLiteral("FALL"), QString());
-
-    if (!parser.parse(QStringList{QStringLiteral("korva report")} + arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString what =
-            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
-        err += "korva report: " + Utf8(what) + ". „korva report --help“ zeigt den Aufruf.\n";
-        return ExitFailure;
-    }
-    if (parser.isSet(helpOption)) {
-        out += ReportHelp();
-        return ExitComplete;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err += std::string("korva report: ") + (files.isEmpty() ? "Es fehlt der Fall. " : "Nur einen Fall angeben. ") +
-               Usage + '\n';
-        return ExitFailure;
+    int exitStatus = ExitComplete;
+    const std::optional<QString> file = ParseFileCommand(parser, command, arguments, out, err, exitStatus);
+    if (!file) {
+        return exitStatus;
     }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         err += "korva report: Der Bericht braucht eine grafische Anwendung (QGuiApplication).\n";
@@ -103,7 +93,7 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     }
     platform::RegisterFonts();
 
-    const QString& caseFile = files.first();
+    const QString& caseFile = *file;
     QString pdfPath = parser.value(outputOption);
     if (pdfPath.isEmpty()) {
         const QFileInfo info(caseFile);

@@ -1,0 +1,42 @@
+#include "cli/CommandOptions.h"
+
+#include "cli/AnalyseCommand.h"
+
+namespace korva::cli {
+
+QCommandLineOption OutputOption() {
+    return QCommandLineOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                              QStringLiteral("DATEI"));
+}
+
+std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
+                                        const QStringList& arguments, std::string& out, std::string& err,
+                                        int& exitStatus) {
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(helpOption);
+    parser.addPositionalArgument(QString::fromUtf8(command.fileArgument), QString());
+
+    const std::string prefix = std::string("korva ") + command.name + ": ";
+    if (!parser.parse(QStringList{QStringLiteral("korva ") + QString::fromUtf8(command.name)} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString what =
+            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
+        err += prefix + what.toStdString() + ". " + command.parseErrorHint;
+        exitStatus = ExitFailure;
+        return std::nullopt;
+    }
+    if (parser.isSet(helpOption)) {
+        out += command.help();
+        exitStatus = ExitComplete;
+        return std::nullopt;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err += prefix + (files.isEmpty() ? command.missingFile : command.extraFiles) + command.usage;
+        exitStatus = ExitFailure;
+        return std::nullopt;
+    }
+    return files.first();
+}
+
+} // namespace korva::cli
