@@ -17,6 +17,8 @@
 #include "setup/ListGrid.h"
 #include "setup/NewCaseForm.h"
 
+#include "../support/CaseFixtures.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -61,26 +63,11 @@ const QString KeptAsItWas = QStringLiteral("Der Fall im Speicher bleibt, wie er 
 
 // A complete or interrupted case of the lists above, as a file would hold it.
 responce MakeCase(int answered) {
-    responce r;
+    responce r = test::BuildCase(
+        Scales, Concepts, [](int c, int s) { return Answers[c - 1][s - 1]; }, answered);
     r.Name = ToStd(Name);
     r.BirthDate = "01.02.1990";
     r.TestDate = "03.04.2025";
-    r.ScaleCount = 3;
-    r.ConceptCount = 4;
-    for (int s = 1; s <= 3; ++s) {
-        r.ScaleNames[s] = ToStd(Scales[s - 1]);
-    }
-    for (int c = 1; c <= 4; ++c) {
-        r.ConceptNames[c] = ToStd(Concepts[c - 1]);
-        for (int s = 1; s <= 3; ++s) {
-            r.Ratings[c][s] = static_cast<std::uint8_t>(Answers[c - 1][s - 1]);
-        }
-    }
-    r.CurConcept = static_cast<std::uint8_t>(answered / 3 + 1);
-    r.CurScale = static_cast<std::uint8_t>(answered % 3 + 1);
-    if (answered == 12) {
-        r.CurScale = 4;
-    }
     return r;
 }
 
@@ -230,10 +217,7 @@ protected:
     }
 
     QString WriteCase(const QString& name, const responce& record, bool complete) {
-        const QString path = files_.filePath(name);
-        QString error;
-        EXPECT_TRUE(io::WriteCaseFile(path, record, complete, error)) << error.toStdString();
-        return path;
+        return test::WriteCase(QDir(files_.path()), name, record, complete);
     }
 
     QTemporaryDir home_;
@@ -436,20 +420,11 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
 // while the results were kept (the progress of the record is reset then).
 TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     // The default lists, so that a cancelled NEUER FALL leaves the record and its results as they were.
-    responce r;
+    responce r = test::BuildCase(
+        TNewCaseForm::DefaultScales(), TNewCaseForm::DefaultConcepts(),
+        [](int k, int s) { return (k * 37 + s * s * 11 + k * s * 5) % 101; }, 13 * 13);
     r.Name = "Dora";
     r.TestDate = "01.01.2025";
-    r.ScaleCount = 13;
-    r.ConceptCount = 13;
-    for (int k = 1; k <= 13; ++k) {
-        r.ScaleNames[k] = ToStd(TNewCaseForm::DefaultScales()[k - 1]);
-        r.ConceptNames[k] = ToStd(TNewCaseForm::DefaultConcepts()[k - 1]);
-        for (int s = 1; s <= 13; ++s) {
-            r.Ratings[k][s] = static_cast<std::uint8_t>((k * 37 + s * s * 11 + k * s * 5) % 101);
-        }
-    }
-    r.CurConcept = 14;
-    r.CurScale = 14;
     const QString path = WriteCase(QStringLiteral("dora.sed"), r, true);
     main_->OpenCaseFile(path);
     ASSERT_TRUE(ResultsReady);

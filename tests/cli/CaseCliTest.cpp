@@ -2,6 +2,8 @@
 // export writes the ratings as a table whose analysis equals that of the case.
 #include "cli/Cli.h"
 
+#include "../support/CaseFixtures.h"
+
 #include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"
 #include "io/CaseFile.h"
@@ -19,59 +21,33 @@ using namespace korva;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result Execute(const QStringList& arguments) {
-    Result r;
-    r.status = cli::Execute(arguments, r.out, r.err);
-    return r;
-}
+using test::CliResult;
+using test::RunCli;
 
 // Texts that a table must quote: separators of every kind, quotes, a line break, umlauts, blanks.
 responce TrickyCase(int answered) {
-    const char* scales[] = {"SCHÖN-HÄSSLICH", "LAUT, \"SCHRILL\"-LEISE", "RUHIG;STILL-UNRUHIG", " WEICH\t-HART ",
-                            "KALT-WARM\nHEISS"};
-    const char* concepts[] = {"MUTTER", "VATER, \"DER\"", "ICH SELBST;", "  ", "GELD\r\nWERT"};
+    const QStringList scales = {"SCHÖN-HÄSSLICH", "LAUT, \"SCHRILL\"-LEISE", "RUHIG;STILL-UNRUHIG", " WEICH\t-HART ",
+                                "KALT-WARM\nHEISS"};
+    const QStringList concepts = {"MUTTER", "VATER, \"DER\"", "ICH SELBST;", "  ", "GELD\r\nWERT"};
     const int answers[5][5] = {
         {10, 20, 30, 40, 55}, {40, 35, 80, 20, 10}, {70, 60, 50, 90, 100}, {90, 95, 60, 0, 45}, {5, 50, 65, 75, 30}};
-    responce r;
+    responce r = test::BuildCase(
+        scales, concepts, [&](int c, int s) { return answers[c - 1][s - 1]; }, answered);
     r.Name = "Erika";
     r.TestDate = "01.02.2025";
-    r.ScaleCount = 5;
-    r.ConceptCount = 5;
-    for (int k = 1; k <= 5; ++k) {
-        r.ScaleNames[k] = scales[k - 1];
-        r.ConceptNames[k] = concepts[k - 1];
-        for (int s = 1; s <= 5; ++s) {
-            r.Ratings[k][s] = static_cast<std::uint8_t>(answers[k - 1][s - 1]);
-        }
-    }
-    r.CurConcept = static_cast<std::uint8_t>(answered / 5 + 1);
-    r.CurScale = static_cast<std::uint8_t>(answered == 25 ? 6 : answered % 5 + 1);
     return r;
 }
 
 class CaseCliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "case_cli_test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         Fanal::CreateState();
     }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QString WriteCase(const char* name, const responce& record, bool complete) {
-        QString error;
-        EXPECT_TRUE(io::WriteCaseFile(Path(name), record, complete, error)) << error.toStdString();
-        return Path(name);
+        return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record, complete);
     }
     static QByteArray Read(const QString& path) {
         QFile f(path);
@@ -89,19 +65,19 @@ TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
         if (*format != '\0') {
             extra << QString::fromLatin1(format);
         }
-        const Result ofCase = Execute(QStringList{"analyse", fall} + extra);
+        const CliResult ofCase = RunCli(QStringList{"analyse", fall} + extra);
         ASSERT_EQ(ofCase.status, 0) << ofCase.err;
         EXPECT_TRUE(ofCase.err.empty());
 
-        const Result exported = Execute({"export", fall, "-o", Path("fall.csv")});
+        const CliResult exported = RunCli({"export", fall, "-o", Path("fall.csv")});
         ASSERT_EQ(exported.status, 0) << exported.err;
         EXPECT_TRUE(exported.out.empty());
-        const Result ofTable = Execute(QStringList{"analyse", Path("fall.csv")} + extra);
+        const CliResult ofTable = RunCli(QStringList{"analyse", Path("fall.csv")} + extra);
         ASSERT_EQ(ofTable.status, 0) << ofTable.err;
         EXPECT_EQ(ofTable.out, ofCase.out); // texts and every number the same
     }
     // Without -o the table goes to stdout.
-    const Result toStdout = Execute({"export", fall});
+    const CliResult toStdout = RunCli({"export", fall});
     EXPECT_EQ(toStdout.status, 0);
     EXPECT_EQ(QByteArray::fromStdString(toStdout.out), Read(Path("fall.csv")));
     EXPECT_TRUE(toStdout.out.starts_with("Begriff,\"SCHÖN-HÄSSLICH\",\"LAUT, \"\"SCHRILL\"\"-LEISE\""));
@@ -140,7 +116,7 @@ TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = Execute(c.args);
+        const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out.empty(), c.status != 0);
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
@@ -158,9 +134,9 @@ TEST_F(CaseCliTest, TheProgramExportsWithoutAnyDisplay) {
     process.start(QStringLiteral(KORVA_EXECUTABLE), {"export", fall, "-o", Path("fall.csv")});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const Result help = Execute({"--help"});
+    const CliResult help = RunCli({"--help"});
     EXPECT_NE(help.out.find("export FALL.sed [-o DATEI]"), std::string::npos);
-    EXPECT_EQ(Execute({"analyse", Path("fall.csv"), "--json"}).out, Execute({"analyse", fall, "--json"}).out);
+    EXPECT_EQ(RunCli({"analyse", Path("fall.csv"), "--json"}).out, RunCli({"analyse", fall, "--json"}).out);
 }
 
 } // namespace

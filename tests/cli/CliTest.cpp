@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "../support/CaseFixtures.h"
+
 #include "analysis/Fanal.h"
 #include "io/CsvRatings.h"
 #include "io/NumberText.h"
@@ -29,17 +31,8 @@ QString ExamplePath() {
     return QStringLiteral(KORVA_EXAMPLES_DIR "/beispiel.csv");
 }
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result Execute(const QStringList& arguments) {
-    Result r;
-    r.status = cli::Execute(arguments, r.out, r.err);
-    return r;
-}
+using test::CliResult;
+using test::RunCli;
 
 QJsonObject ParseJson(const std::string& text) {
     QJsonParseError error;
@@ -50,12 +43,7 @@ QJsonObject ParseJson(const std::string& text) {
 
 class CliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "cli_test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { test::EnsureCoreApplication("cli_test"); }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         Fanal::CreateState();
@@ -110,22 +98,22 @@ TEST_F(CliTest, WhichArgumentsMeanTheCommandLine) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-    const Result help = Execute({QStringLiteral("--help")});
+    const CliResult help = RunCli({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("analyse DATEI [--json]"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
 
-    const Result analyseHelp = Execute({QStringLiteral("analyse"), QStringLiteral("--help")});
+    const CliResult analyseHelp = RunCli({QStringLiteral("analyse"), QStringLiteral("--help")});
     EXPECT_EQ(analyseHelp.status, 0);
     EXPECT_NE(analyseHelp.out.find("Exit-Status"), std::string::npos);
 
-    const Result version = Execute({QStringLiteral("--version")});
+    const CliResult version = RunCli({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("korva ") + KORVA_VERSION + "\n");
 }
 
 TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
-    const Result r = Execute({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
+    const CliResult r = RunCli({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty());
     const QJsonObject json = ParseJson(r.out);
@@ -181,7 +169,7 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
 TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const Result r = Execute({QStringLiteral("analyse"), ExamplePath()});
+    const CliResult r = RunCli({QStringLiteral("analyse"), ExamplePath()});
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale::c());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -274,18 +262,18 @@ TEST_F(CliTest, ExitStatusAndOutputForEachOutcome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = Execute(c.args);
+        const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out.empty(), c.stdoutEmpty) << r.out;
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
     }
 
-    const Result json = Execute({QStringLiteral("analyse"), singular, QStringLiteral("--json")});
+    const CliResult json = RunCli({QStringLiteral("analyse"), singular, QStringLiteral("--json")});
     const QJsonObject object = ParseJson(json.out);
     EXPECT_FALSE(object["success"].toBool(true));
     EXPECT_TRUE(object["factorScores"].isNull());
     EXPECT_EQ(object["eigenvalues"].toArray().size(), 5);
-    const Result text = Execute({QStringLiteral("analyse"), singular});
+    const CliResult text = RunCli({QStringLiteral("analyse"), singular});
     EXPECT_NE(text.out.find("Nicht ermittelt"), std::string::npos);
 }
 
@@ -299,28 +287,29 @@ TEST_F(CliTest, TheProgramRunsWithoutAnyDisplay) {
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KORVA_EXECUTABLE), args);
         EXPECT_TRUE(process.waitForFinished(30000));
-        Result r;
+        CliResult r;
         r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         r.out = process.readAllStandardOutput().toStdString();
         r.err = process.readAllStandardError().toStdString();
         return r;
     };
 
-    const Result ok = run({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
+    const CliResult ok = run({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_TRUE(ParseJson(ok.out)["success"].toBool());
 
-    const Result singular = run({QStringLiteral("analyse"), Write("s.csv", SingularTable), QStringLiteral("--json")});
+    const CliResult singular =
+        run({QStringLiteral("analyse"), Write("s.csv", SingularTable), QStringLiteral("--json")});
     EXPECT_EQ(singular.status, 2);
     EXPECT_TRUE(ParseJson(singular.out)["factorScores"].isNull());
     EXPECT_NE(singular.err.find("singulär"), std::string::npos);
 
-    const Result flat = run({QStringLiteral("analyse"), Write("f.csv", FlatTable)});
+    const CliResult flat = run({QStringLiteral("analyse"), Write("f.csv", FlatTable)});
     EXPECT_EQ(flat.status, 1);
     EXPECT_TRUE(flat.out.empty());
     EXPECT_FALSE(flat.err.empty());
 
-    const Result version = run({QStringLiteral("--version")});
+    const CliResult version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("korva ") + KORVA_VERSION + "\n");
 }

@@ -1,0 +1,73 @@
+#pragma once
+// Cases for the tests of case files and of the command line: building a case, writing it to a file,
+// and running a command of the command line.
+
+#include "analysis/CaseRecord.h"
+#include "cli/Cli.h"
+#include "io/CaseFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace korva::test {
+
+// A case of `scales` and `concepts` whose concept c has the answer answer(c, s) on scale s (both
+// 1-based), with the first `answered` answers given (all of them: the case is complete).
+inline responce BuildCase(const QStringList& scales, const QStringList& concepts,
+                          const std::function<int(int, int)>& answer, int answered) {
+    responce r;
+    const int scaleCount = static_cast<int>(scales.size());
+    const int conceptCount = static_cast<int>(concepts.size());
+    r.ScaleCount = static_cast<std::uint8_t>(scaleCount);
+    r.ConceptCount = static_cast<std::uint8_t>(conceptCount);
+    for (int s = 1; s <= scaleCount; ++s) {
+        r.ScaleNames[s] = scales[s - 1].toStdString();
+    }
+    for (int c = 1; c <= conceptCount; ++c) {
+        r.ConceptNames[c] = concepts[c - 1].toStdString();
+        for (int s = 1; s <= scaleCount; ++s) {
+            r.Ratings[c][s] = static_cast<std::uint8_t>(answer(c, s));
+        }
+    }
+    const bool complete = answered == scaleCount * conceptCount;
+    r.CurConcept = static_cast<std::uint8_t>(complete ? conceptCount + 1 : answered / scaleCount + 1);
+    r.CurScale = static_cast<std::uint8_t>(complete ? scaleCount + 1 : answered % scaleCount + 1);
+    return r;
+}
+
+// Writes `record` as the case file `name` in `dir`; returns its path.
+inline QString WriteCase(const QDir& dir, const QString& name, const responce& record, bool complete) {
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(io::WriteCaseFile(path, record, complete, error)) << error.toStdString();
+    return path;
+}
+
+// The command line needs an application object for its file and text functions.
+inline void EnsureCoreApplication(const char* testName) {
+    static int argc = 1;
+    static std::string name = testName;
+    static char* argv[] = {name.data(), nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline CliResult RunCli(const QStringList& arguments) {
+    CliResult r;
+    r.status = cli::Execute(arguments, r.out, r.err);
+    return r;
+}
+
+} // namespace korva::test
