@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "../support/PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>
@@ -532,33 +533,6 @@ TEST_F(FasFormTest, PrintingWithoutPrinterKeepsTheChart) {
     g_failAt = FailAt::Nothing;
 }
 
-// Renders page 1 of a PDF; null when poppler's tools are missing.
-QImage RenderFirstPage(const QString& pdf, const QString& workDir) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) {
-        return {};
-    }
-    const QString prefix = workDir + QStringLiteral("/page");
-    QProcess::execute(tool, {"-r", "50", "-png", "-singlefile", pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
-std::optional<int> PageCount(const QString& pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (tool.isEmpty()) {
-        return std::nullopt;
-    }
-    QProcess p;
-    p.start(tool, {pdf});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return std::nullopt;
-}
-
 // Blue and green pixels of the axes, as they look after printing and rendering.
 bool HoldsChart(const QImage& page) {
     int blue = 0;
@@ -587,8 +561,8 @@ TEST_F(FasFormTest, PrintsOnePageToAPdfFile) {
     form.printButton->click();
     EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(g_pdfPath));
-    const std::optional<int> pages = PageCount(g_pdfPath);
-    const QImage page = RenderFirstPage(g_pdfPath, dir.path());
+    const std::optional<int> pages = test::PageCount(g_pdfPath);
+    const QImage page = test::RenderFirstPage(g_pdfPath, dir.path(), 50);
     if (!pages || page.isNull()) {
         GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
     }
@@ -623,13 +597,6 @@ QString PdfQueueFolder(std::string& why) {
     return folder;
 }
 
-bool QueueEmpty() {
-    QProcess p;
-    p.start(QStringLiteral("lpstat"), {"-o", "PDF"});
-    p.waitForFinished(10000);
-    return p.readAllStandardOutput().trimmed().isEmpty();
-}
-
 TEST_F(FasFormTest, PrintsOnePageToTheSystemQueue) {
     std::string why;
     const QString folder = PdfQueueFolder(why);
@@ -643,22 +610,21 @@ TEST_F(FasFormTest, PrintsOnePageToTheSystemQueue) {
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages[0].text.toStdString();
 
     // The job is ours when its file carries the chart's title; wait until it is complete.
-    QString pdf;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*Faktorensch*.pdf")}, QDir::Files, QDir::Time);
-        if (!files.isEmpty() && files.first().lastModified() >= started && QueueEmpty()) {
-            pdf = files.first().absoluteFilePath();
-            break;
-        }
-        QTest::qWait(250);
-    }
+    const QStringList printed = test::WaitForPrintedFiles(
+        [&]() -> QStringList {
+            const QFileInfoList files =
+                QDir(folder).entryInfoList({QStringLiteral("*Faktorensch*.pdf")}, QDir::Files, QDir::Time);
+            if (!files.isEmpty() && files.first().lastModified() >= started) {
+                return {files.first().absoluteFilePath()};
+            }
+            return {};
+        },
+        QStringLiteral("PDF"), 60000);
+    const QString pdf = printed.isEmpty() ? QString() : printed.first();
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived in " << folder.toStdString();
     QTemporaryDir dir;
-    const std::optional<int> pages = PageCount(pdf);
-    const QImage page = RenderFirstPage(pdf, dir.path());
+    const std::optional<int> pages = test::PageCount(pdf);
+    const QImage page = test::RenderFirstPage(pdf, dir.path(), 50);
     if (!pages || page.isNull()) {
         GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) are not installed";
     }

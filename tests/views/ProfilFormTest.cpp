@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -18,8 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
+
+#include "../support/PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>
@@ -347,33 +347,6 @@ public:
 
 QString g_pdfPath;
 
-// Renders page 1 of a PDF at a low resolution; null when the tools are missing.
-QImage RenderFirstPage(const QString& pdf, const QString& workDir) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) {
-        return {};
-    }
-    const QString prefix = workDir + QStringLiteral("/page");
-    QProcess::execute(tool, {"-r", "150", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
-std::optional<int> PageCount(const QString& pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (tool.isEmpty()) {
-        return std::nullopt;
-    }
-    QProcess p;
-    p.start(tool, {pdf});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return std::nullopt;
-}
-
 // A page holds the chart when concept 1 (blue) and concept 8 (red) show as long vertical lines, left
 // and right of the page's middle, in the target's part of the page (its upper three quarters).
 void ExpectChartOnPage(const QImage& page) {
@@ -449,11 +422,11 @@ TEST_F(ProfilFormTest, PrintsOnePageIntoAPdfFile) {
 
     EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(g_pdfPath));
-    const std::optional<int> pages = PageCount(g_pdfPath);
+    const std::optional<int> pages = test::PageCount(g_pdfPath);
     if (pages) {
         EXPECT_EQ(*pages, 1);
     }
-    const QImage page = RenderFirstPage(g_pdfPath, dir.path());
+    const QImage page = test::RenderFirstPage(g_pdfPath, dir.path(), 150);
     if (page.isNull()) {
         GTEST_SKIP() << "pdftoppm is not installed; the page's content is not checked";
     }
@@ -489,15 +462,6 @@ QStringList PdfsNamed(const QString& token) {
     return found;
 }
 
-bool QueueEmpty() {
-    QProcess p;
-    p.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-    if (!p.waitForFinished(10000)) {
-        return false;
-    }
-    return p.readAllStandardOutput().trimmed().isEmpty();
-}
-
 TEST_F(ProfilFormTest, PrintsOnePageToThePdfQueue) {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         GTEST_SKIP() << "no printer is set up";
@@ -515,24 +479,14 @@ TEST_F(ProfilFormTest, PrintsOnePageToThePdfQueue) {
     form.printButtonClick();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages[0].text.toStdString();
 
-    QStringList files;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 90000) {
-        files = PdfsNamed(token);
-        // The file appears before it is complete; it is when the queue has no job left.
-        if (!files.isEmpty() && QueueEmpty()) {
-            break;
-        }
-        QThread::msleep(250);
-    }
+    const QStringList files = test::WaitForPrintedFiles([&] { return PdfsNamed(token); }, QString(), 90000);
     ASSERT_EQ(files.size(), 1) << "no PDF from the queue in " << QueueOutputDirs().join(", ").toStdString();
-    const std::optional<int> pages = PageCount(files[0]);
+    const std::optional<int> pages = test::PageCount(files[0]);
     if (pages) {
         EXPECT_EQ(*pages, 1);
     }
     QTemporaryDir dir;
-    const QImage page = RenderFirstPage(files[0], dir.path());
+    const QImage page = test::RenderFirstPage(files[0], dir.path(), 150);
     QFile::remove(files[0]);
     if (page.isNull()) {
         GTEST_SKIP() << "pdftoppm is not installed; the page's content is not checked";
