@@ -1,5 +1,7 @@
 #include "cli/CommandOptions.h"
 
+#include <QRegularExpression>
+
 #include "cli/AnalyseCommand.h"
 
 namespace korva::cli {
@@ -19,8 +21,16 @@ std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCo
     const std::string prefix = std::string("korva ") + command.name + ": ";
     if (!parser.parse(QStringList{QStringLiteral("korva ") + QString::fromUtf8(command.name)} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        const QString what =
-            unknown.isEmpty() ? parser.errorText() : QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
+        QString what;
+        if (!unknown.isEmpty()) {
+            what = QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
+        } else {
+            // The parser's other complaint is a value missing after an option such as -o; its text is
+            // English and ends in a full stop, so it is worded here.
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("'([^']+)'")).match(parser.errorText());
+            what = m.hasMatch() ? QStringLiteral("nach „%1“ fehlt der Wert").arg(m.captured(1))
+                                : QStringLiteral("die Angaben lassen sich nicht lesen");
+        }
         err += prefix + what.toStdString() + ". " + command.parseErrorHint;
         exitStatus = ExitFailure;
         return std::nullopt;

@@ -113,6 +113,7 @@ TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
         {"export into a missing folder", {"export", good, "-o", Path("fehlt/x.csv")}, 1, "fehlt/x.csv"},
         {"export without a file", {"export"}, 1, "Es fehlt die Falldatei"},
         {"export with an unknown option", {"export", good, "--xml"}, 1, "unbekannte Option „xml“"},
+        {"export with -o but no name", {"export", good, "-o"}, 1, "nach „-o“ fehlt der Wert. Aufruf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
