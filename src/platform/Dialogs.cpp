@@ -4,8 +4,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace korva::platform {
 
@@ -80,6 +86,22 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Pl
     if (buttons & static_cast<int>(MessageButton::Cancel)) {
         cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
+    }
+    // The toolkit wraps a box's text at a width of its own choosing, which breaks lines that were
+    // written as lines (the rating instruction); keep them whole wherever they fit on the screen.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics fm(label->font());
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        }
+        auto* grid = qobject_cast<QGridLayout*>(box.layout());
+        if (grid != nullptr && widest < std::min(ScreenWidth() * 8 / 10, 1000)) {
+            // A spacer as wide as the longest line gives the label room to keep it whole.
+            grid->addItem(
+                new QSpacerItem(widest + 2 * fm.averageCharWidth(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), grid->columnCount() - 1);
+        }
     }
     if (placement.kind != Placement::Default) {
         box.adjustSize();

@@ -5,7 +5,10 @@
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -108,4 +111,23 @@ TEST(Printer, PdfPrinterWritesAPage) {
 TEST(Printer, AFailingJobIsThrown) {
     auto printer = MakePdfPrinter("/nonexistent-dir/x/y.pdf");
     EXPECT_THROW(printer->BeginDoc("Test"), PrinterError);
+}
+
+TEST(Dialogs, LinesThatFitTheScreenAreNotWrapped) {
+    const QString text = QStringLiteral("Sie sollen verschiedene Begriffe beurteilen. Zu diesen Zweck können Sie den "
+                                        "Schieber\nin eine oder andere Richtung bewegen.\nDritte Zeile.");
+    int labelHeight = 0;
+    int lineSpacing = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelHeight = label->height();
+        lineSpacing = QFontMetrics(label->font()).lineSpacing();
+        box->close();
+    });
+    ShowMessage(MessageType::Information, text, ButtonsOk, Placement::AtTop(10));
+    ASSERT_GT(lineSpacing, 0);
+    EXPECT_LT(labelHeight, 4 * lineSpacing); // three lines, none broken in two
 }
