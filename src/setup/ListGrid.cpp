@@ -5,7 +5,8 @@
 
 namespace korva {
 
-ListGrid::ListGrid(int rows, int rowHeight, QWidget* parent) : QTableWidget(parent), rowHeight_(rowHeight) {
+ListGrid::ListGrid(int rows, int rowHeight, QWidget* parent) : WholeCells<QTableWidget>(parent), rowHeight_(rowHeight) {
+    new platform::GridWheel(this);
     setColumnCount(1);
     horizontalHeader()->hide();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -129,7 +130,7 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    WholeCells<QTableWidget>::keyPressEvent(event);
 }
 
 } // namespace korva

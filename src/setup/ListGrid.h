@@ -4,14 +4,17 @@
 //
 // The number column is the grid's vertical header, so a row can be dragged by its number cell to
 // another place (where allowed) and its number travels with it; the list is read in the order shown.
-// Rows are addressed by their place on screen, 0-based.
+// Rows are addressed by their place on screen, 0-based. The list scrolls by whole rows, with the wheel
+// over the numbers too.
+
+#include "platform/GridScrolling.h"
 
 #include <QStringList>
 #include <QTableWidget>
 
 namespace korva {
 
-class ListGrid : public QTableWidget {
+class ListGrid : public platform::WholeCells<QTableWidget> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListGrid)
 public:

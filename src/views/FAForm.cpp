@@ -220,6 +220,8 @@ void TFAForm::FormActivate() {
         return;
     }
     FaFallEdit->setText(ToQ(CaseData->Name) + QStringLiteral(",  Testdatum: ") + ToQ(CaseData->TestDate));
+    // A line too long for the field shows its start, the name, rather than the end Qt scrolls to.
+    FaFallEdit->setCursorPosition(0);
     ShowFaktorMatrix();
 }
 

@@ -1,11 +1,12 @@
 #include "views/StringGrid.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -13,11 +14,33 @@ namespace korva {
 
 namespace {
 
-// Text two pixels in from the cell's left edge, as in a plain string grid; the style's wider padding
-// would cut short headings such as "1. E-Wert" in a 55-pixel column.
+// Where a cell's text goes: two pixels in from the cell's left edge, as in a plain string grid; the
+// style's wider padding would cut short headings such as "1. E-Wert" in a 55-pixel column.
+QRect TextRect(const QRect& cell) {
+    return cell.adjusted(2, 0, -1, 0);
+}
+
+bool TextIsCut(const QFontMetrics& fm, const QString& text, const QRect& cell) {
+    return fm.horizontalAdvance(text) > TextRect(cell).width();
+}
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // A text cut by its cell (a long scale name) shows whole as the cell's tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (TextIsCut(option.fontMetrics, text, option.rect)) {
+            QToolTip::showText(event->globalPos(), text, view, option.rect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -30,7 +53,7 @@ public:
         }
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QRect textRect = opt.rect.adjusted(2, 0, -1, 0);
+        const QRect textRect = TextRect(opt.rect);
         painter->setClipRect(opt.rect);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                           opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
@@ -61,20 +84,22 @@ private:
 
 } // namespace
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+StringGrid::StringGrid(QWidget* parent) : WholeCells<QTableWidget>(parent) {
     setHorizontalHeader(new SpacerHeader(Qt::Horizontal, this));
     setVerticalHeader(new SpacerHeader(Qt::Vertical, this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    // The grid scrolls by whole cells, so that the first scrolled cell starts right beside the fixed ones.
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
 
     top_ = MakeOverlay();
     left_ = MakeOverlay();
     corner_ = MakeOverlay();
+    // The wheel over a fixed part scrolls the grid, which moves the fixed views with it.
+    auto* wheel = new platform::GridWheel(this);
+    for (QTableView* v : {top_, left_, corner_}) {
+        wheel->Watch(v->viewport());
+    }
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, top_->horizontalScrollBar(), &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
     // A fixed view computes its range later than the grid; it takes the grid's position once it can.
@@ -86,7 +111,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
 }
 
 QTableView* StringGrid::MakeOverlay() {
-    auto* v = new QTableView(this);
+    // Scrolled as the grid is, so that the fixed cells stay beside the grid's own.
+    auto* v = new platform::WholeCells<QTableView>(this);
     v->setModel(model());
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
@@ -95,25 +121,13 @@ QTableView* StringGrid::MakeOverlay() {
     v->setFrameShape(QFrame::NoFrame);
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     v->setFocusPolicy(Qt::NoFocus);
     v->setSelectionMode(QAbstractItemView::NoSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setWordWrap(false);
     v->setItemDelegate(itemDelegate());
-    // The wheel scrolls the grid, which moves the fixed views with it.
-    v->viewport()->installEventFilter(this);
     v->hide();
     return v;
-}
-
-bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
-        QCoreApplication::sendEvent(viewport(), event);
-        return true;
-    }
-    return QTableWidget::eventFilter(watched, event);
 }
 
 void StringGrid::SetFixed(int rows, int cols) {
@@ -204,6 +218,12 @@ QString StringGrid::Cell(int col, int row) const {
     return it == nullptr ? QString() : it->text();
 }
 
+QString StringGrid::CutText(int col, int row) const {
+    const QString text = Cell(col, row);
+    const QRect cell(0, 0, ColWidth(col), RowHeight(row));
+    return TextIsCut(QFontMetrics(font()), text, cell) ? text : QString();
+}
+
 void StringGrid::StyleCell(QTableWidgetItem* item, int col, int row) const {
     if (row < fixedRows_ || col < fixedCols_) {
         item->setFlags(Qt::ItemIsEnabled);
@@ -279,12 +299,12 @@ void StringGrid::PlaceOverlays() {
 }
 
 void StringGrid::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    WholeCells<QTableWidget>::resizeEvent(event);
     PlaceOverlays();
 }
 
 void StringGrid::updateGeometries() {
-    QTableWidget::updateGeometries();
+    WholeCells<QTableWidget>::updateGeometries();
     PlaceOverlays();
 }
 

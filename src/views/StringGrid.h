@@ -3,7 +3,11 @@
 // fixed colour and kept in place while the rest scrolls cell by cell. Qt's headers hold one row and one
 // column only, so the fixed cells are ordinary cells of the model, hidden in the grid itself and shown
 // by three small views (top rows, left columns, corner) that sit where the headers would be and follow
-// the grid's scrolling. The headers stay, empty, to reserve that room.
+// the grid's scrolling. The headers stay, empty, to reserve that room. The grid scrolls by whole rows
+// and columns, and the wheel scrolls it over the fixed cells too. A text cut by its cell shows whole
+// as the cell's tooltip.
+
+#include "platform/GridScrolling.h"
 
 #include <QColor>
 #include <QTableWidget>
@@ -12,7 +16,7 @@ class QTableView;
 
 namespace korva {
 
-class StringGrid : public QTableWidget {
+class StringGrid : public platform::WholeCells<QTableWidget> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StringGrid)
 public:
@@ -36,11 +40,12 @@ public:
 
     void SetCell(int col, int row, const QString& text);
     QString Cell(int col, int row) const;
+    // The cell's whole text when its column is too narrow to show it, otherwise empty.
+    QString CutText(int col, int row) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTableView* MakeOverlay();

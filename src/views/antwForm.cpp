@@ -4,6 +4,7 @@
 #include "app/CaseState.h"
 #include "app/Text.h"
 #include "platform/Dialogs.h"
+#include "platform/GridScrolling.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -95,7 +96,8 @@ TantwForm::TantwForm(QWidget* parent) : platform::Form(parent) {
     auto* inner = new QVBoxLayout(Panel2);
     inner->setContentsMargins(4, 4, 4, 4);
 
-    antwSGr = new QTableWidget(Panel2);
+    antwSGr = new platform::WholeCells<QTableWidget>(Panel2);
+    new platform::GridWheel(antwSGr);
     inner->addWidget(antwSGr);
     antwSGr->setFont(QFont(QStringLiteral("Tahoma"), 8));
     antwSGr->setShowGrid(true);

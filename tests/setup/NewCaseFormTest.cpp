@@ -1,5 +1,6 @@
 #include "setup/NewCaseForm.h"
 
+#include "GridTesting.h"
 #include "app/CaseState.h"
 #include "app/Settings.h"
 #include "app/Text.h"
@@ -193,6 +194,20 @@ TEST_F(NewCaseFormTest, OnASmallScreenEveryRowCanBeScrolledIntoView) {
         const QRect last = grid->visualItemRect(grid->item(29, 0));
         EXPECT_GE(last.top(), 0) << grid->objectName().toStdString();
         EXPECT_LT(last.bottom(), grid->viewport()->height()) << grid->objectName().toStdString();
+    }
+}
+
+TEST_F(NewCaseFormTest, TheWheelScrollsBothListsByWholeRowsOverTheirNumbersToo) {
+    Show();
+    form_->setWindowState(Qt::WindowNoState);
+    form_->setGeometry(0, 0, 1024, 600);
+    QCoreApplication::processEvents();
+    for (ListGrid* grid : {Scales(), Concepts()}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        test::ExpectWheelScrollsOverEveryPart(grid);
+        test::ExpectWholeCellsAtTheEnd(grid);
+        // The number column goes along with the texts.
+        EXPECT_EQ(grid->verticalHeader()->logicalIndexAt(1), grid->rowAt(1));
     }
 }
 

@@ -1,10 +1,12 @@
 // The answers table: its layout, and correcting answers: rejected, saved and re-analysed, or discarded.
 #include "views/antwForm.h"
 
+#include "GridTesting.h"
 #include "TablesTestCase.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -186,6 +188,29 @@ TEST_F(AnswersTable, ShownModallyAndClosed) {
     form->ShowModal();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.messages.isEmpty());
+}
+
+TEST_F(AnswersTable, TheWheelScrollsByWholeRowsAndColumnsOverEveryPart) {
+    form->hide();
+    std::vector<std::string> scales;
+    std::vector<std::string> concepts;
+    std::vector<std::vector<int>> r(40);
+    for (int k = 1; k <= 40; ++k) {
+        scales.push_back("LINKS" + std::to_string(k) + "-RECHTS");
+        concepts.push_back("BEGRIFF " + std::to_string(k));
+        for (int c = 0; c < 40; ++c) {
+            r[static_cast<std::size_t>(c)].push_back((c * 13 + k * 7 + c * k) % 101);
+        }
+    }
+    tables_test::LoadCase(scales, concepts, r);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_EQ(form->antwSGr->rowCount(), 40);
+    test::ExpectWheelScrollsOverEveryPart(form->antwSGr);
+    test::ExpectWholeCellsAtTheEnd(form->antwSGr);
+    // The headers go along with the answers.
+    EXPECT_EQ(form->antwSGr->verticalHeader()->logicalIndexAt(1), form->antwSGr->rowAt(1));
+    EXPECT_EQ(form->antwSGr->horizontalHeader()->logicalIndexAt(1), form->antwSGr->columnAt(1));
 }
 
 TEST(ParseRating, WholeNumbersFrom0To100) {

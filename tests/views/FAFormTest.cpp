@@ -1,6 +1,7 @@
 // The tables window: both views of a known case, cell for cell, and the eigenvalue chart.
 #include "views/FAForm.h"
 
+#include "GridTesting.h"
 #include "TablesTestCase.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +79,19 @@ const Rows KorrView = {
     {"3. GESUND-KRANK", "0.39", "0.27", "1.00"},
 };
 
+// Forty scales: more rows than the window shows, and in the correlation view more columns.
+void LoadFortyScales(const std::string& prefix = "A") {
+    std::vector<std::string> scales;
+    std::vector<std::vector<int>> r(10);
+    for (int s = 1; s <= 40; ++s) {
+        scales.push_back(prefix + std::to_string(s) + "-B");
+        for (int c = 0; c < 10; ++c) {
+            r[static_cast<std::size_t>(c)].push_back((c * 13 + s * 7 + c * s) % 101);
+        }
+    }
+    ASSERT_TRUE(tables_test::LoadCase(scales, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r));
+}
+
 } // namespace
 
 TEST_F(TablesWindow, OpensInTheFactorsViewWithTheCaseLine) {
@@ -99,6 +114,39 @@ TEST_F(TablesWindow, CaseLineWithEmptyNameAndDate) {
     CaseData->TestDate.clear();
     form->FormActivate();
     EXPECT_EQ(form->FaFallEdit->text(), ",  Testdatum: ");
+}
+
+TEST_F(TablesWindow, ALongCaseLineShowsItsStart) {
+    CaseData->Name = "Maximilian Alexander von und zu Hohenzollern-Sigmaringen-Überall";
+    form->FormActivate();
+    ASSERT_GT(form->FaFallEdit->fontMetrics().horizontalAdvance(form->FaFallEdit->text()), form->FaFallEdit->width());
+    // The text cursor stands before the first letter, and that lies at the field's left edge.
+    EXPECT_EQ(form->FaFallEdit->cursorPosition(), 0);
+    EXPECT_LT(form->FaFallEdit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
+}
+
+TEST_F(TablesWindow, AScaleNameCutByItsColumnShowsWholeAsATooltip) {
+    LoadFortyScales("EINE SEHR LANGE SKALA MIT DER NUMMER ");
+    form->FormActivate();
+    QApplication::processEvents();
+    StringGrid* g = form->FASkalenGrid;
+    const QString name = "EINE SEHR LANGE SKALA MIT DER NUMMER 1-B";
+    ASSERT_EQ(g->Cell(0, 3), name);
+    EXPECT_EQ(g->CutText(0, 3), name);
+    EXPECT_EQ(g->CutText(1, 3), "") << "a number that fits needs no tooltip";
+
+    // Resting the pointer on the name in the fixed column shows it whole.
+    const QPoint at(10, g->viewport()->geometry().top() + g->rowHeight(3) / 2);
+    QWidget* cells = g->childAt(at);
+    ASSERT_NE(cells, nullptr);
+    QHelpEvent help(QEvent::ToolTip, cells->mapFrom(g, at), g->mapToGlobal(at));
+    QApplication::sendEvent(cells, &help);
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
+
+    form->ShowKorrMatrix();
+    QApplication::processEvents();
+    EXPECT_EQ(g->CutText(0, 1), "1. " + name);
 }
 
 TEST_F(TablesWindow, CorrelationViewAndBack) {
@@ -147,15 +195,7 @@ TEST_F(TablesWindow, HeadingCellsAreEmptiedAfterAWideCorrelationView) {
 }
 
 TEST_F(TablesWindow, FixedRowAndColumnStayWhileTheMatrixScrolls) {
-    std::vector<std::string> scales;
-    std::vector<std::vector<int>> r(10);
-    for (int s = 1; s <= 40; ++s) {
-        scales.push_back("A" + std::to_string(s) + "-B");
-        for (int c = 0; c < 10; ++c) {
-            r[static_cast<std::size_t>(c)].push_back((c * 13 + s * 7 + c * s) % 101);
-        }
-    }
-    tables_test::LoadCase(scales, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r);
+    LoadFortyScales();
     form->FormActivate();
     form->ShowKorrMatrix();
     StringGrid* g = form->FASkalenGrid;
@@ -175,6 +215,49 @@ TEST_F(TablesWindow, FixedRowAndColumnStayWhileTheMatrixScrolls) {
     EXPECT_TRUE(IsColour(img.pixelColor(135, 35), 240, 240, 240));
     EXPECT_TRUE(IsColour(img.pixelColor(500, 3), 240, 240, 240));
     EXPECT_TRUE(IsColour(img.pixelColor(145, 35), 255, 255, 255) || img.pixelColor(145, 35).lightness() < 80);
+}
+
+// A wheel turned over the grid used to end the program: the grid sent the wheel events of its own
+// scroll bars back to itself without end.
+TEST_F(TablesWindow, TheWheelScrollsBothViewsOverEveryPart) {
+    LoadFortyScales();
+    form->FormActivate();
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("factors view");
+        test::ExpectWheelScrollsOverEveryPart(form->FASkalenGrid);
+    }
+    form->ShowKorrMatrix();
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("correlation view");
+        ASSERT_GT(form->FASkalenGrid->horizontalScrollBar()->maximum(), 0);
+        test::ExpectWheelScrollsOverEveryPart(form->FASkalenGrid);
+    }
+}
+
+TEST_F(TablesWindow, ScrolledToTheEndBothViewsStartWithAWholeRowAndColumn) {
+    LoadFortyScales();
+    form->FormActivate();
+    QApplication::processEvents();
+    StringGrid* g = form->FASkalenGrid;
+    // The fixed column shows the scale of the first row beside it.
+    auto fixedColumnRow = [g](int y) {
+        const QPoint at(g->verticalHeader()->geometry().center().x(), g->viewport()->geometry().top() + y);
+        QWidget* cells = g->childAt(at);
+        auto* view = qobject_cast<QTableView*>(cells == nullptr ? nullptr : cells->parentWidget());
+        return view == nullptr ? -1 : view->indexAt(cells->mapFrom(g, at)).row();
+    };
+    for (const bool korr : {false, true}) {
+        SCOPED_TRACE(korr ? "correlation view" : "factors view");
+        if (korr) {
+            form->ShowKorrMatrix();
+            QApplication::processEvents();
+        }
+        test::ExpectWholeCellsAtTheEnd(g);
+        EXPECT_EQ(fixedColumnRow(1), g->rowAt(1));
+        EXPECT_EQ(fixedColumnRow(g->rowHeight(0) + 1), g->rowAt(g->rowHeight(0) + 1));
+    }
 }
 
 TEST(EigenChart, GeometryOnA768PixelScreen) {
