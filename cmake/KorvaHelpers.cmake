@@ -14,10 +14,11 @@ function(korva_target_settings target)
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
-# GUI tests get a QApplication from the shared test main and run offscreen.
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...])
+# GUI tests get a QApplication from the shared test main and run offscreen; ENV adds to the tests'
+# environment (a locale, for example).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -29,5 +30,5 @@ function(korva_add_test)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" TIMEOUT 120)
 endfunction()

@@ -4,6 +4,7 @@
 #include "app/SDAppForm.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
+#include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
@@ -100,6 +101,7 @@ void DestroyWindows() {
 }
 
 void StartWindows(const QString& caseFile) {
+    platform::InstallGermanTranslations();
     CreateCaseState();
     CreateWindows();
     ShowMainWindow();

@@ -19,9 +19,9 @@ QString CaseFileArgument(const QStringList& arguments);
 void CreateWindows();
 // Shows the main window covering the screen without a border.
 void ShowMainWindow();
-// The start of the windowed program once the application exists: the case state, the seven windows,
-// the main window shown, and the case file named on the command line (if any) opened as the open-case
-// command opens it, once the event loop runs.
+// The start of the windowed program once the application exists: Qt's own texts in German, the case
+// state, the seven windows, the main window shown, and the case file named on the command line (if any)
+// opened as the open-case command opens it, once the event loop runs.
 void StartWindows(const QString& caseFile);
 // Destroys the windows in reverse order and clears their pointers.
 void DestroyWindows();

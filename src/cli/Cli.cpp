@@ -3,6 +3,7 @@
 #include "cli/AnalyseCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ReportCommand.h"
+#include "platform/Translations.h"
 
 #include <QCoreApplication>
 
@@ -107,6 +108,8 @@ int Run(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = CreateCommandApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+    // Texts of Qt's that reach a message (a file's error) are German as well.
+    platform::InstallGermanTranslations();
     std::string out;
     std::string err;
     const int status = Execute(QCoreApplication::arguments().mid(1), out, err);

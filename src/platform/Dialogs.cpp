@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -132,17 +133,24 @@ QStringList ToolkitFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Extensions are matched without regard to case, as on the systems the lists come from.
-        QStringList both;
-        for (const QString& p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            both << p;
-            if (p.toLower() != p) {
-                both << p.toLower();
+        QStringList patterns;
+        for (QString p : parts[i + 1].split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts)) {
+            // "*.*" would leave out files without a dot, which are files all the same here.
+            if (p == QLatin1String("*.*")) {
+                p = QStringLiteral("*");
+            }
+            // Extensions are matched without regard to case, as on the systems the lists come from.
+            for (const QString& variant : {p, p.toLower()}) {
+                if (!patterns.contains(variant)) {
+                    patterns << variant;
+                }
             }
         }
-        result << parts[i].trimmed() + QStringLiteral(" (") + both.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // The toolkit shows the patterns in parentheses after the description; a description that
+        // names them itself would show them twice.
+        QString description = parts[i].trimmed();
+        description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)$")));
+        result << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return result;
 }

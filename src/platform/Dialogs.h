@@ -56,7 +56,8 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons = B
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested = {});
 
-// "SD - Skalen (*.SKA)|*.SKA" -> "SD - Skalen (*.SKA) (*.SKA)" lines for the toolkit's dialogs.
+// "SD - Skalen (*.SKA)|*.SKA" -> "SD - Skalen (*.SKA *.ska)" lines for the toolkit's dialogs: one pattern
+// list each, in either case; "*.*" is every file.
 QStringList ToolkitFilters(const QString& filter);
 
 } // namespace korva::platform

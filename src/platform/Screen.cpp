@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
 #include <QThread>
 
@@ -37,7 +36,7 @@ QString TodayShortDate() {
     if (g_today) {
         return *g_today;
     }
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 void SetTodayOverride(std::optional<QString> text) {
     g_today = std::move(text);

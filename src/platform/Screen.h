@@ -13,7 +13,8 @@ int ScreenHeight();
 // nullopt: the primary screen's size.
 void SetScreenSizeOverride(std::optional<QSize> size);
 
-// Today's date in the system's short date format.
+// Today's date in the German form dd.MM.yyyy, whatever the system's locale: the program's texts are
+// German, and the date fields hold 10 characters.
 QString TodayShortDate();
 // For tests: a fixed text for today's date (nullopt: the real date).
 void SetTodayOverride(std::optional<QString> text);

@@ -20,6 +20,7 @@
 #include "../support/CaseFixtures.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -287,6 +288,36 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
             EXPECT_EQ(CaseData->Ratings[c][s], Answers[c - 1][s - 1]);
         }
     }
+}
+
+// The form's own proposals and the longest texts its fields take make a file that opens without any
+// warning: the test date is written dd.MM.yyyy whatever the locale (this test runs under C).
+TEST_F(CaseSessionTest, TheAutosaveOfACaseAsTheFormTakesItReopensWithoutWarnings) {
+    When(form_.get(), [this] {
+        auto* name = Child<QLineEdit>(form_.get(), "NameEdit");
+        auto* birth = Child<QLineEdit>(form_.get(), "gebdatEdit");
+        name->clear();
+        birth->clear();
+        QTest::keyClicks(name, QString(45, QLatin1Char('M')));
+        QTest::keyClicks(birth, QStringLiteral("01.02.1990 und mehr"));
+        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
+        When(display_.get(), [this] {
+            Answer(50);
+            AnswerItems(0, 2);
+            Escape();
+        });
+        Click(form_.get(), "PresentButton");
+    });
+    QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
+
+    responce onDisk;
+    bool complete = false;
+    const io::CaseFileResult read = io::ReadCaseFile(CaseFilePath(), onDisk, complete);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.warnings, QStringList());
+    EXPECT_EQ(onDisk.Name, std::string(40, 'M'));
+    EXPECT_EQ(ToQ(onDisk.TestDate), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // The data folder cannot be made (a file stands where it should be): the participant is not

@@ -6,9 +6,11 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -32,10 +34,21 @@ TEST(Dialogs, ResponderRecordsBoxesAndAnswersThem) {
     EXPECT_TRUE(r.files[1].save);
 }
 
-TEST(Dialogs, BarFiltersBecomeToolkitFilters) {
+TEST(Dialogs, BarFiltersBecomeToolkitFiltersWithOnePatternListEach) {
     EXPECT_EQ(ToolkitFilters("SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*"),
-              QStringList({"SD - Dateien (*.SED) (*.SED *.sed)", "SD - Skalen (*.SKA) (*.SKA *.ska)",
-                           "Alle Dateien(*.*) (*.*)"}));
+              QStringList({"SD - Dateien (*.SED *.sed)", "SD - Skalen (*.SKA *.ska)", "Alle Dateien (*)"}));
+    EXPECT_EQ(ToolkitFilters("Alle Dateien(*.*)|*.*"), QStringList({"Alle Dateien (*)"}));
+    EXPECT_EQ(ToolkitFilters("Listen|*.SKA;*.BEG"), QStringList({"Listen (*.SKA *.ska *.BEG *.beg)"}));
+    EXPECT_EQ(ToolkitFilters("Tabellen (*.csv)|*.csv"), QStringList({"Tabellen (*.csv)"}));
+}
+
+// The date the program proposes and writes is German, whatever the locale (this test runs under C).
+TEST(Screen, TodayIsWrittenTheGermanWay) {
+    ASSERT_NE(QLocale::system().language(), QLocale::German) << "meant to run under a C locale";
+    const QString today = TodayShortDate();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")).match(today).hasMatch())
+        << today.toStdString();
+    EXPECT_EQ(QDate::fromString(today, QStringLiteral("dd.MM.yyyy")), QDate::currentDate());
 }
 
 TEST(Screen, OverridesForTests) {
@@ -48,7 +61,6 @@ TEST(Screen, OverridesForTests) {
     SetTodayOverride(QString("15.12.26"));
     EXPECT_EQ(TodayShortDate(), "15.12.26");
     SetTodayOverride(std::nullopt);
-    EXPECT_FALSE(TodayShortDate().isEmpty());
 
     SetPauseOverride(0);
     const int before = PauseCount();
