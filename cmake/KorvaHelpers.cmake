@@ -16,7 +16,7 @@ endfunction()
 
 # korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...])
 # GUI tests get a QApplication from the shared test main and run offscreen; ENV adds to the tests'
-# environment (a locale, for example).
+# environment (a locale, or an offscreen screen of a given size).
 function(korva_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -28,7 +28,10 @@ function(korva_add_test)
     else()
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
+    if(NOT T_ENV MATCHES "QT_QPA_PLATFORM=")
+        list(PREPEND T_ENV "QT_QPA_PLATFORM=offscreen")
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120)
 endfunction()

@@ -18,17 +18,20 @@
 #include "views/fasForm.h"
 #include "views/profilForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 namespace korva {
@@ -54,7 +57,7 @@ constexpr int ButtonHeight = 25;
 const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
                                             "Die Faktorenschätzungen lassen sich nicht ermitteln.");
 
-enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit };
+enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit, File };
 
 // The small pictures of the command buttons, drawn here so that the program needs no image files.
 QIcon GlyphIcon(Glyph glyph) {
@@ -122,6 +125,16 @@ QIcon GlyphIcon(Glyph glyph) {
         p.setPen(Qt::darkGray);
         for (int y = 7; y < 14; y += 2) {
             p.drawLine(4, y, 11, y);
+        }
+        break;
+    case Glyph::File: // a sheet with a folded corner
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
+        p.drawPolyline(QPolygon({QPoint(10, 1), QPoint(10, 4), QPoint(13, 4)}));
+        p.setPen(Qt::darkGray);
+        for (int y = 7; y < 13; y += 2) {
+            p.drawLine(5, y, 11, y);
         }
         break;
     case Glyph::Exit: // a door and an arrow out of it
@@ -197,11 +210,14 @@ void TSDAppForm::CreateComponents() {
     helpBBtn->setAutoDefault(false);
 
     ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
-    // The places up to Ende are taken; the file command sits apart from Ende so that a slip of the
-    // hand does not end the program.
-    SaveButton = MakeSpeedButton(SpeedPanel, 800, 112, Glyph::Save);
-    // The program's name keeps its place at 952; the report command follows it.
-    ReportButton = MakeSpeedButton(SpeedPanel, 1060, 106, Glyph::Report);
+    // The places up to Ende are taken and the program's name keeps its place at 952: the file commands
+    // share one button in the room between, apart from Ende so that a slip of the hand does not end
+    // the program. Its menu holds as many commands as there will be, on the smallest screen too.
+    FileButton = MakeSpeedButton(SpeedPanel, 800, 84, Glyph::File);
+    FileMenu = new QMenu(FileButton);
+    FileMenu->setFont(CommandFont());
+    FileButton->setMenu(FileMenu);
+    FileButton->setPopupMode(QToolButton::InstantPopup);
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
@@ -221,7 +237,7 @@ void TSDAppForm::CreateComponents() {
     StatusBar->setAttribute(Qt::WA_NoMousePropagation);
 
     for (QToolButton* b :
-         {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn, SaveButton, ReportButton}) {
+         {NeuFallButton, OpenButton, SDPButton, antwSB, FaAnalButton, FASButton, ExitBtn, FileButton}) {
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Qt::black);
         b->setPalette(p);
@@ -235,8 +251,21 @@ void TSDAppForm::CreateComponents() {
     connect(FASButton, &QToolButton::clicked, this, &TSDAppForm::FASButtonClick);
     connect(helpBBtn, &QPushButton::clicked, this, &TSDAppForm::helpBBtnClick);
     connect(ExitBtn, &QToolButton::clicked, this, &TSDAppForm::ExitItemClick);
-    connect(SaveButton, &QToolButton::clicked, this, &TSDAppForm::SaveItemClick);
-    connect(ReportButton, &QToolButton::clicked, this, &TSDAppForm::ReportItemClick);
+}
+
+QAction* TSDAppForm::AddFileCommand(const QString& caption, const QString& hint, const QKeySequence& keys,
+                                    const QIcon& icon, void (TSDAppForm::*handler)()) {
+    auto* action = new QAction(icon, caption, this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(HintTooltip(hint));
+    action->setStatusTip(HintStatus(hint));
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action); // the shortcut works while the menu is closed
+    FileMenu->addAction(action);
+    fileCommands_ << caption + QStringLiteral(": ") + keys.toString(QKeySequence::NativeText);
+    SetHint(FileButton, QStringLiteral("Datei|") + fileCommands_.join(QStringLiteral(" · ")));
+    return action;
 }
 
 void TSDAppForm::FormCreate() {
@@ -255,8 +284,7 @@ void TSDAppForm::FormCreate() {
     FASButton->setText(QStringLiteral("F-SCORE"));
     OpenButton->setText(QStringLiteral("Fall öffnen"));
     SDPButton->setText(QStringLiteral("Profil"));
-    SaveButton->setText(QStringLiteral("Fall speichern"));
-    ReportButton->setText(QStringLiteral("Bericht (PDF)"));
+    FileButton->setText(QStringLiteral("Datei"));
     SetHint(NeuFallButton, QStringLiteral("Neuen Fall anlegen"));
     SetHint(antwSB, QStringLiteral("Probandenantworten"));
     SetHint(FaAnalButton, QStringLiteral("Faktorenanalyse"));
@@ -264,8 +292,14 @@ void TSDAppForm::FormCreate() {
     SetHint(ExitBtn, QStringLiteral("Beenden|"));
     SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
-    SetHint(SaveButton, QStringLiteral("Fall unter einem gewählten Namen speichern"));
-    SetHint(ReportButton, QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"));
+    OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open, GlyphIcon(Glyph::Open),
+                                &TSDAppForm::OpenItemClick);
+    SaveAction =
+        AddFileCommand(QStringLiteral("Fall speichern"), QStringLiteral("Fall unter einem gewählten Namen speichern"),
+                       QKeySequence::Save, GlyphIcon(Glyph::Save), &TSDAppForm::SaveItemClick);
+    ReportAction = AddFileCommand(QStringLiteral("Bericht (PDF)"),
+                                  QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
+                                  QKeySequence::Print, GlyphIcon(Glyph::Report), &TSDAppForm::ReportItemClick);
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -282,6 +316,11 @@ void TSDAppForm::FormClose() {
 }
 
 bool TSDAppForm::event(QEvent* e) {
+    // The commands of the Datei menu tell their status text this way while the pointer rests on them.
+    if (e->type() == QEvent::StatusTip) {
+        StatusBar->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         const bool result = QWidget::event(e);
         FormActivate();

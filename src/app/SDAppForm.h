@@ -1,16 +1,22 @@
 #pragma once
 // The main window: a command bar across the top of the screen and a status line at the bottom. It
 // covers the screen and hides the taskbar while the program runs. Its commands start a new case and
-// analyse it, open the result windows once results exist, open a saved case and save the case in
-// memory, write a report of the case as PDF, show the support contact and end the program; a click on its free area
-// ends the program as well.
+// analyse it, open the result windows once results exist, show the support contact and end the
+// program; a click on its free area ends the program as well. The file commands (open a saved case,
+// save the case in memory, write a report of the case as PDF) sit in the menu of one "Datei" button
+// right of Ende, which fits a screen 1024 pixels wide, each with its keyboard shortcut.
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QAction;
 class QFrame;
+class QIcon;
+class QKeySequence;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -46,8 +52,11 @@ public:
     QToolButton* FASButton = nullptr;
     QPushButton* helpBBtn = nullptr;
     QToolButton* ExitBtn = nullptr;
-    QToolButton* SaveButton = nullptr;   // "Fall speichern"
-    QToolButton* ReportButton = nullptr; // "Bericht (PDF)"
+    QToolButton* FileButton = nullptr; // "Datei": opens FileMenu
+    QMenu* FileMenu = nullptr;
+    QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
+    QAction* SaveAction = nullptr;   // "Fall speichern"
+    QAction* ReportAction = nullptr; // "Bericht (PDF)"
     QLabel* Label1 = nullptr;
 
     // Commands.
@@ -90,6 +99,10 @@ protected:
 
 private:
     void CreateComponents();
+    // Adds a command to the Datei menu, with its keyboard shortcut working wherever the main window is
+    // active; the button's hint lists the menu's commands with their shortcuts.
+    QAction* AddFileCommand(const QString& caption, const QString& hint, const QKeySequence& keys, const QIcon& icon,
+                            void (TSDAppForm::*handler)());
     void FormCreate();
     void FormActivate();
     void FormClose();
@@ -97,6 +110,7 @@ private:
 
     bool TaskbarFound = false; // whether a taskbar window was found (and hidden) at creation
     bool pressedOnFreeArea_ = false;
+    QStringList fileCommands_; // captions and shortcuts, for the Datei button's hint
     HintWatcher* hintWatcher_ = nullptr;
 };
 

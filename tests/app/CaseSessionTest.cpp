@@ -353,7 +353,7 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
 
     // Saved under a chosen name; a name without a suffix gets ".sed".
     responder_.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
-    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    main_->SaveAction->trigger();
     ASSERT_EQ(responder_.files.size(), 1);
     EXPECT_TRUE(responder_.files[0].save);
     EXPECT_EQ(responder_.files[0].filter, "Alle Dateien(*.*)|*.*");
@@ -363,14 +363,14 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
 }
 
 TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
-    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    main_->SaveAction->trigger();
     EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoCaseText});
     EXPECT_TRUE(responder_.files.isEmpty());
 
     main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true));
     responder_.messages.clear();
     responder_.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
-    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    main_->SaveAction->trigger();
     ASSERT_EQ(responder_.messages.size(), 1);
     EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
     EXPECT_TRUE(responder_.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
@@ -477,7 +477,7 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
 
     // "Fall speichern" saves the analysed case as complete too.
     responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
-    QTest::mouseClick(main_->SaveButton, Qt::LeftButton);
+    main_->SaveAction->trigger();
     ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk, complete).ok);
     EXPECT_TRUE(complete);
     EXPECT_TRUE(SameCase(onDisk, *CaseData));

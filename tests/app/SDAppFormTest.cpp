@@ -10,6 +10,7 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
+#include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
@@ -17,10 +18,14 @@
 #include "views/fasForm.h"
 #include "views/profilForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +85,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetScreenSizeOverride(QSize(1024, 768));
+        platform::InstallGermanTranslations(); // as at the program's start
         ResetCaseState();
         platform::ResetShellLog();
         window = std::make_unique<TSDAppForm>();
@@ -127,7 +133,7 @@ TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption
         {window->SDPButton, "Profil", -1, 0},          {window->antwSB, "Antworten", 311, 91},
         {window->FaAnalButton, "F-ANALYSE", 404, 102}, {window->FASButton, "F-SCORE", 512, 111},
         {window->helpBBtn, "Hilfe", 629, 70},          {window->ExitBtn, "Ende", 706, 84},
-        {window->SaveButton, "Fall speichern", -1, 0}, {window->ReportButton, "Bericht (PDF)", -1, 0},
+        {window->FileButton, "Datei", -1, 0},
     };
     int previousRight = 0;
     for (const Expected& e : table) {
@@ -154,11 +160,17 @@ TEST_F(MainWindowTest, CommandsSitOnTheBarWithoutOverlapAndShowTheirWholeCaption
 }
 
 TEST_F(MainWindowTest, EveryResultCommandAnswersNoResultsBeforeTheFirstCase) {
-    for (QAbstractButton* b :
-         {window->antwSB, window->FaAnalButton, window->FASButton, window->SDPButton, window->ReportButton}) {
-        SCOPED_TRACE(b->text().toStdString());
+    const std::pair<QString, std::function<void()>> commands[] = {
+        {"Antworten", [this] { QTest::mouseClick(window->antwSB, Qt::LeftButton); }},
+        {"F-ANALYSE", [this] { QTest::mouseClick(window->FaAnalButton, Qt::LeftButton); }},
+        {"F-SCORE", [this] { QTest::mouseClick(window->FASButton, Qt::LeftButton); }},
+        {"Profil", [this] { QTest::mouseClick(window->SDPButton, Qt::LeftButton); }},
+        {"Bericht (PDF)", [this] { window->ReportAction->trigger(); }},
+    };
+    for (const auto& [name, click] : commands) {
+        SCOPED_TRACE(name.toStdString());
         responder.messages.clear();
-        QTest::mouseClick(b, Qt::LeftButton);
+        click();
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_EQ(responder.messages[0].type, MessageType::Information);
         EXPECT_EQ(responder.messages[0].text, NoResults);
@@ -194,6 +206,71 @@ TEST_F(MainWindowTest, WithResultsEachResultCommandOpensItsWindowModally) {
     profilForm = nullptr;
 }
 
+// On a 1024 x 768 screen every command lies on the screen: the buttons of the bar, and the file
+// commands in the menu of "Datei", which a click on them or their keyboard shortcuts reach.
+TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1024, 768)) << "the test screen is not 1024 x 768";
+    for (const QAbstractButton* b : window->SpeedPanel->findChildren<QAbstractButton*>()) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+    }
+
+    QStringList captions;
+    for (const QAction* a : window->FileMenu->actions()) {
+        captions << a->text();
+    }
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)"}));
+
+    // What each command does before any case exists shows that it was reached.
+    const auto opened = [this] { return responder.files.size() == 1 && !responder.files[0].save; };
+    const auto said = [this](const QString& text) { return responder.Texts() == QStringList{text}; };
+    struct Command {
+        QAction* action;
+        QKeySequence keys;
+        std::function<bool()> reached;
+    };
+    const Command commands[] = {
+        {window->OpenAction, QKeySequence(Qt::CTRL | Qt::Key_O), opened},
+        {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(TSDAppForm::NoCaseText); }},
+        {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
+    };
+    // By the keyboard, in the main window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        EXPECT_EQ(c.action->shortcut(), c.keys);
+        responder.messages.clear();
+        responder.files.clear();
+        QTest::keySequence(window.get(), c.keys);
+        EXPECT_TRUE(c.reached());
+    }
+    // By the mouse: the menu opens on the screen, and a click on the command runs it.
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        responder.messages.clear();
+        responder.files.clear();
+        QRect menuOnScreen;
+        QRect itemOnScreen;
+        QTimer::singleShot(0, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_EQ(popup, window->FileMenu);
+            menuOnScreen = popup->geometry();
+            const QRect item = window->FileMenu->actionGeometry(c.action);
+            itemOnScreen = item.translated(popup->mapToGlobal(QPoint(0, 0)));
+            QTest::mouseClick(popup, Qt::LeftButton, {}, item.center());
+        });
+        QTest::mouseClick(window->FileButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screen.contains(menuOnScreen)) << menuOnScreen.x() << "," << menuOnScreen.y();
+        EXPECT_TRUE(screen.contains(itemOnScreen));
+        EXPECT_FALSE(window->FileMenu->isVisible());
+        EXPECT_TRUE(c.reached());
+    }
+}
+
 TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     QTest::mouseMove(window->NeuFallButton);
     EXPECT_EQ(window->StatusBar->text(), "Neuen Fall anlegen");
@@ -211,6 +288,19 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->StatusBar->text(), "Probandenantworten");
     QTest::mouseMove(window.get(), FreePoint());
     EXPECT_EQ(window->StatusBar->text(), "");
+
+    // The file commands: the button names them with their shortcuts, each command says what it does.
+    QTest::mouseMove(window->FileButton);
+    EXPECT_EQ(window->FileButton->toolTip(), "Datei");
+    EXPECT_EQ(window->StatusBar->text(), "Fall öffnen: Strg+O · Fall speichern: Strg+S · Bericht (PDF): Strg+P");
+    QString overSave;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());
+        overSave = window->StatusBar->text();
+        window->FileMenu->close();
+    });
+    QTest::mouseClick(window->FileButton, Qt::LeftButton);
+    EXPECT_EQ(overSave, "Fall unter einem gewählten Namen speichern");
 }
 
 TEST(Hints, BarSplitsTooltipFromStatusText) {

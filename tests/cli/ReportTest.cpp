@@ -13,6 +13,7 @@
 #include "rating/SplitScale.h"
 #include "views/fasForm.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -408,12 +409,9 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     auto window = std::make_unique<TSDAppForm>();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    // The program's name keeps its place; the report command follows it without covering it.
-    EXPECT_EQ(window->Label1->x(), 952);
-    EXPECT_GT(window->ReportButton->x(), window->Label1->geometry().right());
 
     *CaseData = ExampleCase();
-    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    window->ReportAction->trigger();
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].text, TSDAppForm::NoResultsText);
     EXPECT_TRUE(responder.files.isEmpty());
@@ -424,7 +422,7 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     responder.messages.clear();
     responder.paths = {dir_.filePath(QStringLiteral("bericht")), QString(),
                        dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))};
-    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    window->ReportAction->trigger();
     ASSERT_EQ(responder.files.size(), 1);
     EXPECT_TRUE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
@@ -435,10 +433,10 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
     FasUnit::SatLimit = 0.5;
 
-    QTest::mouseClick(window->ReportButton, Qt::LeftButton); // cancelled: nothing happens
+    window->ReportAction->trigger(); // cancelled: nothing happens
     EXPECT_TRUE(responder.messages.isEmpty());
 
-    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    window->ReportAction->trigger();
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, platform::MessageType::Warning);
     EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
