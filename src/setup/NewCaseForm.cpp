@@ -447,21 +447,46 @@ void TNewCaseForm::LoadList(ListGrid* grid, const QString& filter, const QString
     }
 }
 
+// A list file holds what Starten would take: the rows from the top down to the first empty one. Rows
+// below it stay in the grid, and the examiner is told that they were left out.
 void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString& suffix, const QString& what) {
-    const QStringList entries = grid->FilledTexts();
+    const QStringList rows = grid->Texts();
+    const int count = LeadingEntries(rows);
+    const QStringList entries = rows.mid(0, count);
+    const qsizetype below = rows.size() - count - rows.mid(count).count(QString());
+    const QString rule = QStringLiteral("Starten liest jede Liste nur bis zur ersten leeren Zeile");
     if (entries.isEmpty()) {
-        platform::ShowMessage(platform::MessageType::Information,
-                              QStringLiteral("Die %1liste ist leer; es gibt nichts zu speichern.").arg(what),
-                              platform::ButtonsOk, {}, this);
+        const QString text =
+            below == 0 ? QStringLiteral("Die %1liste ist leer; es gibt nichts zu speichern.").arg(what)
+                       : QStringLiteral("Zeile 1 der %1liste ist leer, und %2; es gibt also nichts zu speichern.")
+                             .arg(what, rule);
+        platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, this);
         return;
     }
     const QString chosen = platform::GetSaveFileName(this, filter);
     if (chosen.isEmpty()) {
         return;
     }
+    const QString path = io::WithDefaultSuffix(chosen, suffix);
     QString error;
-    if (!io::SaveList(io::WithDefaultSuffix(chosen, suffix), entries, error)) {
+    if (!io::SaveList(path, entries, error)) {
         platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+        return;
+    }
+    if (below > 0) {
+        const QString left =
+            below == 1
+                ? QStringLiteral("Der Eintrag unter der leeren Zeile %1 wurde nicht gespeichert, denn %2; er bleibt "
+                                 "in der Liste.")
+                : QStringLiteral("Die %3 Einträge unter der leeren Zeile %1 wurden nicht gespeichert, denn %2; sie "
+                                 "bleiben in der Liste.");
+        platform::ShowMessage(
+            platform::MessageType::Information,
+            QStringLiteral("In %1 ist die %2liste bis Zeile %3 gespeichert, so wie Starten sie "
+                           "verwendet.\n")
+                    .arg(Quoted(QFileInfo(path).fileName()), what, QString::number(count)) +
+                (below == 1 ? left.arg(count + 1).arg(rule) : left.arg(count + 1).arg(rule).arg(below)),
+            platform::ButtonsOk, {}, this);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/CaseState.h"
 #include "app/Settings.h"
 #include "app/Text.h"
+#include "io/ListFile.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
@@ -550,6 +551,83 @@ TEST_F(NewCaseFormTest, ListButtonsLoadAndSaveListFiles) {
     Click("skaLadenSB");
     EXPECT_TRUE(responder_.messages.isEmpty());
     EXPECT_EQ(Scales()->FilledTexts().size(), 3);
+}
+
+// A list file holds what Starten would take: the rows down to the first empty one. Rows below it are
+// left out, said so, and stay in the grid.
+TEST_F(NewCaseFormTest, ASavedListHoldsWhatStartenWouldUse) {
+    struct Case {
+        const char* what;
+        const char* button;
+        bool scales;
+        std::vector<int> emptied; // rows (0-based) emptied in the defaults
+        int saved;                // entries in the file; -1: no file chosen at all
+        const char* said;         // the start of the message, empty: none
+    };
+    const Case cases[] = {
+        {"no gap", "skaSpeichernSB", true, {}, 13, ""},
+        {"row 4 empty",
+         "skaSpeichernSB",
+         true,
+         {3},
+         3,
+         "In „liste.SKA“ ist die Skalenliste bis Zeile 3 gespeichert, so wie Starten sie verwendet.\n"
+         "Die 9 Einträge unter der leeren Zeile 4 wurden nicht gespeichert, denn Starten liest jede Liste nur bis "
+         "zur ersten leeren Zeile; sie bleiben in der Liste."},
+        {"one entry below",
+         "saveBegButton",
+         false,
+         {11},
+         11,
+         "In „liste.BEG“ ist die Begriffsliste bis Zeile 11 gespeichert, so wie Starten sie verwendet.\n"
+         "Der Eintrag unter der leeren Zeile 12 wurde nicht gespeichert"},
+        {"row 1 empty",
+         "skaSpeichernSB",
+         true,
+         {0},
+         -1,
+         "Zeile 1 der Skalenliste ist leer, und Starten liest jede Liste nur bis zur ersten leeren Zeile; es gibt "
+         "also nichts zu speichern."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaseData->CurConcept = 0; // a new case each time
+        CaseComplete = false;
+        Show();
+        ListGrid* grid = c.scales ? Scales() : Concepts();
+        for (int row : c.emptied) {
+            grid->SetText(row, QString());
+        }
+        const QStringList before = grid->Texts();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("liste"));
+        responder_.messages.clear();
+        responder_.files.clear();
+        responder_.paths = {file};
+        Click(c.button);
+
+        EXPECT_EQ(grid->Texts(), before) << "the grid keeps every row";
+        if (*c.said == '\0') {
+            EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(responder_.messages.size(), 1);
+            EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
+            EXPECT_TRUE(responder_.messages[0].text.startsWith(QString::fromUtf8(c.said)))
+                << responder_.messages[0].text.toStdString();
+        }
+        if (c.saved < 0) {
+            EXPECT_TRUE(responder_.files.isEmpty());
+            continue;
+        }
+        const io::ListLoadResult loaded = io::LoadList(file + (c.scales ? ".SKA" : ".BEG"));
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.entries, before.mid(0, c.saved));
+
+        // Starten takes exactly what was saved.
+        Click("PresentButton");
+        EXPECT_EQ(c.scales ? CaseData->ScaleCount : CaseData->ConceptCount, c.saved);
+        form_->hide();
+    }
 }
 
 TEST_F(NewCaseFormTest, LongAndUnreadableListFilesAreReported) {
