@@ -202,16 +202,26 @@ void Canvas::FrameRect(int left, int top, int right, int bottom) {
     Changed();
 }
 
+int Canvas::CellAscent(const QFontMetrics& fm) const {
+    if (!roomForAccents_) {
+        return fm.ascent();
+    }
+    // The highest accents of capitals, and a pixel for the edge of their antialiased dots.
+    const int accents = -fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÉÂ")).top() + 1;
+    return std::max(fm.ascent(), accents);
+}
+
 void Canvas::TextOut(int x, int y, const QString& text) {
     QPainter& p = Painter();
     const QFont font = Font();
     p.setFont(font);
     const QFontMetrics fm(font, device_);
+    const int ascent = CellAscent(fm);
     if (!brushClear_) {
-        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brushColor_);
+        p.fillRect(QRect(x, y, fm.horizontalAdvance(text), ascent + fm.descent()), brushColor_);
     }
     p.setPen(QPen(fontColor_, 0));
-    p.drawText(x, y + fm.ascent(), text);
+    p.drawText(x, y + ascent, text);
     penPos_ = QPoint(x + fm.horizontalAdvance(text), y);
     Changed();
 }
@@ -221,7 +231,8 @@ int Canvas::TextWidth(const QString& text) const {
 }
 
 int Canvas::TextHeight(const QString&) const {
-    return QFontMetrics(Font(), device_).height();
+    const QFontMetrics fm(Font(), device_);
+    return CellAscent(fm) + fm.descent();
 }
 
 void Canvas::CopyRect(const QRect& dr, Canvas& source, const QRect& sr) {

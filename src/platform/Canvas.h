@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QFontMetrics;
 class QPaintDevice;
 class QPainter;
 class QWidget;
@@ -94,6 +95,11 @@ public:
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;
+    // Text cells tall enough for the accents of capitals (Ä, Ö, Ü): the font's ascent, which TextOut
+    // and TextHeight measure from, ends below them in some fonts (Tahoma), so that a box drawn around
+    // a text of that height would cut them. Off by default; the text then sits lower by the difference.
+    void SetRoomForAccents(bool on) { roomForAccents_ = on; }
+    bool RoomForAccents() const { return roomForAccents_; }
 
     // Stretched copy of source's rectangle sr onto this canvas's rectangle dr (both exclusive).
     void CopyRect(const QRect& dr, Canvas& source, const QRect& sr);
@@ -104,6 +110,7 @@ private:
     void ApplyPen(QPainter& p) const;
     void ApplyBrush(QPainter& p) const;
     void Changed();
+    int CellAscent(const QFontMetrics& fm) const;
 
     QPaintDevice* device_ = nullptr;
     QWidget* notify_ = nullptr;
@@ -117,6 +124,7 @@ private:
     int fontSize_ = 10;
     QColor fontColor_ = Qt::black;
     int fontStyle_ = StyleNone;
+    bool roomForAccents_ = false;
     QPoint penPos_;
     QTransform transform_;
     struct Substitute {

@@ -91,12 +91,16 @@ TPresentationForm::TPresentationForm(QWidget* parent) : platform::Form(parent) {
     begriffIm->SetImageSize(layout.conceptBand.size());
     begriffIm->canvas().SetFont(FontName, layout.conceptFontPt);
     begriffIm->canvas().SetBrushColor(Silver);
+    // The boxes around concept and poles take their height from the text's; they hold the dots of
+    // ÄRGER and ÜBERAUS as well.
+    begriffIm->canvas().SetRoomForAccents(true);
 
     skalaIm = new platform::Surface(this);
     skalaIm->setGeometry(layout.scaleBand);
     skalaIm->SetImageSize(layout.scaleBand.size());
     skalaIm->canvas().SetFont(FontName, layout.scaleFontPt);
     skalaIm->canvas().SetBrushColor(Silver);
+    skalaIm->canvas().SetRoomForAccents(true);
 
     trackIm = new platform::Surface(this);
     trackIm->setGeometry(layout.track);
@@ -180,10 +184,13 @@ void TPresentationForm::DrawCounter(int conceptNo, int scaleNo) {
     c.SetFontSize(12);
     c.SetFontColor(Olive);
     c.SetBrushColor(Aqua);
+    // Digits only, in a box of fixed size: they keep their place.
+    c.SetRoomForAccents(false);
     const QRect& b = CounterBox;
     c.RoundRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height(), 10, 10);
     c.TextOut(b.left() + 10, b.top() + 5, QStringLiteral("%1 / %2").arg(conceptNo).arg(scaleNo));
     c.SetFontSize(size);
+    c.SetRoomForAccents(true);
 }
 
 void TPresentationForm::ShowThumb(int x) {

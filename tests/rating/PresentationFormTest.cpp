@@ -434,6 +434,73 @@ TEST_F(PresentationTest, ScaleBandDrawing) {
     EXPECT_EQ(k.image(), before);
 }
 
+// Every pixel of a text drawn in a box lies inside it, clear of its outline: nothing but the band's
+// background outside the box, nothing but the box's background just inside its edges. `box` is the
+// rounded rectangle's left, top, right and bottom (right and bottom exclusive).
+void ExpectTextInsideBox(const QImage& band, const QRect& box, const QColor& back, const QColor& fill) {
+    for (int y = 0; y < band.height(); ++y) {
+        for (int x = 0; x < band.width(); ++x) {
+            if (!box.contains(x, y) && band.pixelColor(x, y) != back) {
+                ADD_FAILURE() << "ink outside the box at " << x << "," << y;
+                return;
+            }
+        }
+    }
+    // One pixel in from the outline, leaving out the rounded corners.
+    const int top = box.top() + 1;
+    const int bottom = box.bottom() - 1;
+    for (int x = box.left() + 6; x <= box.right() - 6; ++x) {
+        EXPECT_EQ(band.pixelColor(x, top), fill) << "a letter touches the top line at " << x;
+        EXPECT_EQ(band.pixelColor(x, bottom), fill) << "a letter touches the bottom line at " << x;
+    }
+    for (int y = box.top() + 6; y <= box.bottom() - 6; ++y) {
+        EXPECT_EQ(band.pixelColor(box.left() + 1, y), fill) << "a letter touches the left line at " << y;
+        EXPECT_EQ(band.pixelColor(box.right() - 1, y), fill) << "a letter touches the right line at " << y;
+    }
+}
+
+// The dots of capital umlauts stay inside the concept and pole boxes, at both sizes of the fonts.
+TEST_F(PresentationTest, CapitalUmlautsLieInsideTheirBoxes) {
+    for (const QSize screen : {QSize(1920, 1080), QSize(1000, 768)}) {
+        SCOPED_TRACE(screen.width());
+        platform::SetScreenSizeOverride(screen);
+        form = std::make_unique<TPresentationForm>();
+        const QString text = QStringLiteral("ÄÖÜ");
+
+        presentation::ConceptText = text;
+        form->DrawConcept(Qt::red, Qt::white);
+        platform::Surface& b = *form->begriffIm;
+        const int boxW = b.canvas().TextWidth(text) + 20;
+        const int boxH = b.canvas().TextHeight(text) + 10;
+        const int x = (b.width() - boxW) / 2;
+        const int y = b.height() / 2;
+        {
+            SCOPED_TRACE("concept");
+            ExpectTextInsideBox(b.image(), QRect(x, y, boxW, boxH), Qt::white, Qt::white);
+        }
+
+        presentation::LeftPole = text;
+        presentation::RightPole = text;
+        const QColor silver(192, 192, 192);
+        form->DrawScalePoles(Qt::blue, silver);
+        platform::Surface& k = *form->skalaIm;
+        const int w = k.canvas().TextWidth(text) + 10;
+        const int h = k.canvas().TextHeight(text) + 10;
+        const int top = k.height() / 4;
+        const QImage band = k.image();
+        const int half = k.width() / 2;
+        {
+            SCOPED_TRACE("left pole");
+            ExpectTextInsideBox(band.copy(0, 0, half, band.height()), QRect(20, top, w, h), silver, silver);
+        }
+        {
+            SCOPED_TRACE("right pole");
+            const QRect right(k.width() - 20 - w - half, top, w, h);
+            ExpectTextInsideBox(band.copy(half, 0, k.width() - half, band.height()), right, silver, silver);
+        }
+    }
+}
+
 TEST_F(PresentationTest, ConceptWiderThanTheScreenIsClippedNotShortened) {
     platform::Surface& b = *form->begriffIm;
     presentation::ConceptText = QString(200, QLatin1Char('W'));
