@@ -570,8 +570,8 @@ TEST_F(FasFormTest, PrintsOnePageToAPdfFile) {
     EXPECT_TRUE(HoldsChart(page));
 }
 
-// The folder the local PDF queue writes to, when scripts/print-queue has set one up as default;
-// otherwise empty, with the reason in `why`.
+// The folder the local PDF queue writes to, when it is the printer the tests print to (scripts/test
+// names it in PRINTER and LPDEST, which lpstat reads as well); otherwise empty, with the reason in `why`.
 QString PdfQueueFolder(std::string& why) {
     const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
     if (lpstat.isEmpty()) {

@@ -463,8 +463,8 @@ QStringList PdfsNamed(const QString& token) {
 }
 
 TEST_F(ProfilFormTest, PrintsOnePageToThePdfQueue) {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        GTEST_SKIP() << "no printer is set up";
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        GTEST_SKIP() << "no printer is named (scripts/test names its PDF queue in PRINTER and LPDEST)";
     }
     // The job's title carries the participant's name; a token of letters and digits survives the
     // queue's renaming of the file.
