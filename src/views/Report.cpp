@@ -9,11 +9,13 @@
 #include "rating/SplitScale.h"
 #include "views/FAForm.h"
 #include "views/FasGeometry.h"
+#include "views/WrapText.h"
 #include "views/fasForm.h"
 #include "views/profilForm.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -182,58 +184,6 @@ private:
     mutable BoundsEngine engine_;
 };
 
-// --- Text ------------------------------------------------------------------------------------------
-
-QString TrimEnd(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) {
-        s.chop(1);
-    }
-    return s;
-}
-
-// Breaks a text into lines no wider than `width`: after blanks and hyphens where it can, inside a word
-// only when the word alone is too wide. Nothing is left out.
-QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
-    QStringList tokens;
-    QString token;
-    for (const QChar ch : text) {
-        token += ch;
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('-')) {
-            tokens << token;
-            token.clear();
-        }
-    }
-    if (!token.isEmpty()) {
-        tokens << token;
-    }
-
-    QStringList lines;
-    QString line;
-    for (QString t : tokens) {
-        if (fm.horizontalAdvance(TrimEnd(line + t)) <= width) {
-            line += t;
-            continue;
-        }
-        if (!TrimEnd(line).isEmpty()) {
-            lines << TrimEnd(line);
-        }
-        line.clear();
-        while (fm.horizontalAdvance(TrimEnd(t)) > width && t.size() > 1) {
-            int n = 1;
-            while (n < t.size() && fm.horizontalAdvance(t.left(n + 1)) <= width) {
-                ++n;
-            }
-            lines << t.left(n);
-            t = t.mid(n);
-        }
-        line = t;
-    }
-    if (!TrimEnd(line).isEmpty() || lines.isEmpty()) {
-        lines << TrimEnd(line);
-    }
-    return lines;
-}
-
 // --- Tables ----------------------------------------------------------------------------------------
 
 struct Table {
@@ -263,13 +213,30 @@ std::vector<std::pair<int, int>> Blocks(int count, int perBlock) {
 
 // --- Pages -----------------------------------------------------------------------------------------
 
+// The lines of every text wrapped so far: the drawing run takes them from the measuring run, which
+// matters for long texts.
+class LineCache {
+public:
+    const QStringList& Lines(const QString& text, const QFont& font, const QFontMetrics& fm, int width) {
+        const QString key = font.key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+        auto it = lines_.find(key);
+        if (it == lines_.end()) {
+            it = lines_.insert(key, WrapText(text, fm, width));
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, QStringList> lines_;
+};
+
 // Lays out the report from top to bottom. The first run only measures and counts the pages, the
 // second draws them with "Seite n von N" in the footers; both take the same decisions.
 class Pages {
 public:
-    Pages(QPdfWriter& pdf, platform::Canvas& canvas, bool paint, int pageCount, QString footer)
-        : pdf_(pdf), cv_(canvas), paint_(paint), pageCount_(pageCount), footer_(std::move(footer)), width_(pdf.width()),
-          height_(pdf.height()) {}
+    Pages(QPdfWriter& pdf, platform::Canvas& canvas, LineCache& lines, bool paint, int pageCount, QString footer)
+        : pdf_(pdf), cv_(canvas), lines_(lines), paint_(paint), pageCount_(pageCount), footer_(std::move(footer)),
+          width_(pdf.width()), height_(pdf.height()) {}
 
     int Left() const { return MarginX; }
     int Width() const { return width_ - 2 * MarginX; }
@@ -299,11 +266,17 @@ public:
     }
     void Finish() { Footer(); }
 
-    QFontMetrics Metrics(int pt, bool bold = false) const {
+    static QFont Font(int pt, bool bold) {
         QFont f(TextFont);
         f.setPointSize(pt);
         f.setBold(bold);
-        return QFontMetrics(f, &pdf_);
+        return f;
+    }
+    QFontMetrics Metrics(int pt, bool bold = false) const { return QFontMetrics(Font(pt, bold), &pdf_); }
+
+    // `text` broken into lines of at most `width` pixels.
+    const QStringList& Wrap(const QString& text, int pt, bool bold, int width) const {
+        return lines_.Lines(text, Font(pt, bold), Metrics(pt, bold), width);
     }
 
     void Text(int x, int top, const QString& text, int pt, bool bold = false, const QColor& color = Qt::black) {
@@ -342,12 +315,12 @@ public:
 
     int ParagraphHeight(const QString& text, int pt = BodyPt) const {
         const QFontMetrics fm = Metrics(pt);
-        return static_cast<int>(Wrap(text, fm, Width()).size()) * fm.height() + 6;
+        return static_cast<int>(Wrap(text, pt, false, Width()).size()) * fm.height() + 6;
     }
 
     void Paragraph(const QString& text, int pt = BodyPt, const QColor& color = Qt::black) {
         const QFontMetrics fm = Metrics(pt);
-        for (const QString& line : Wrap(text, fm, Width())) {
+        for (const QString& line : Wrap(text, pt, false, Width())) {
             Keep(fm.height());
             Text(Left(), y, line, pt, false, color);
             y += fm.height();
@@ -364,26 +337,39 @@ public:
             labelWidth = std::max(labelWidth, bold.horizontalAdvance(fact.first));
         }
         labelWidth += 16;
+        const int lineHeight = std::max(plain.height(), bold.height());
         for (const auto& fact : facts) {
-            const QStringList lines = Wrap(fact.second, plain, Width() - labelWidth);
-            Keep(static_cast<int>(lines.size()) * plain.height());
+            const QStringList& lines = Wrap(fact.second, BodyPt + 1, false, Width() - labelWidth);
+            // A value of a few lines stays together; a longer one continues on the next page.
+            Keep(static_cast<int>(std::min<qsizetype>(lines.size(), 3)) * lineHeight);
             Text(Left(), y, fact.first, BodyPt + 1, true);
             for (const QString& line : lines) {
+                Keep(lineHeight);
                 Text(Left() + labelWidth, y, line, BodyPt + 1);
-                y += std::max(plain.height(), bold.height());
+                y += lineHeight;
             }
         }
         y += 8;
     }
 
-    int RowHeight(const Table& t, const QStringList& row, bool header) const {
-        const QFontMetrics fm = Metrics(TablePt, header);
-        int lines = 1;
-        for (qsizetype k = 0; k < row.size() && k < static_cast<qsizetype>(t.widths.size()); ++k) {
-            lines = std::max(
-                lines, static_cast<int>(Wrap(row[k], fm, t.widths[static_cast<std::size_t>(k)] - 2 * CellPadX).size()));
+    // The lines of each cell of a row.
+    std::vector<QStringList> RowCells(const Table& t, const QStringList& row, bool header) const {
+        std::vector<QStringList> cells;
+        for (std::size_t k = 0; k < t.widths.size(); ++k) {
+            const QString cell = k < static_cast<std::size_t>(row.size()) ? row[static_cast<qsizetype>(k)] : QString();
+            cells.push_back(Wrap(cell, TablePt, header, t.widths[k] - 2 * CellPadX));
         }
-        return lines * fm.height() + 2 * CellPadY;
+        return cells;
+    }
+    static int LineCount(const std::vector<QStringList>& cells) {
+        qsizetype lines = 1;
+        for (const QStringList& cell : cells) {
+            lines = std::max(lines, cell.size());
+        }
+        return static_cast<int>(lines);
+    }
+    int RowHeight(const Table& t, const QStringList& row, bool header) const {
+        return LineCount(RowCells(t, row, header)) * Metrics(TablePt, header).height() + 2 * CellPadY;
     }
 
     // The width a column needs for its widest cell, headings in bold.
@@ -395,7 +381,9 @@ public:
             const QStringList& row = t.rows[r];
             if (column < static_cast<std::size_t>(row.size())) {
                 const QString& text = row[static_cast<qsizetype>(column)];
-                w = std::max(w, (static_cast<int>(r) < t.headerRows ? bold : plain).horizontalAdvance(text));
+                // No column is wider than the page: the start of a long text tells.
+                w = std::max(w,
+                             (static_cast<int>(r) < t.headerRows ? bold : plain).horizontalAdvance(text.left(Width())));
             }
         }
         return w + 2 * CellPadX;
@@ -421,23 +409,23 @@ public:
 
     int CaptionHeight() const { return Metrics(BodyPt, true).height() + 4; }
 
-    // What of a table has to fit where it starts: all of it when it fits on a page, else its header
-    // and first rows.
+    // What of a table has to fit where it starts: its header and first rows (the table then goes on
+    // on the next page), or all of it when it is that short.
     int TableKeep(const Table& t) const {
-        const int caption = t.captioned ? CaptionHeight() : 0;
-        const int whole = caption + TableHeight(t);
-        if (whole <= Bottom() - MarginTop) {
-            return whole;
-        }
-        const int firstRows = std::min<int>(3, static_cast<int>(t.rows.size()) - t.headerRows);
-        int keep = caption + HeaderHeight(t);
-        for (int r = 0; r < firstRows; ++r) {
-            keep += RowHeight(t, t.rows[static_cast<std::size_t>(t.headerRows + r)], false);
+        constexpr int FirstRows = 3;
+        int keep = (t.captioned ? CaptionHeight() : 0) + HeaderHeight(t);
+        const QFontMetrics fm = Metrics(TablePt);
+        for (std::size_t r = static_cast<std::size_t>(t.headerRows);
+             r < t.rows.size() && r < static_cast<std::size_t>(t.headerRows + FirstRows); ++r) {
+            // A row of a very long text is split as well: its first lines count.
+            keep += std::min(RowHeight(t, t.rows[r], false), FirstRows * fm.height() + 2 * CellPadY);
         }
         return keep;
     }
 
-    // A table that fits on a page is not split; a longer one starts where it is.
+    // A table starts where it is when its first rows fit there; the rest follows on further pages, under
+    // the caption with "(Fortsetzung)" and the repeated header. A row taller than a page is split
+    // between its lines.
     void DrawTable(const Table& t) {
         Keep(TableKeep(t));
         if (t.captioned) {
@@ -445,17 +433,13 @@ public:
             y += CaptionHeight();
         }
         DrawHeader(t);
+        const int fresh = Bottom() - MarginTop - (t.caption.isEmpty() ? 0 : CaptionHeight()) - HeaderHeight(t);
         for (std::size_t r = static_cast<std::size_t>(t.headerRows); r < t.rows.size(); ++r) {
             const int h = RowHeight(t, t.rows[r], false);
-            if (h > Room() && !AtTop()) {
-                NewPage();
-                if (!t.caption.isEmpty()) {
-                    Text(Left(), y, t.caption + QStringLiteral(" (Fortsetzung)"), BodyPt, true);
-                    y += CaptionHeight();
-                }
-                DrawHeader(t);
+            if (h > Room() && h <= fresh) {
+                ContinueTable(t);
             }
-            DrawRow(t, t.rows[r], false);
+            DrawBodyRow(t, t.rows[r]);
         }
         y += 10;
     }
@@ -503,7 +487,9 @@ public:
 private:
     void DrawHeader(const Table& t) {
         for (int r = 0; r < t.headerRows && r < static_cast<int>(t.rows.size()); ++r) {
-            DrawRow(t, t.rows[static_cast<std::size_t>(r)], true);
+            const QStringList& row = t.rows[static_cast<std::size_t>(r)];
+            const std::vector<QStringList> cells = RowCells(t, row, true);
+            DrawLines(t, cells, true, 0, LineCount(cells));
         }
         Fill(Left(), y - 1, Left() + TotalWidth(t), y, HeaderRule);
     }
@@ -516,28 +502,61 @@ private:
         return w;
     }
 
-    void DrawRow(const Table& t, const QStringList& row, bool header) {
-        const int h = RowHeight(t, row, header);
+    // The table goes on on the next page.
+    void ContinueTable(const Table& t) {
+        NewPage();
+        if (!t.caption.isEmpty()) {
+            Text(Left(), y, t.caption + QStringLiteral(" (Fortsetzung)"), BodyPt, true);
+            y += CaptionHeight();
+        }
+        DrawHeader(t);
+    }
+
+    // The cells' lines first..first + count - 1, as a row `count` lines high.
+    void DrawLines(const Table& t, const std::vector<QStringList>& cells, bool header, int first, int count) {
         const QFontMetrics fm = Metrics(TablePt, header);
+        const int h = count * fm.height() + 2 * CellPadY;
         if (header) {
             Fill(Left(), y, Left() + TotalWidth(t), y + h, HeaderFill);
         } else {
             Fill(Left(), y + h - 1, Left() + TotalWidth(t), y + h, RowRule);
         }
         int x = Left();
-        for (std::size_t k = 0; k < t.widths.size(); ++k) {
+        for (std::size_t k = 0; k < t.widths.size() && k < cells.size(); ++k) {
             const int w = t.widths[k];
-            const QString cell = k < static_cast<std::size_t>(row.size()) ? row[static_cast<qsizetype>(k)] : QString();
+            const QStringList& lines = cells[k];
+            const bool right = k < t.numeric.size() && t.numeric[k];
             int lineTop = y + CellPadY;
-            for (const QString& line : Wrap(cell, fm, w - 2 * CellPadX)) {
-                const bool right = k < t.numeric.size() && t.numeric[k];
-                const int tx = right ? x + w - CellPadX - fm.horizontalAdvance(line) : x + CellPadX;
-                Text(tx, lineTop, line, TablePt, header);
+            for (qsizetype i = first; i < lines.size() && i < first + count; ++i) {
+                const int tx = right ? x + w - CellPadX - fm.horizontalAdvance(lines[i]) : x + CellPadX;
+                Text(tx, lineTop, lines[i], TablePt, header);
                 lineTop += fm.height();
             }
             x += w;
         }
         y += h;
+    }
+
+    // A body row, in parts on as many pages as it needs.
+    void DrawBodyRow(const Table& t, const QStringList& row) {
+        const int lineHeight = Metrics(TablePt).height();
+        const std::vector<QStringList> cells = RowCells(t, row, false);
+        const int lines = LineCount(cells);
+        bool moved = false;
+        for (int first = 0; first < lines;) {
+            const int fit = (Room() - 2 * CellPadY) / lineHeight;
+            if (fit < 1 && first == 0 && !moved && !AtTop()) {
+                ContinueTable(t);
+                moved = true;
+                continue;
+            }
+            const int count = std::clamp(fit, 1, lines - first);
+            DrawLines(t, cells, false, first, count);
+            first += count;
+            if (first < lines) {
+                ContinueTable(t);
+            }
+        }
     }
 
     void Footer() {
@@ -546,14 +565,18 @@ private:
         }
         const int top = height_ - MarginBottom + 26;
         Fill(Left(), top, Left() + Width(), top + 1, RowRule);
-        Text(Left(), top + 6, footer_, FooterPt, false, FooterColor);
+        const QFontMetrics fm = Metrics(FooterPt);
         const QString number = QStringLiteral("Seite %1 von %2").arg(page_).arg(pageCount_);
-        Text(Left() + Width() - Metrics(FooterPt).horizontalAdvance(number), top + 6, number, FooterPt, false,
-             FooterColor);
+        const int numberWidth = fm.horizontalAdvance(number);
+        // One line: a long name ends in "…". Only its start is measured, however long it is.
+        const QString footer = fm.elidedText(footer_.left(Width()), Qt::ElideRight, Width() - numberWidth - 24);
+        Text(Left(), top + 6, footer, FooterPt, false, FooterColor);
+        Text(Left() + Width() - numberWidth, top + 6, number, FooterPt, false, FooterColor);
     }
 
     QPdfWriter& pdf_;
     platform::Canvas& cv_;
+    LineCache& lines_;
     bool paint_;
     int pageCount_;
     QString footer_;
@@ -783,7 +806,7 @@ void ProfileSection(Pages& p) {
     std::vector<int> rowHeights(static_cast<std::size_t>((n + columns - 1) / columns), 0);
     for (int c = 1; c <= n; ++c) {
         int& h = rowHeights[static_cast<std::size_t>((c - 1) / columns)];
-        h = std::max(h, static_cast<int>(Wrap(ConceptLabel(c), fm, textWidth).size()) * fm.height() + 2);
+        h = std::max(h, static_cast<int>(p.Wrap(ConceptLabel(c), TablePt, false, textWidth).size()) * fm.height() + 2);
     }
     int keyHeight = p.CaptionHeight() + 28;
     for (int h : rowHeights) {
@@ -823,7 +846,7 @@ void ProfileSection(Pages& p) {
         const int x = p.Left() + ((c - 1) % columns) * columnWidth;
         int y = rowTop;
         p.Fill(x, y + fm.height() / 2 - 1, x + Swatch, y + fm.height() / 2 + 2, ProfileColor(c));
-        for (const QString& line : Wrap(ConceptLabel(c), fm, textWidth)) {
+        for (const QString& line : p.Wrap(ConceptLabel(c), TablePt, false, textWidth)) {
             p.Text(x + Swatch + 6, y, line, TablePt);
             y += fm.height();
         }
@@ -892,8 +915,9 @@ bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QStri
             QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(CaseData->Name), OrDash(CaseData->TestDate));
         platform::Canvas canvas(&pdf);
         UseOutlineFonts(canvas);
+        LineCache lines;
         {
-            Pages measure(pdf, canvas, false, 0, footer);
+            Pages measure(pdf, canvas, lines, false, 0, footer);
             Compose(measure, options);
             pageCount = measure.PageNumber();
         }
@@ -902,7 +926,7 @@ bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QStri
             file.cancelWriting();
             return false;
         }
-        Pages pages(pdf, canvas, true, pageCount, footer);
+        Pages pages(pdf, canvas, lines, true, pageCount, footer);
         Compose(pages, options);
         pages.Finish();
         canvas.Flush(); // ends the document
