@@ -63,10 +63,6 @@ void UseOutlineFonts(platform::Canvas& cv) {
     cv.SubstituteFont(QStringLiteral("Small Fonts"), TextFont, 7);
 }
 
-QString Fixed(double value, int decimals) {
-    return QString::fromStdString(FormatFixed(value, decimals));
-}
-
 int ScaleCount() {
     return std::clamp<int>(CaseData->ScaleCount, 0, Fanal::MaxScales);
 }
@@ -697,7 +693,7 @@ void FactorSection(Pages& p) {
     QStringList factorHeads{QStringLiteral("Skalen")};
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
-        eigenValues << Fixed(Fanal::Eigenvalues[k], 2);
+        eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
         factorHeads << QString::number(k) + QStringLiteral(". Faktor");
     }
     eigenHeads << QString();
@@ -707,7 +703,7 @@ void FactorSection(Pages& p) {
     for (int i = 1; i <= m; ++i) {
         QStringList row{ScaleLabel(i)};
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row << Fixed(Fanal::Loadings[f][i], 4);
+            row << FixedText(Fanal::Loadings[f][i], 4);
         }
         t.rows.push_back(row);
     }
@@ -725,7 +721,7 @@ void CorrelationSection(Pages& p) {
                  QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
                                 "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
                  MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
-                              [](int i, int j) { return Fixed(Fanal::RFull[i][j], 2); }));
+                              [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
 }
 
 void FactorSpaceSection(Pages& p, const ReportOptions& options) {
@@ -753,7 +749,7 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
                                "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
                                "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
                                "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.")
-                    .arg(Fixed(axisRange, 2), limitText));
+                    .arg(FixedText(axisRange, 2), limitText));
 
     const FasGeometry::View view = FasGeometry::MakeView(p.Width(), 2 * 330, 0, 30);
     const TfasForm::ChartOptions chart{axisRange, satLimit, true, true};
@@ -771,7 +767,7 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
     for (int c = 1; c <= n; ++c) {
         QStringList row{ConceptLabel(c)};
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row << Fixed(Fanal::FactorScores[c][f], 4);
+            row << FixedText(Fanal::FactorScores[c][f], 4);
         }
         t.rows.push_back(row);
     }

@@ -4,6 +4,7 @@
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "cli/Cli.h"
 #include "cli/ReportCommand.h"
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
@@ -11,6 +12,8 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/SplitScale.h"
+#include "views/FAForm.h"
+#include "views/StringGrid.h"
 #include "views/fasForm.h"
 
 #include <QFile>
@@ -101,10 +104,6 @@ std::vector<Word> Words(const QString& pdf) {
         }
     }
     return words;
-}
-
-QString Fixed(double v, int decimals) {
-    return Q(FormatFixed(v, decimals));
 }
 
 // The shipped example as a complete case of a participant.
@@ -232,26 +231,26 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     Analyse(r);
     const QString factorPages = PageText(pdf, factors, correlations);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        EXPECT_TRUE(factorPages.contains(Fixed(Fanal::Eigenvalues[k], 2))) << k;
+        EXPECT_TRUE(factorPages.contains(FixedText(Fanal::Eigenvalues[k], 2))) << k;
     }
     const QString scorePages = PageText(pdf, scores, profile - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(Q(r.ConceptNames[c]), Fixed(Fanal::FactorScores[c][1], 4),
-                                     Fixed(Fanal::FactorScores[c][2], 4), Fixed(Fanal::FactorScores[c][3], 4));
+                                .arg(Q(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
+                                     FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
         QString loadings = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            loadings += QLatin1Char(' ') + Fixed(Fanal::Loadings[f][s], 4);
+            loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
         QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
-            correlationRow += QLatin1Char(' ') + Fixed(Fanal::RFull[s][j], 2);
+            correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 
@@ -268,6 +267,86 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
         }
         EXPECT_TRUE(answerPages.contains(row)) << row.toStdString();
     }
+}
+
+// One rule for every number: the tables window, `korva analyse` and the report show the example case's
+// numbers alike, and a number that rounds to zero has no minus sign (r = -0.0049 between scales 5
+// and 6 is "0.00").
+TEST_F(ReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
+    const QString path = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
+    bool complete = false;
+    ASSERT_TRUE(io::ReadCaseFile(path, *CaseData, complete).ok);
+    CaseComplete = complete;
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    ASSERT_LT(Fanal::RFull[5][6], 0.0);
+    ASSERT_GT(Fanal::RFull[5][6], -0.005);
+    const responce& r = *CaseData;
+
+    // The rows of the window's two views, each as the name and its numbers.
+    platform::SetScreenSizeOverride(QSize(1920, 1080));
+    auto form = std::make_unique<TFAForm>();
+    FAForm = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto rows = [&form](int firstRow, int firstColumn) {
+        const StringGrid* g = form->FASkalenGrid;
+        QStringList texts;
+        for (int row = firstRow; row < g->rowCount(); ++row) {
+            QString text = g->Cell(0, row);
+            for (int column = firstColumn; column < g->columnCount(); ++column) {
+                text += QLatin1Char(' ') + g->Cell(column, row);
+            }
+            texts << text;
+        }
+        return texts;
+    };
+    form->ShowFaktorMatrix();
+    QStringList eigenvalues;
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        eigenvalues << form->FASkalenGrid->Cell(k, 1);
+    }
+    const QStringList loadings = rows(3, 1);
+    form->ShowKorrMatrix();
+    const QStringList correlations = rows(1, 1);
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 5), QStringLiteral("0.00"));
+    FAForm = nullptr;
+    form.reset();
+    platform::SetScreenSizeOverride(std::nullopt);
+    ASSERT_EQ(loadings.size(), r.ScaleCount);
+    ASSERT_EQ(correlations.size(), r.ScaleCount);
+
+    std::string cliOut;
+    std::string cliErr;
+    ASSERT_EQ(cli::Execute({QStringLiteral("analyse"), path}, cliOut, cliErr), 0) << cliErr;
+    const QString cli = Q(cliOut).simplified();
+    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
+    ASSERT_EQ(Report({path, QStringLiteral("-o"), pdf}), 0) << err_;
+    const QString report = PageText(pdf);
+
+    EXPECT_TRUE(cli.contains(eigenvalues.join(QLatin1Char(' '))));
+    EXPECT_TRUE(report.contains(eigenvalues.join(QLatin1Char(' '))));
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString loadingRow = loadings[s - 1];
+        EXPECT_TRUE(cli.contains(loadingRow)) << loadingRow.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(loadingRow))) << loadingRow.toStdString();
+        const QString correlationRow = correlations[s - 1];
+        EXPECT_TRUE(cli.contains(correlationRow)) << correlationRow.toStdString();
+        EXPECT_TRUE(report.contains(correlationRow)) << correlationRow.toStdString();
+    }
+    // The scores, which the window only draws: the command line and the report agree.
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        QString scores = Q(r.ConceptNames[c]);
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
+        }
+        EXPECT_TRUE(cli.contains(scores)) << scores.toStdString();
+        EXPECT_TRUE(report.contains(scores)) << scores.toStdString();
+    }
+    static const QRegularExpression negativeZero(QStringLiteral("-0\\.0+(?![0-9])"));
+    EXPECT_FALSE(cli.contains(negativeZero));
+    EXPECT_FALSE(report.contains(negativeZero));
+    EXPECT_FALSE(correlations.join(QLatin1Char(' ')).contains(negativeZero));
 }
 
 TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
