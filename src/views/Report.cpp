@@ -724,14 +724,32 @@ void CorrelationSection(Pages& p) {
                               [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
 }
 
+void StatisticsSection(Pages& p) {
+    Table t;
+    t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
+    t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
+    for (int s = 1; s <= ScaleCount(); ++s) {
+        t.rows.push_back(
+            {ScaleLabel(s), FixedText(Fanal::ScaleStats[s].mean, 2), FixedText(Fanal::ScaleStats[s].sd, 2)});
+    }
+    SizeColumns(p, t, p.Width() - 2 * 120);
+    TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
+                 QStringLiteral("Die Antworten auf jeder Skala über alle Begriffe (0 am linken, 100 am rechten Pol): "
+                                "ihr Mittelwert und ihre Standardabweichung (Stichprobe, geteilt durch n - 1)."),
+                 {t});
+}
+
 void FactorSpaceSection(Pages& p, const ReportOptions& options) {
     const int n = ConceptCount();
     p.StartPage();
     p.Heading(QStringLiteral("Faktorenraum"), 600);
     if (!options.factorScores) {
-        const std::string reason = Fanal::StatusMessage(Fanal::LastStatus());
-        p.Paragraph(QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht ermitteln") +
-                    (reason.empty() ? QStringLiteral(".") : QStringLiteral(": ") + ToQ(reason)) +
+        // The engine's message says that the scores cannot be found, and why; it is not repeated.
+        const QString reason = ToQ(Fanal::StatusMessage(Fanal::LastStatus()));
+        p.Paragraph((reason.isEmpty()
+                         ? QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht "
+                                          "ermitteln.")
+                         : reason) +
                     QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte fehlen daher."));
         return;
     }
@@ -873,6 +891,7 @@ void Compose(Pages& p, const ReportOptions& options) {
     FactorSpaceSection(p, options);
     ProfileSection(p);
     AnswersSection(p);
+    StatisticsSection(p);
 }
 
 } // namespace

@@ -221,12 +221,14 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
     const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
     const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
+    const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
     EXPECT_EQ(factors, 1);
     EXPECT_LE(factors, correlations);
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
     EXPECT_EQ(answers, pages);
+    EXPECT_EQ(statistics, pages);
 
     Analyse(r);
     const QString factorPages = PageText(pdf, factors, correlations);
@@ -334,7 +336,15 @@ TEST_F(ReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
         EXPECT_TRUE(cli.contains(correlationRow)) << correlationRow.toStdString();
         EXPECT_TRUE(report.contains(correlationRow)) << correlationRow.toStdString();
     }
-    // The scores, which the window only draws: the command line and the report agree.
+    // The scales' means and standard deviations, and the scores, which the window only draws: the
+    // command line and the report agree.
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString stats = QStringLiteral("%1 %2 %3")
+                                  .arg(Q(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
+                                       FixedText(Fanal::ScaleStats[s].sd, 2));
+        EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
+    }
     for (int c = 1; c <= r.ConceptCount; ++c) {
         QString scores = Q(r.ConceptNames[c]);
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
@@ -413,7 +423,12 @@ TEST_F(ReportTest, SingularCaseIsReportedWithoutFactorScores) {
     EXPECT_NE(err_.find("singulär"), std::string::npos) << err_;
     EXPECT_NE(out_.find("singulaer.pdf"), std::string::npos) << out_;
     const QString all = PageText(pdf);
-    EXPECT_TRUE(all.contains(QStringLiteral("lassen sich für diesen Fall nicht ermitteln")));
+    // The reason once, followed by what is missing.
+    const QString reason = Q(Fanal::StatusMessage(Fanal::AnalysisStatus::Singular));
+    EXPECT_EQ(all.count(QStringLiteral("nicht ermitteln")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(reason + QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte "
+                                                     "fehlen daher.")))
+        << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Korrelationsmatrix")));
     EXPECT_TRUE(all.contains(QStringLiteral("Profil")));
     EXPECT_FALSE(all.contains(QStringLiteral("Die geschätzten Werte")));
