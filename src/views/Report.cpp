@@ -440,8 +440,9 @@ public:
         y += 10;
     }
 
-    // Where a window's drawing (in its own pixel coordinates) puts anything, text included.
-    static QRectF Extent(const std::function<void(platform::Canvas&)>& draw) {
+    // Where a window's drawing (in its own pixel coordinates) puts anything, text included, as far as
+    // it lies inside `limit` (unless that is null).
+    static QRectF Extent(const std::function<void(platform::Canvas&)>& draw, const QRectF& limit = {}) {
         BoundsDevice probe;
         {
             platform::Canvas measure(&probe);
@@ -449,13 +450,15 @@ public:
             measure.SetBrushColor(Qt::white);
             draw(measure);
         }
-        return probe.Bounds();
+        return limit.isNull() ? probe.Bounds() : probe.Bounds().intersected(limit);
     }
 
     // Places a window's drawing in the box: centred across the box at its top, at its own size, or
-    // scaled down when its whole extent, labels included, would not fit. Returns the height it takes.
-    int Figure(const std::function<void(platform::Canvas&)>& draw, const QRect& box) {
-        const QRectF b = Extent(draw);
+    // scaled down when its whole extent, labels included, would not fit. Whatever lies outside `limit`
+    // (in the drawing's coordinates; everything when null), such as the end of a label a thousand
+    // characters long, is cut off instead. Returns the height it takes.
+    int Figure(const std::function<void(platform::Canvas&)>& draw, const QRect& box, const QRectF& limit = {}) {
+        const QRectF b = Extent(draw, limit);
         if (b.isEmpty()) {
             return 0;
         }
@@ -464,8 +467,10 @@ public:
             const double dx = box.left() + (box.width() - b.width() * scale) / 2.0 - b.left() * scale;
             const double dy = box.top() - b.top() * scale;
             cv_.SetTransform(QTransform(scale, 0, 0, scale, dx, dy));
+            cv_.SetClipRect(b);
             cv_.SetBrushColor(Qt::white);
             draw(cv_);
+            cv_.SetClipRect(QRectF());
             cv_.SetTransform(QTransform());
         }
         return static_cast<int>(std::ceil(b.height() * scale));
@@ -769,10 +774,14 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
                                "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.")
                     .arg(FixedText(axisRange, 2), limitText));
 
-    const FasGeometry::View view = FasGeometry::MakeView(p.Width(), 2 * 330, 0, 30);
+    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
+    // size relative to the chart.
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
     const TfasForm::ChartOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    p.y += p.Figure([&](platform::Canvas& cv) { TfasForm::DrawChartOn(cv, view, chart); }, box) + 20;
+    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
+    const QRectF limit(-960, TfasForm::PanelHeight, 3840, 1080 - TfasForm::PanelHeight + 540);
+    p.y += p.Figure([&](platform::Canvas& cv) { TfasForm::DrawChartOn(cv, view, chart); }, box, limit) + 20;
 
     // The numbers behind the points.
     Table t;
@@ -844,12 +853,18 @@ void ProfileSection(Pages& p) {
     const auto drawing = [](const ProfileGeometry& g) {
         return [g](platform::Canvas& cv) { DrawProfile(cv, g, *CaseData); };
     };
+    // Poles may reach half the chart's width beyond either side; a longer one is cut there.
+    const auto limit = [chartWidth](int height) {
+        return QRectF(-chartWidth / 2.0, -height, 2.0 * chartWidth, 3.0 * height);
+    };
     ProfileGeometry g = ComputeProfileGeometry(chartWidth, chartHeight, 0, m);
-    const QRectF extent = Pages::Extent(drawing(g));
+    const QRectF extent = Pages::Extent(drawing(g), limit(chartHeight));
+    int drawnHeight = chartHeight;
     if (extent.width() > p.Width()) {
-        g = ComputeProfileGeometry(chartWidth, static_cast<int>(chartHeight * extent.width() / p.Width()), 0, m);
+        drawnHeight = static_cast<int>(chartHeight * extent.width() / p.Width());
+        g = ComputeProfileGeometry(chartWidth, drawnHeight, 0, m);
     }
-    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight)) + 28;
+    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight), limit(drawnHeight)) + 28;
 
     p.Keep(std::min(keyHeight, p.Bottom() - MarginTop));
     p.Text(p.Left(), p.y, QStringLiteral("Begriffe"), BodyPt, true);

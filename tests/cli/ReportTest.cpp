@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "rating/SplitScale.h"
 #include "views/FAForm.h"
+#include "views/FasGeometry.h"
 #include "views/StringGrid.h"
 #include "views/fasForm.h"
 
@@ -359,6 +360,42 @@ TEST_F(ReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     EXPECT_FALSE(correlations.join(QLatin1Char(' ')).contains(negativeZero));
 }
 
+// The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
+// page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
+// clear of the pole labels at the end of factor 1.
+TEST_F(ReportTest, FactorSpaceChartHasTheWindowsProportions) {
+    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
+    ASSERT_EQ(Report({QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), QStringLiteral("-o"), pdf}), 0)
+        << err_;
+    const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const auto word = [&](const QString& text) {
+        for (const Word& w : Words(pdf)) {
+            if (w.page == page && w.text == text) {
+                return w;
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not on page " << page;
+        return Word{};
+    };
+    // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
+    const Word lustig = word(QStringLiteral("LUSTIG"));
+    const Word traurig = word(QStringLiteral("TRAURIG"));
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
+    const double windowDistance =
+        FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
+    QFont times(QStringLiteral("Times New Roman"));
+    times.setPointSize(8);
+    QImage screen(1, 1, QImage::Format_RGB32); // 96 dots per inch, as the window's surface
+    const double windowWidth = QFontMetricsF(times, &screen).horizontalAdvance(QStringLiteral("LUSTIG"));
+    const double pageRatio = (lustig.xMax - lustig.xMin) / (traurig.xMin - lustig.xMin);
+    EXPECT_NEAR(pageRatio / (windowWidth / windowDistance), 1.0, 0.1);
+
+    const Word krankheit = word(QStringLiteral("KRANKHEIT"));
+    const Word pessimistisch = word(QStringLiteral("PESSIMISTISCH"));
+    EXPECT_TRUE(krankheit.yMin >= pessimistisch.yMax || krankheit.xMin >= pessimistisch.xMax);
+    word(QStringLiteral("MUTTER"));
+}
+
 TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
     const responce r = LargeCase();
     const QString pdf = dir_.filePath(QStringLiteral("gross.pdf"));
@@ -397,6 +434,44 @@ TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
         EXPECT_LE(w.xMax, w.pageWidth - Edge) << w.page << " " << w.text.toStdString();
         EXPECT_GE(w.yMin, Edge) << w.page << " " << w.text.toStdString();
         EXPECT_LE(w.yMax, w.pageHeight - Edge) << w.page << " " << w.text.toStdString();
+    }
+}
+
+// Texts of several kilobytes: wrapped, a table row taller than a page continued on the next page
+// under the repeated header, every word kept and every word of the tables inside its page.
+TEST_F(ReportTest, LongTextsContinueOnFurtherPages) {
+    responce r = ExampleCase();
+    const auto words = [](const QString& stem, int count) {
+        QStringList list;
+        for (int k = 1; k <= count; ++k) {
+            list << QStringLiteral("%1%2").arg(stem).arg(k, 4, 10, QLatin1Char('0'));
+        }
+        return list;
+    };
+    const QStringList name = words(QStringLiteral("Name"), 400);
+    const QStringList left = words(QStringLiteral("Links"), 600);
+    const QStringList right = words(QStringLiteral("Rechts"), 600);
+    r.Name = name.join(QLatin1Char(' ')).toStdString();
+    r.ScaleNames[1] = (left.join(QLatin1Char(' ')) + QLatin1Char('-') + right.join(QLatin1Char(' '))).toStdString();
+    const QString pdf = dir_.filePath(QStringLiteral("lang.pdf"));
+    ASSERT_EQ(Report({SaveCase(r, QStringLiteral("lang.sed")), QStringLiteral("-o"), pdf}), 0) << err_;
+
+    const QString all = PageText(pdf);
+    for (const QString& w : name + left + right) {
+        ASSERT_TRUE(all.contains(w)) << w.toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")));
+
+    // The charts cut labels that long at their edges; the tables and texts keep to the page.
+    const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    constexpr double Edge = 24.0; // points
+    for (const Word& w : Words(pdf)) {
+        if (w.page != space && w.page != profile) {
+            EXPECT_TRUE(w.xMin >= Edge && w.xMax <= w.pageWidth - Edge && w.yMin >= Edge &&
+                        w.yMax <= w.pageHeight - Edge)
+                << w.page << " " << w.text.toStdString();
+        }
     }
 }
 
