@@ -423,17 +423,28 @@ void TSDAppForm::SaveItemClick() {
     }
 }
 
+namespace {
+
+// Where the report is proposed: beside the case's file, or in the documents folder for a case that
+// has none of the examiner's choosing (a new case lives in the program's data folder).
+QString ReportFolder() {
+    const QFileInfo caseFile(CaseFilePath());
+    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
+        return caseFile.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
+
 void TSDAppForm::ReportItemClick() {
     if (!ResultsReady) {
         ShowNoResults();
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::homePath();
-    }
     const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(suggested));
+    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(ReportFolder()).filePath(suggested));
     if (path.isEmpty()) {
         return;
     }
@@ -443,7 +454,12 @@ void TSDAppForm::ReportItemClick() {
     QString error;
     if (!WriteCaseReport(path, error)) {
         platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+        return;
     }
+    platform::ShowMessage(platform::MessageType::Information,
+                          QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                          platform::ButtonsOk, {}, this);
 }
 
 void TSDAppForm::helpBBtnClick() {

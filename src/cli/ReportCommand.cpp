@@ -9,8 +9,10 @@
 #include "views/Report.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -139,11 +141,31 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     return ExitComplete;
 }
 
+namespace {
+
+// A graphical application wants a private runtime folder and says so on stderr without one, as under
+// root, cron or CI, where XDG_RUNTIME_DIR is not set. A successful report prints nothing there: the
+// command makes itself such a folder (mode 0700), removed again when the program ends.
+void ProvideRuntimeFolder() {
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/korva-runtime-XXXXXX"));
+    if (runtime.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
     if (argc >= 2 && qstrcmp(argv[1], "report") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        ProvideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -2,6 +2,7 @@
 // pdftotext, the 40 x 40 case that must fit on its pages, and the main window's report command.
 #include "views/Report.h"
 #include "analysis/Fanal.h"
+#include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/SDAppForm.h"
 #include "cli/Cli.h"
@@ -17,6 +18,7 @@
 #include "views/StringGrid.h"
 #include "views/fasForm.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -561,12 +563,20 @@ TEST_F(ReportTest, ProgramWritesTheReportWithoutAnyDisplay) {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // As under root, cron or CI: no runtime folder. The program's own one goes again at its end.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temp = dir_.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    env.insert(QStringLiteral("TMPDIR"), temp);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVA_EXECUTABLE),
             {QStringLiteral("report"), SaveCase(ExampleCase(), QStringLiteral("anna.sed")), QStringLiteral("-o"), pdf});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // Success prints nothing on stderr.
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
     EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+    EXPECT_TRUE(QDir(temp).isEmpty());
 }
 
 // The main window's command: refused without results, else the report goes where the save dialog
@@ -597,8 +607,18 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     ASSERT_EQ(responder.files.size(), 1);
     EXPECT_TRUE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
+    // A case without a file of its own: the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(responder.files[0].suggested).absolutePath(),
+              QFileInfo(documents.isEmpty() ? QDir::homePath() : documents).absoluteFilePath());
     EXPECT_TRUE(responder.files[0].suggested.endsWith(QStringLiteral(".pdf")));
-    EXPECT_TRUE(responder.messages.isEmpty());
+    // Afterwards a message says where the report is.
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, platform::MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text,
+              QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+                  .arg(QDir::toNativeSeparators(dir_.filePath(QStringLiteral("bericht.pdf")))));
+    responder.messages.clear();
     const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
@@ -611,6 +631,13 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, platform::MessageType::Warning);
     EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
+
+    // A case opened from a file: the report is proposed beside it, named after it.
+    CaseOpened(dir_.filePath(QStringLiteral("anna.sed")));
+    responder.paths = {QString()};
+    QTest::mouseClick(window->ReportButton, Qt::LeftButton);
+    EXPECT_EQ(responder.files.back().suggested, dir_.filePath(QStringLiteral("anna.pdf")));
+    ResetCaseSession();
 
     window.reset();
     platform::SetScreenSizeOverride(std::nullopt);
