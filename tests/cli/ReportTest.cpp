@@ -421,6 +421,15 @@ TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
             EXPECT_TRUE(all.contains(word)) << word.toStdString();
         }
     }
+    // The loadings start on page 1 under the eigenvalue chart and go on on page 2 under the repeated
+    // header.
+    EXPECT_TRUE(PageText(pdf, 1, 1).contains(QStringLiteral("1. LINKS01-RECHTS01")));
+    const QString second = PageText(pdf, 2, 2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")))
+        << second.left(200).toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Skalen 1. Faktor 2. Faktor 3. Faktor 4. Faktor 5. Faktor h^2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("40. LINKS40-RECHTS40")));
+
     // Every correlation and every answer is in one of the column blocks.
     EXPECT_GE(all.count(QStringLiteral("1.00")), MaxScales);
     EXPECT_TRUE(all.contains(QStringLiteral("Korrelationen, Spalten 1 bis")));
