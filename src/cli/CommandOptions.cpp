@@ -11,9 +11,9 @@ QCommandLineOption OutputOption() {
                               QStringLiteral("DATEI"));
 }
 
-std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
-                                        const QStringList& arguments, std::string& out, std::string& err,
-                                        int& exitStatus) {
+std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const FileCommand& command,
+                                             const QStringList& arguments, std::string& out, std::string& err,
+                                             int& exitStatus) {
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(helpOption);
     parser.addPositionalArgument(QString::fromUtf8(command.fileArgument), QString());
@@ -41,12 +41,27 @@ std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCo
         return std::nullopt;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err += prefix + (files.isEmpty() ? command.missingFile : command.extraFiles) + command.usage;
+    if (files.isEmpty()) {
+        err += prefix + command.missingFile + command.usage;
         exitStatus = ExitFailure;
         return std::nullopt;
     }
-    return files.first();
+    return files;
+}
+
+std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
+                                        const QStringList& arguments, std::string& out, std::string& err,
+                                        int& exitStatus) {
+    const std::optional<QStringList> files = ParseFilesCommand(parser, command, arguments, out, err, exitStatus);
+    if (!files) {
+        return std::nullopt;
+    }
+    if (files->size() != 1) {
+        err += std::string("korva ") + command.name + ": " + command.extraFiles + command.usage;
+        exitStatus = ExitFailure;
+        return std::nullopt;
+    }
+    return files->first();
 }
 
 } // namespace korva::cli

@@ -1,6 +1,7 @@
 #pragma once
-// The command line shared by the file commands (`korva analyse`, `korva export`, `korva report`):
-// one file, -h/--help, and the command's own options, with the same wording of usage errors.
+// The command line shared by the file commands (`korva analyse`, `korva export`, `korva report`,
+// `korva compare`, `korva mean`): the files, -h/--help, and the command's own options, with the same
+// wording of usage errors.
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -16,7 +17,7 @@ struct FileCommand {
     const char* fileArgument;   // the positional argument's name, e.g. "FALL"
     const char* parseErrorHint; // follows an unknown option or a missing value, ends in '\n'
     const char* missingFile;    // no file given, ends in a blank before `usage`
-    const char* extraFiles;     // more than one file given, ends in a blank before `usage`
+    const char* extraFiles;     // more than one file given (where one is allowed), ends in a blank before `usage`
     const char* usage;          // "Aufruf: ...", ends in '\n'
     std::string (*help)();
 };
@@ -30,5 +31,10 @@ QCommandLineOption OutputOption();
 std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
                                         const QStringList& arguments, std::string& out, std::string& err,
                                         int& exitStatus);
+
+// The same for a command that takes one or more files: returns them all, in the order given.
+std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const FileCommand& command,
+                                             const QStringList& arguments, std::string& out, std::string& err,
+                                             int& exitStatus);
 
 } // namespace korva::cli

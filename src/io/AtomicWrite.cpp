@@ -51,6 +51,11 @@ bool SyncFolder(const QString& path, QString& reason) {
 } // namespace
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason) {
+    return WriteFileAtomically(
+        path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, reason);
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString& reason) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
@@ -58,7 +63,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& 
     }
     // QSaveFile buffers: a write that fails on the disk only shows at the flush, and commit() does not
     // report a failed flush, so the flush is checked here before the file may replace the old one.
-    bool written = file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
+    bool written = write(file) && file.flush() && file.error() == QFileDevice::NoError;
     if (!written) {
         reason = file.errorString();
     }

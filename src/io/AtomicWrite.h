@@ -4,11 +4,18 @@
 // previous file exactly as it was.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace korva::io {
 
 // False with the system's reason in `reason` when the file could not be written.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason);
+
+// The same for contents too large to hold in memory: `write` streams them into the temporary file and
+// returns false when a write fails.
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString& reason);
 
 } // namespace korva::io
