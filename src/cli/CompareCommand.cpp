@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace korva::cli {
@@ -66,17 +68,40 @@ std::string DistancesText(const study::Comparison& comparison) {
         table.AddRow({"Alle Begriffe", Number(pair.total)});
         return "\nAbstände D zwischen Fall 1 und Fall 2, der größte zuerst\n\n" + table.Render();
     }
+    // Every pair of many cases: hundreds of thousands of rows, so they are written straight out in
+    // columns as wide as their heading or the widest distance (no D exceeds 100 x √(40 x 40) = 4000.00).
     std::vector<std::string> header{"Fälle", "Alle Begriffe"};
     header.insert(header.end(), match.concepts.begin(), match.concepts.end());
-    table.AddRow(std::move(header));
-    for (const study::Comparison::Pair& pair : comparison.distances) {
-        std::vector<std::string> row{Pair(pair), Number(pair.total)};
-        for (const double d : pair.perConcept) {
-            row.push_back(Number(d));
-        }
-        table.AddRow(std::move(row));
+    const std::string widest = Pair({comparison.caseCount, comparison.caseCount, {}, 0});
+    std::vector<std::size_t> widths;
+    for (const std::string& cell : header) {
+        widths.push_back(std::max(TextWidth(cell), widths.empty() ? TextWidth(widest) : Number(4000).size()));
     }
-    return "\nAbstände D je Paar von Fällen\n\n" + table.Render();
+    std::string out = "\nAbstände D je Paar von Fällen\n\n";
+    out.reserve(comparison.distances.size() * std::accumulate(widths.begin(), widths.end(), widths.size() * 2));
+    auto cell = [&out, &widths](std::size_t k, const std::string& text) {
+        const std::size_t padding = widths[k] - TextWidth(text);
+        if (k == 0) {
+            out += text;
+            out.append(padding, ' ');
+        } else {
+            out.append(padding + 2, ' ');
+            out += text;
+        }
+    };
+    for (std::size_t k = 0; k < header.size(); ++k) {
+        cell(k, header[k]);
+    }
+    for (const study::Comparison::Pair& pair : comparison.distances) {
+        out += '\n';
+        cell(0, Pair(pair));
+        cell(1, Number(pair.total));
+        for (std::size_t i = 0; i < pair.perConcept.size(); ++i) {
+            cell(i + 2, Number(pair.perConcept[i]));
+        }
+    }
+    out += '\n';
+    return out;
 }
 
 } // namespace
@@ -125,7 +150,7 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
     }
     const study::Comparison comparison = study::CompareCases(cases, std::move(match));
     if (parser.isSet(jsonOption)) {
-        out += study::ComparisonJson(cases, comparison);
+        study::AppendComparisonJson(out, cases, comparison);
         const std::string note = LeftOutNote(comparison.match);
         err += note.empty() ? note : "korva compare: " + note;
         return ExitComplete;
@@ -134,7 +159,8 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
     if (!comparison.match.leftOut.empty()) {
         out += "\n" + LeftOutNote(comparison.match);
     }
-    out += MeansText(comparison) + DistancesText(comparison);
+    out += MeansText(comparison);
+    out += DistancesText(comparison);
     return ExitComplete;
 }
 

@@ -3,9 +3,13 @@
 // right-aligned numbers, each as wide as its widest cell (counted in characters, so that umlauts line up).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korva::cli {
+
+// The width of `text` (UTF-8) in characters.
+std::size_t TextWidth(std::string_view text);
 
 class TextTable {
 public:

@@ -1,13 +1,24 @@
 #include "io/JsonText.h"
 
-#include "io/NumberText.h"
-
+#include <charconv>
 #include <cmath>
 
 namespace korva {
 
 std::string JsonNumber(double value) {
-    return std::isfinite(value) ? FormatShortest(value) : std::string("null");
+    std::string out;
+    AppendJsonNumber(out, value);
+    return out;
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 std::string JsonList(int count, const std::function<std::string(int)>& item) {

@@ -10,6 +10,9 @@ namespace korva {
 // The shortest form of `value`; null for a value that is not finite, so that the JSON stays valid.
 std::string JsonNumber(double value);
 
+// The same appended to `out`, for long outputs that should not build a string per number.
+void AppendJsonNumber(std::string& out, double value);
+
 // "[a, b, c]" with item(1) .. item(count).
 std::string JsonList(int count, const std::function<std::string(int)>& item);
 

@@ -140,6 +140,17 @@ TEST_F(StudyCliTest, CompareGivesTheDistancesOfAPrePostPair) {
     }
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text.out.substr(list); // largest first
     EXPECT_NE(at.back(), std::string::npos);
+
+    // More than two cases: one row per pair, in columns under their headings.
+    const CliResult three = RunCli({"compare", pre, post, pre});
+    ASSERT_EQ(three.status, 0) << three.err;
+    const std::string table = three.out.substr(three.out.find("Abstände D je Paar von Fällen"));
+    EXPECT_NE(table.find("Fälle  Alle Begriffe   MUTTER    VATER      ICH\n"
+                         "1 – 2          13.00     0.00     5.00    12.00\n"
+                         "1 – 3           0.00     0.00     0.00     0.00\n"
+                         "2 – 3          13.00     0.00     5.00    12.00\n"),
+              std::string::npos)
+        << table;
 }
 
 TEST_F(StudyCliTest, CompareAndMeanRefuseCasesThatDoNotGoTogether) {

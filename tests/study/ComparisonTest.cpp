@@ -170,7 +170,8 @@ TEST(ComparisonJson, HasTheKeysInOrderAndTheNumbersOfTheComparison) {
     CaseMatch match;
     QString error;
     ASSERT_TRUE(MatchCases(cases, match, error));
-    const std::string json = ComparisonJson(cases, CompareCases(cases, match));
+    std::string json;
+    AppendComparisonJson(json, cases, CompareCases(cases, match));
 
     std::size_t last = 0;
     for (const char* key : {"\"cases\":", "\"names\":", "\"scales\":", "\"concepts\":", "\"mean\":", "\"sd\":",
