@@ -12,8 +12,9 @@ namespace korva::study {
 namespace {
 
 // "Fall 2 („nach.sed“)": the number in the order given and the file, so that a message points at one.
+// Messages fill in all their parts at once: a "%1" in a file name or text stays as it is.
 QString Which(std::span<const StudyCase> cases, std::size_t k) {
-    return QStringLiteral("Fall %1 („%2“)").arg(k + 1).arg(QFileInfo(cases[k].file).fileName());
+    return QStringLiteral("Fall %1 („%2“)").arg(QString::number(k + 1), QFileInfo(cases[k].file).fileName());
 }
 
 QString Text(const std::string& text) {
@@ -27,30 +28,17 @@ QString ScaleDifference(std::span<const StudyCase> cases, std::size_t k) {
     const int count = std::max(first.ScaleCount, other.ScaleCount);
     for (int s = 1; s <= count; ++s) {
         if (s > other.ScaleCount) {
-            return QStringLiteral("%1 hat %2 Skalen, %3 hat %4: Skala %5 („%6“) fehlt dort.")
-                .arg(Which(cases, k))
-                .arg(other.ScaleCount)
-                .arg(Which(cases, 0))
-                .arg(first.ScaleCount)
-                .arg(s)
-                .arg(Text(first.ScaleNames[s]));
+            return QStringLiteral("In %1 fehlt Skala %2 („%3“) von %4.")
+                .arg(Which(cases, k), QString::number(s), Text(first.ScaleNames[s]), Which(cases, 0));
         }
         if (s > first.ScaleCount) {
-            return QStringLiteral("%1 hat %2 Skalen, %3 hat %4: Skala %5 („%6“) gibt es dort nicht.")
-                .arg(Which(cases, k))
-                .arg(other.ScaleCount)
-                .arg(Which(cases, 0))
-                .arg(first.ScaleCount)
-                .arg(s)
-                .arg(Text(other.ScaleNames[s]));
+            return QStringLiteral("%1 hat eine Skala %2 („%3“), die %4 nicht hat.")
+                .arg(Which(cases, k), QString::number(s), Text(other.ScaleNames[s]), Which(cases, 0));
         }
         if (first.ScaleNames[s] != other.ScaleNames[s]) {
             return QStringLiteral("Skala %1 heißt in %2 „%3“, in %4 aber „%5“.")
-                .arg(s)
-                .arg(Which(cases, 0))
-                .arg(Text(first.ScaleNames[s]))
-                .arg(Which(cases, k))
-                .arg(Text(other.ScaleNames[s]));
+                .arg(QString::number(s), Which(cases, 0), Text(first.ScaleNames[s]), Which(cases, k),
+                     Text(other.ScaleNames[s]));
         }
     }
     return QString();
@@ -83,9 +71,8 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
         if (!IsComplete(r)) {
             error = QStringLiteral("%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
                                    "Fälle lassen sich vergleichen und mitteln.")
-                        .arg(Which(cases, k))
-                        .arg(AnsweredCount(r))
-                        .arg(r.ConceptCount * r.ScaleCount);
+                        .arg(Which(cases, k), QString::number(AnsweredCount(r)),
+                             QString::number(r.ConceptCount * r.ScaleCount));
             return false;
         }
     }

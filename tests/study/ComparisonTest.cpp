@@ -92,7 +92,7 @@ TEST(Comparison, CasesThatDoNotGoTogetherAreRefusedWithAMessage) {
     StudyCase interrupted = good[1];
     interrupted.record.CurConcept = 2;
     interrupted.record.CurScale = 2;
-    const StudyCase renamed = StudyCaseOf("anders.sed", {"SCHÖN-HÄSSLICH", "LAUT-LEISE"}, {"MUTTER"}, {{1, 2}});
+    const StudyCase renamed = StudyCaseOf("anders%1.sed", {"SCHÖN-HÄSSLICH", "LAUT-LEISE"}, {"MUTTER"}, {{1, 2}});
     const StudyCase shorter = StudyCaseOf("kurz.sed", {"SCHÖN-HÄSSLICH"}, {"MUTTER"}, {{1}});
     const StudyCase longer =
         StudyCaseOf("lang.sed", {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV", "LAUT-LEISE"}, {"MUTTER"}, {{1, 2, 3}});
@@ -109,12 +109,13 @@ TEST(Comparison, CasesThatDoNotGoTogetherAreRefusedWithAMessage) {
         {"interrupted", {good[0], interrupted}, "Fall 2 („nach.sed“) ist nicht abgeschlossen (3 von 6 Antworten"},
         {"scale renamed",
          {good[0], good[2], renamed},
-         "Skala 2 heißt in Fall 1 („vor.sed“) „AKTIV-PASSIV“, in Fall 3 („anders.sed“) aber „LAUT-LEISE“"},
+         "Skala 2 heißt in Fall 1 („vor.sed“) „AKTIV-PASSIV“, in Fall 3 („anders%1.sed“) aber „LAUT-LEISE“"},
         {"scale missing",
          {good[0], shorter},
-         "Fall 2 („kurz.sed“) hat 1 Skalen, Fall 1 („vor.sed“) hat 2: Skala 2 "
-         "(„AKTIV-PASSIV“) fehlt dort"},
-        {"scale added", {good[0], longer}, "Skala 3 („LAUT-LEISE“) gibt es dort nicht"},
+         "In Fall 2 („kurz.sed“) fehlt Skala 2 („AKTIV-PASSIV“) von Fall 1 („vor.sed“)."},
+        {"scale added",
+         {good[0], longer},
+         "Fall 2 („lang.sed“) hat eine Skala 3 („LAUT-LEISE“), die Fall 1 („vor.sed“) nicht hat."},
         {"no common concept", {good[0], good[1], other}, "Kein Begriff kommt in allen Fällen vor"},
     };
     for (const Case& c : cases) {
