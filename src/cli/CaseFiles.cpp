@@ -1,5 +1,6 @@
 #include "cli/CaseFiles.h"
 
+#include "cli/CommandOptions.h"
 #include "study/CaseListing.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@ bool ExpandCaseFolders(const QStringList& arguments, QStringList& files, std::st
         }
         const QStringList inFolder = study::CaseFilesInFolder(argument);
         if (inFolder.isEmpty()) {
-            err += "korva: Im Ordner „" + QDir::toNativeSeparators(argument).toStdString() +
-                   "“ liegt keine Falldatei (*.sed).\n";
+            err +=
+                "korva: Im Ordner „" + Shown(QDir::toNativeSeparators(argument)) + "“ liegt keine Falldatei (*.sed).\n";
             ok = false;
         }
         files << inFolder;
@@ -32,11 +33,13 @@ bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, s
     cases.reserve(cases.size() + static_cast<std::size_t>(files.size()));
     for (const QString& file : files) {
         QString error;
-        if (!study::ReadStudyCase(file, cases.emplace_back(), error)) {
+        QStringList warnings;
+        if (!study::ReadStudyCase(file, cases.emplace_back(), error, &warnings)) {
             cases.pop_back();
             err += "korva: " + error.toStdString() + '\n';
             ok = false;
         }
+        AddWarnings(file, warnings, err);
     }
     return ok;
 }
@@ -72,20 +75,6 @@ std::string LeftOutNote(const study::CaseMatch& match) {
         names += (names.empty() ? "„" : ", „") + name + "“";
     }
     return "Nicht in allen Fällen und daher ausgelassen: " + names + ".\n";
-}
-
-bool IsOneOf(const QString& target, const QStringList& files) {
-    const QFileInfo targetInfo(target);
-    if (!targetInfo.exists()) {
-        return false;
-    }
-    const QString canonical = targetInfo.canonicalFilePath();
-    for (const QString& file : files) {
-        if (QFileInfo(file).canonicalFilePath() == canonical) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace korva::cli

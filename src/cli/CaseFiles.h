@@ -1,7 +1,6 @@
 #pragma once
 // The cases of the commands that take several (`korva compare`, `korva mean`, `korva export --long`):
-// folders taken as their case files, every file read, the cases matched, and a target file that must
-// not be one of them.
+// folders taken as their case files, every file read, the cases matched.
 
 #include "study/CaseMatch.h"
 #include "study/StudyCase.h"
@@ -15,7 +14,8 @@ namespace korva::cli {
 
 // Reads the cases given: a folder stands for its *.sed files, sorted by name; any other argument is
 // taken as a file. `files` gets every file, `cases` every case read. False with one message on `err`
-// for every file that cannot be read and every folder without case files.
+// for every file that cannot be read and every folder without case files; the reader's warnings about
+// cases read all the same go to `err` as well.
 bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases,
                     std::string& err);
 
@@ -26,9 +26,5 @@ bool ReadMatchedCases(const char* command, const QStringList& given, QStringList
 
 // A line naming the concepts left out by `match`; empty when there are none.
 std::string LeftOutNote(const study::CaseMatch& match);
-
-// True when `target` is one of `files` (the same file, however it is spelled): writing there would
-// replace a case.
-bool IsOneOf(const QString& target, const QStringList& files);
 
 } // namespace korva::cli

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/AnalyseCommand.h"
+#include "cli/CommandOptions.h"
 #include "cli/CompareCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/MeanCommand.h"
@@ -109,7 +110,7 @@ int Execute(const QStringList& arguments, std::string& out, std::string& err) {
             return command.run(arguments.mid(1), out, err);
         }
     }
-    err += "korva: Unbekannter Befehl „" + first.toStdString() + "“. „korva --help“ zeigt die Befehle.\n";
+    err += "korva: Unbekannter Befehl „" + Shown(first) + "“. „korva --help“ zeigt die Befehle.\n";
     return ExitFailure;
 }
 

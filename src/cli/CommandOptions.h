@@ -3,6 +3,7 @@
 // `korva compare`, `korva mean`): the files, -h/--help, and the command's own options, with the same
 // wording of usage errors.
 
+#include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -24,6 +25,21 @@ struct FileCommand {
 
 // -o/--output DATEI.
 QCommandLineOption OutputOption();
+
+// A path or text from the command line as messages show it: control characters escaped.
+std::string Shown(const QString& text);
+
+// Writes the output of a command: to standard output (appended to `out`) for "-" and "/dev/stdout",
+// else to the file `target`, replaced atomically and never when it is `input` itself or not a regular
+// file. False with a German reason.
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QString& input, std::string& out,
+                        QString& reason);
+// The same for the output of several inputs, none of which is replaced.
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, std::string& out,
+                        QString& reason);
+
+// Appends the warnings about a file that was read all the same, one line each, to `err`.
+void AddWarnings(const QString& file, const QStringList& warnings, std::string& err);
 
 // Adds -h/--help and the file argument to `parser` (which holds the command's own options already)
 // and parses `arguments`. Returns the one file, or nothing with `exitStatus` set when the command

@@ -4,7 +4,6 @@
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "cli/LongExportCommand.h"
-#include "io/AtomicWrite.h"
 #include "io/CsvExport.h"
 
 #include <memory>
@@ -29,7 +28,8 @@ std::string ExportHelp() {
            "Optionen:\n"
            "  --long               Eine lange Tabelle aller Antworten eines oder mehrerer Fälle.\n"
            "  -o, --output DATEI   Schreibt die Tabelle in DATEI (ersetzt sie erst, wenn alles geschrieben ist);\n"
-           "                       ohne diese Option auf stdout.\n"
+           "                       ohne diese Option, mit „-“ oder /dev/stdout auf stdout. Die Falldateien selbst,\n"
+           "                       Ordner, Geräte, FIFOs und Sockets werden nicht ersetzt.\n"
            "  -h, --help           Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
@@ -56,24 +56,21 @@ int RunExport(const QStringList& arguments, std::string& out, std::string& err) 
 
     auto record = std::make_unique<responce>();
     QString error;
+    QStringList warnings;
     QByteArray csv;
-    if (!ReadCompleteCase(*file, *record, error)) {
+    if (!ReadCompleteCase(*file, *record, error, warnings)) {
         err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
+    AddWarnings(*file, warnings, err);
     if (!io::RatingsToCsv(*record, csv, error)) {
-        err += "korva: " + file->toStdString() + ": " + error.toStdString() + '\n';
+        err += "korva: " + Shown(*file) + ": " + error.toStdString() + '\n';
         return ExitFailure;
     }
-    if (!parser.isSet(outputOption)) {
-        out += csv.toStdString();
-        return ExitComplete;
-    }
-    const QString target = parser.value(outputOption);
+    const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
     QString reason;
-    if (!io::WriteFileAtomically(target, csv, reason)) {
-        err += "korva: " + target.toStdString() + ": Die Tabelle lässt sich nicht schreiben (" + reason.toStdString() +
-               ").\n";
+    if (!WriteCommandOutput(target, csv, *file, out, reason)) {
+        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     return ExitComplete;

@@ -4,6 +4,7 @@
 #include "cli/CaseFiles.h"
 #include "cli/CommandOptions.h"
 #include "cli/ExportCommand.h"
+#include "io/AtomicWrite.h"
 #include "study/LongTable.h"
 
 #include <optional>
@@ -30,22 +31,17 @@ int RunLongExport(const QStringList& arguments, std::string& out, std::string& e
         err += "korva export: Nichts geschrieben.\n";
         return ExitFailure;
     }
-    if (!parser.isSet(outputOption)) {
+    const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
+    if (io::IsStandardOutputName(target)) {
         study::WriteLongTable(cases, [&out](std::string_view piece) {
             out += piece;
             return true;
         });
         return ExitComplete;
     }
-    const QString target = parser.value(outputOption);
-    if (IsOneOf(target, files)) {
-        err += "korva export: Die Tabelle würde den Fall „" + target.toStdString() + "“ überschreiben.\n";
-        return ExitFailure;
-    }
     QString reason;
     if (!study::WriteLongTableFile(cases, target, reason)) {
-        err += "korva: " + target.toStdString() + ": Die Tabelle lässt sich nicht schreiben (" + reason.toStdString() +
-               ").\n";
+        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     return ExitComplete;

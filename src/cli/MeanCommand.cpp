@@ -3,6 +3,7 @@
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseFiles.h"
 #include "cli/CommandOptions.h"
+#include "io/AtomicWrite.h"
 #include "study/MeanCase.h"
 
 #include <QDate>
@@ -33,7 +34,8 @@ std::string MeanHelp() {
            "\n"
            "Optionen:\n"
            "  -o, --output DATEI    Name des Mittelwertfalls (ersetzt eine vorhandene Datei erst, wenn alles\n"
-           "                        geschrieben ist; nie einen der Fälle).\n"
+           "                        geschrieben ist); „-“ oder /dev/stdout schreibt ihn auf stdout. Die Fälle\n"
+           "                        selbst, Ordner, Geräte, FIFOs und Sockets werden nicht ersetzt.\n"
            "  -h, --help            Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
@@ -65,17 +67,16 @@ int RunMean(const QStringList& arguments, std::string& out, std::string& err) {
     if (!ReadMatchedCases("mean", *given, files, cases, match, err)) {
         return ExitFailure;
     }
-    if (IsOneOf(target, files)) {
-        err += "korva mean: Der Mittelwertfall würde den Fall „" + target.toStdString() + "“ überschreiben.\n";
-        return ExitFailure;
-    }
     const auto mean = std::make_unique<responce>(study::MeanCase(cases, match, QDate::currentDate()));
-    QString error;
-    if (!study::WriteCompleteCase(target, *mean, error)) {
-        err += "korva: " + error.toStdString() + '\n';
+    QString reason;
+    if (!WriteCommandOutput(target, study::CompleteCaseJson(*mean), files, out, reason)) {
+        err += "korva: " + Shown(target) + ": Der Mittelwertfall lässt sich nicht schreiben: " + reason.toStdString() +
+               '\n';
         return ExitFailure;
     }
-    out += "Mittelwertfall geschrieben: " + target.toStdString() + '\n';
+    if (!io::IsStandardOutputName(target)) { // on standard output the case stands alone
+        out += "Mittelwertfall geschrieben: " + Shown(target) + '\n';
+    }
     const std::string note = LeftOutNote(match);
     err += note.empty() ? note : "korva mean: " + note;
     return ExitComplete;

@@ -80,15 +80,12 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
 }
 
 bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason) {
+    QStringList files;
+    for (const StudyCase& c : cases) {
+        files << c.file;
+    }
     return io::WriteFileAtomically(
-        path,
-        [cases](QIODevice& device) {
-            return WriteLongTable(cases, [&device](std::string_view piece) {
-                return device.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                       static_cast<qint64>(piece.size());
-            });
-        },
-        reason);
+        path, [cases](const io::PieceSink& sink) { return WriteLongTable(cases, sink); }, reason, files);
 }
 
 } // namespace korva::study

@@ -9,11 +9,11 @@
 // The table is written in pieces as it is built, so that a study of any size needs no more memory
 // than its cases.
 
+#include "io/AtomicWrite.h"
 #include "study/StudyCase.h"
 
 #include <QString>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,13 +21,13 @@
 namespace korva::study {
 
 // Takes the next piece of the table; false stops the writing.
-using TableSink = std::function<bool(std::string_view piece)>;
+using TableSink = io::PieceSink;
 
 // The cases in the order given, after the header row. False when the sink refused a piece.
 bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
 
-// The table into the file at `path`, which is replaced only once the whole table is written. False
-// with the system's reason otherwise.
+// The table into the file at `path`, which is replaced only once the whole table is written, and never
+// when it is one of the cases' files. False with a German reason otherwise.
 bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
 
 // One field as the table writes it.

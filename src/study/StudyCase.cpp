@@ -4,7 +4,7 @@
 
 namespace korva::study {
 
-bool ReadStudyCase(const QString& path, StudyCase& out, QString& error) {
+bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings) {
     bool complete = false;
     const io::CaseFileResult read = io::ReadCaseFile(path, out.record, complete);
     if (!read.ok) {
@@ -12,7 +12,14 @@ bool ReadStudyCase(const QString& path, StudyCase& out, QString& error) {
         return false;
     }
     out.file = path;
+    if (warnings != nullptr) {
+        *warnings = read.warnings;
+    }
     return true;
+}
+
+QByteArray CompleteCaseJson(const responce& record) {
+    return io::CaseToJson(record, true);
 }
 
 bool WriteCompleteCase(const QString& path, const responce& record, QString& error) {

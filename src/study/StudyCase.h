@@ -5,7 +5,9 @@
 
 #include "analysis/CaseRecord.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace korva::study {
 
@@ -15,9 +17,12 @@ struct StudyCase {
 };
 
 // Reads the case file at `path` into `out`; false with the reader's German message (which names the
-// file) otherwise, and `out` unchanged.
-bool ReadStudyCase(const QString& path, StudyCase& out, QString& error);
+// file) otherwise, and `out` unchanged. `warnings` gets what the reader says about a case it read all
+// the same (a name longer than the form allows).
+bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings = nullptr);
 
+// `record` as the contents of a complete case file.
+QByteArray CompleteCaseJson(const responce& record);
 // Writes `record` as a complete case file, atomically; false with a German message naming the file.
 bool WriteCompleteCase(const QString& path, const responce& record, QString& error);
 

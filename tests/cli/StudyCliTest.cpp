@@ -75,9 +75,11 @@ TEST_F(StudyCliTest, LongExportTakesFilesAndFoldersInTheOrderGiven) {
     EXPECT_EQ(lines[13], "a.sed,Anna,,03.04.2025,2,VATER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,21,");
     EXPECT_EQ(lines[22], "b.sed,Bert,,03.04.2025,3,ICH,3,LAUT-LEISE,LAUT,LEISE,53,");
 
-    const CliResult toStdout = RunCli({"export", "--long", single, Path("studie")});
-    EXPECT_EQ(toStdout.status, 0);
-    EXPECT_EQ(QByteArray::fromStdString(toStdout.out), Read(Path("lang.csv")));
+    for (const QStringList& toStdout : {QStringList{}, QStringList{"-o", "-"}}) {
+        const CliResult r = RunCli(QStringList{"export", "--long", single, Path("studie")} + toStdout);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(QByteArray::fromStdString(r.out), Read(Path("lang.csv")));
+    }
 }
 
 TEST_F(StudyCliTest, LongExportWritesNothingWhenACaseCannotBeRead) {
@@ -104,7 +106,7 @@ TEST_F(StudyCliTest, LongExportWritesNothingWhenACaseCannotBeRead) {
 
     const CliResult onCase = RunCli({"export", "--long", good, "-o", good});
     EXPECT_EQ(onCase.status, 1);
-    EXPECT_NE(onCase.err.find("würde den Fall"), std::string::npos);
+    EXPECT_NE(onCase.err.find("dieselbe Datei wie die Eingabe"), std::string::npos) << onCase.err;
     EXPECT_TRUE(Read(good).startsWith("{"));
 }
 
@@ -221,6 +223,9 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     const CliResult noTarget = RunCli({"mean", Path("studie")});
     EXPECT_EQ(noTarget.status, 1);
     EXPECT_NE(noTarget.err.find("-o MITTELWERT.sed"), std::string::npos);
+    const CliResult toStdout = RunCli({"mean", example, example, "-o", "-"});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(QByteArray::fromStdString(toStdout.out), Read(mean));
     const QByteArray before = Read(Path("studie/a.sed"));
     EXPECT_EQ(RunCli({"mean", Path("studie"), "-o", Path("studie/a.sed")}).status, 1);
     EXPECT_EQ(Read(Path("studie/a.sed")), before);
