@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseLock.h"
+#include "io/FileAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -368,7 +370,7 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
     responce loaded = *CaseData;
     bool complete = false;
     const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     if (!read.ok) {
         QString text = read.error;
         if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
@@ -381,11 +383,17 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
                               platform::ButtonsOk, {}, this);
         return;
     }
+    QString refusal;
+    if (!CaseOpened(path, refusal)) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              refusal + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
+                              platform::ButtonsOk, {}, this);
+        return;
+    }
     *CaseData = loaded;
     CaseComplete = complete;
     // The results belong to the case just replaced; only an analysis of this one brings them back.
     ResultsReady = false;
-    CaseOpened(path);
     setWindowTitle(QStringLiteral("Semantisches Differential"));
     if (!read.warnings.isEmpty()) {
         platform::ShowMessage(platform::MessageType::Information,
@@ -416,6 +424,12 @@ void TSDAppForm::SaveItemClick() {
         path += QStringLiteral(".sed");
     }
     QString error;
+    if (io::CaseLockedElsewhere(path, error)) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
+                              {}, this);
+        return;
+    }
     if (!io::WriteCaseFile(path, record, complete, error)) {
         platform::ShowMessage(platform::MessageType::Warning,
                               error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
@@ -452,13 +466,15 @@ void TSDAppForm::ReportItemClick() {
         path += QStringLiteral(".pdf");
     }
     QString error;
-    if (!WriteCaseReport(path, error)) {
+    // Never over the case's own file.
+    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
+    if (!WriteCaseReport(path, error, inputs)) {
         platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
         return;
     }
     platform::ShowMessage(platform::MessageType::Information,
                           QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                              .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
                           platform::ButtonsOk, {}, this);
 }
 

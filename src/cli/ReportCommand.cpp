@@ -5,6 +5,7 @@
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
+#include "io/AtomicWrite.h"
 #include "platform/Fonts.h"
 #include "views/Report.h"
 
@@ -63,7 +64,9 @@ std::string ReportHelp() {
            "  FALL.sed              ein Fall, wie ihn „Fall speichern“ schreibt; alle Antworten gegeben.\n"
            "\n"
            "Optionen:\n"
-           "  -o, --output DATEI    Name des Berichts; ohne die Option der Name des Falls mit .pdf.\n"
+           "  -o, --output DATEI    Name des Berichts; ohne die Option der Name des Falls mit .pdf; „-“ oder\n"
+           "                        /dev/stdout schreibt das PDF auf stdout. Die Falldatei selbst, Ordner,\n"
+           "                        Geräte, FIFOs und Sockets werden nicht ersetzt.\n"
            "  -h, --help            Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
@@ -102,17 +105,15 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
         const QFileInfo info(caseFile);
         pdfPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
     }
-    if (QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(caseFile).absoluteFilePath()) {
-        err += "korva report: Der Bericht würde den Fall „" + Utf8(caseFile) + "“ überschreiben.\n";
-        return ExitFailure;
-    }
 
     auto record = std::make_unique<responce>();
     QString error;
-    if (!ReadCompleteCase(caseFile, *record, error)) {
+    QStringList warnings;
+    if (!ReadCompleteCase(caseFile, *record, error, warnings)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }
+    AddWarnings(caseFile, warnings, err);
 
     const CommandCaseState state;
     *CaseData = *record;
@@ -121,20 +122,28 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     const Fanal::AnalysisStatus status = Fanal::LastStatus();
     const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
     if (!success && !inversionFailed) {
-        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
+        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitFailure;
     }
     ResultsReady = success;
 
     ReportOptions options;
     options.factorScores = success;
-    if (!WriteCaseReport(pdfPath, options, error)) {
+    QByteArray pdf;
+    if (!RenderCaseReport(options, pdf, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }
-    out += "Bericht geschrieben: " + Utf8(pdfPath) + '\n';
+    QString reason;
+    if (!WriteCommandOutput(pdfPath, pdf, caseFile, out, reason)) {
+        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
+        return ExitFailure;
+    }
+    if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone
+        out += "Bericht geschrieben: " + Shown(pdfPath) + '\n';
+    }
     if (!success) {
-        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) +
+        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) +
                " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
         return ExitNoFactorScores;
     }

@@ -3,6 +3,8 @@
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
 #include "app/Text.h"
+#include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
@@ -13,6 +15,7 @@
 #include "views/fasForm.h"
 #include "views/profilForm.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -21,7 +24,6 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextItem>
 
 #include <algorithm>
@@ -911,29 +913,19 @@ void Compose(Pages& p, const ReportOptions& options) {
 
 } // namespace
 
-bool WriteCaseReport(const QString& pdfPath, QString& error) {
-    ReportOptions options;
-    options.satLimit = FasUnit::SatLimit;
-    return WriteCaseReport(pdfPath, options, error);
-}
-
-bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QString& error) {
-    const QString fileName = QFileInfo(pdfPath).fileName();
+bool RenderCaseReport(const ReportOptions& options, QByteArray& pdfBytes, QString& error) {
     if (CaseData == nullptr) {
         error = QStringLiteral("Es gibt keinen Fall, über den berichtet werden könnte.");
         return false;
     }
-    // A failed or cancelled report leaves a file of that name as it was.
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2").arg(fileName, file.errorString());
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
 
     const QString name = ToQ(CaseData->Name).trimmed();
     int pageCount = 0;
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(Dpi);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -952,8 +944,7 @@ bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QStri
             pageCount = measure.PageNumber();
         }
         if (!canvas.Begin()) {
-            error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben.").arg(fileName);
-            file.cancelWriting();
+            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
             return false;
         }
         Pages pages(pdf, canvas, lines, true, pageCount, footer);
@@ -961,8 +952,22 @@ bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QStri
         pages.Finish();
         canvas.Flush(); // ends the document
     }
-    if (!file.commit()) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2").arg(fileName, file.errorString());
+    pdfBytes = std::move(bytes);
+    return true;
+}
+
+bool WriteCaseReport(const QString& pdfPath, QString& error, const QStringList& inputs) {
+    ReportOptions options;
+    options.satLimit = FasUnit::SatLimit;
+    QByteArray pdf;
+    if (!RenderCaseReport(options, pdf, error)) {
+        return false;
+    }
+    // A failed report leaves a file of that name as it was.
+    QString reason;
+    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs)) {
+        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
+                    .arg(io::EscapeControls(QFileInfo(pdfPath).fileName()), reason);
         return false;
     }
     return true;

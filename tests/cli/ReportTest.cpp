@@ -642,7 +642,8 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
 
     // A case opened from a file: the report is proposed beside it, named after it.
-    CaseOpened(dir_.filePath(QStringLiteral("anna.sed")));
+    QString refusal;
+    ASSERT_TRUE(CaseOpened(dir_.filePath(QStringLiteral("anna.sed")), refusal)) << refusal.toStdString();
     responder.paths = {QString()};
     QTest::mouseClick(window->ReportButton, Qt::LeftButton);
     EXPECT_EQ(responder.files.back().suggested, dir_.filePath(QStringLiteral("anna.pdf")));
