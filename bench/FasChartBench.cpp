@@ -3,11 +3,9 @@
 // mouse click costs one such redraw, so it should stay well under a frame at 60 Hz (16.7 ms).
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
-#include "platform/Fonts.h"
 #include "platform/Surface.h"
 #include "views/fasForm.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -70,18 +68,3 @@ void BM_FasChartTurn(benchmark::State& state) {
 BENCHMARK(BM_FasChartTurn)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    platform::RegisterFonts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,8 @@
 #include "app/CaseState.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseLock.h"
+#include "io/FileAccess.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,9 +23,12 @@ struct Session {
     bool armed = false;   // a procedure of the case run is under way: answers are saved
     bool lastSaveFailed = false;
     QString lastError;
+    bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
 };
 
 Session g;
+// Held while the case's file is this program's to write: opened, or given to a new case.
+io::CaseLock lock;
 
 // A file in the cases folder that no other case uses yet.
 QString NewCasePath(const responce& record) {
@@ -31,7 +36,7 @@ QString NewCasePath(const responce& record) {
     const QString name = io::CaseFileName(ToQ(record.TestDate), ToQ(record.Name), QDateTime::currentDateTime());
     const QString stem = name.chopped(4); // without ".sed"
     QString path = folder.filePath(name);
-    for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n) {
+    for (int n = 2; (QFileInfo::exists(path) || QFileInfo::exists(io::CaseLockPath(path))) && n < 1000; ++n) {
         path = folder.filePath(QStringLiteral("%1-%2.sed").arg(stem).arg(n));
     }
     return path;
@@ -40,13 +45,22 @@ QString NewCasePath(const responce& record) {
 bool Save(const responce& record, bool complete, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
+        g.lockWanted = true;
+        lock.Release(); // the previous case's file is no longer this program's to write
     }
     const QString folder = QFileInfo(g.path).absolutePath();
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
                                "anlegen.")
-                    .arg(QDir::toNativeSeparators(g.path), QDir::toNativeSeparators(folder));
+                    .arg(io::EscapeControls(QDir::toNativeSeparators(g.path)),
+                         io::EscapeControls(QDir::toNativeSeparators(folder)));
         return false;
+    }
+    if (g.lockWanted) {
+        // The name is new, so no other program holds it; the lock keeps it so while the case runs.
+        g.lockWanted = false;
+        QString refusal;
+        lock.Acquire(g.path, refusal);
     }
     return io::WriteCaseFile(g.path, record, complete, error);
 }
@@ -98,11 +112,15 @@ void BeginNewCase() {
     g.opened = false;
 }
 
-void CaseOpened(const QString& path) {
+bool CaseOpened(const QString& path, QString& refusal) {
+    if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
+        return false;
+    }
     g = Session{};
     g.path = QFileInfo(path).absoluteFilePath();
     g.exists = true;
     g.opened = true;
+    return true;
 }
 
 bool CaseWasOpened() {
@@ -161,6 +179,7 @@ QString ProposedCaseFileName() {
 
 void ResetCaseSession() {
     g = Session{};
+    lock.Release();
 }
 
 } // namespace korva

@@ -2,7 +2,8 @@
 // The case in CaseData and its file. From Starten on every answer is written to disk before the next
 // item appears, so that a crash, a power cut or an interruption loses nothing; the file is the one the
 // case was opened from, or one per case in the user's data folder. A failing save never interrupts the
-// participant: it is remembered and reported to the examiner when the procedure has ended.
+// participant: it is remembered and reported to the examiner when the procedure has ended. The case's
+// file is locked (io/CaseLock.h) while it is this program's to write.
 
 #include <QString>
 
@@ -29,8 +30,10 @@ bool CaseExists();
 // NEUER FALL: the next procedure starts a case with a file of its own. Until then the file of the
 // previous case stays, for corrections of that case while its results are still shown.
 void BeginNewCase();
-// A case was opened from `path`: it is continued and saved there.
-void CaseOpened(const QString& path);
+// A case was opened from `path`: it is continued and saved there, and its lock is held so that no other
+// running copy of the program opens it meanwhile. False with the German `refusal`, and nothing changed,
+// when another running copy holds the case.
+bool CaseOpened(const QString& path, QString& refusal);
 // Whether the case in CaseData was opened from a file and has not been replaced by a new one since.
 bool CaseWasOpened();
 
@@ -54,7 +57,8 @@ bool SaveCase(const responce& record, bool complete, QString& error);
 // the current time.
 QString ProposedCaseFileName();
 
-// For tests: forget everything about the case's file and saving.
+// Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
+// and in tests.
 void ResetCaseSession();
 
 } // namespace korva

@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseLock.h"
+#include "io/FileAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -407,7 +409,7 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
     responce loaded = *CaseData;
     bool complete = false;
     const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     if (!read.ok) {
         QString text = read.error;
         if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
@@ -420,11 +422,17 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
                               platform::ButtonsOk, {}, this);
         return;
     }
+    QString refusal;
+    if (!CaseOpened(path, refusal)) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              refusal + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
+                              platform::ButtonsOk, {}, this);
+        return;
+    }
     *CaseData = loaded;
     CaseComplete = complete;
     // The results belong to the case just replaced; only an analysis of this one brings them back.
     ResultsReady = false;
-    CaseOpened(path);
     setWindowTitle(QStringLiteral("Semantisches Differential"));
     if (!read.warnings.isEmpty()) {
         platform::ShowMessage(platform::MessageType::Information,
@@ -455,6 +463,12 @@ void TSDAppForm::SaveItemClick() {
         path += QStringLiteral(".sed");
     }
     QString error;
+    if (io::CaseLockedElsewhere(path, error)) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
+                              {}, this);
+        return;
+    }
     if (!io::WriteCaseFile(path, record, complete, error)) {
         platform::ShowMessage(platform::MessageType::Warning,
                               error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
@@ -462,17 +476,28 @@ void TSDAppForm::SaveItemClick() {
     }
 }
 
+namespace {
+
+// Where the report is proposed: beside the case's file, or in the documents folder for a case that
+// has none of the examiner's choosing (a new case lives in the program's data folder).
+QString ReportFolder() {
+    const QFileInfo caseFile(CaseFilePath());
+    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
+        return caseFile.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+} // namespace
+
 void TSDAppForm::ReportItemClick() {
     if (!ResultsReady) {
         ShowNoResults();
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::homePath();
-    }
     const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(suggested));
+    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(ReportFolder()).filePath(suggested));
     if (path.isEmpty()) {
         return;
     }
@@ -480,9 +505,16 @@ void TSDAppForm::ReportItemClick() {
         path += QStringLiteral(".pdf");
     }
     QString error;
-    if (!WriteCaseReport(path, error)) {
+    // Never over the case's own file.
+    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
+    if (!WriteCaseReport(path, error, inputs)) {
         platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+        return;
     }
+    platform::ShowMessage(platform::MessageType::Information,
+                          QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+                              .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+                          platform::ButtonsOk, {}, this);
 }
 
 void TSDAppForm::helpBBtnClick() {

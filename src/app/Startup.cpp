@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
+#include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "io/FileAccess.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/Translations.h"
@@ -131,7 +133,7 @@ int RunWindows(int argc, char** argv) {
     const QString caseFile = CaseFileArgument(arguments);
     if (caseFile.isEmpty() && !arguments.isEmpty()) {
         std::fprintf(stderr, "korva: Argument nicht verstanden / argument not understood: %s\n",
-                     arguments.join(QLatin1Char(' ')).toLocal8Bit().constData());
+                     io::EscapeControls(arguments.join(QLatin1Char(' '))).toLocal8Bit().constData());
         return 1;
     }
 
@@ -141,6 +143,7 @@ int RunWindows(int argc, char** argv) {
 
     DestroyWindows();
     ReleaseCaseState(); // already done by the exit command unless the window closed another way
+    ResetCaseSession(); // gives up the lock of the case's file
     return result;
 }
 

@@ -63,23 +63,25 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
     const QString& file = *input;
     auto record = std::make_unique<responce>();
     QString error;
-    if (!ReadRatingsInput(file, *record, error)) {
+    QStringList warnings;
+    if (!ReadRatingsInput(file, *record, error, warnings)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }
+    AddWarnings(file, warnings, err);
 
     Fanal::CreateState();
     const bool success = Fanal::RunAnalysis(*record);
     const Fanal::AnalysisStatus status = Fanal::LastStatus();
     const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
     if (!success && !inversionFailed) {
-        err += "korva: " + Utf8(file) + ": " + Fanal::StatusMessage(status) + '\n';
+        err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitFailure;
     }
 
     out += parser.isSet(jsonOption) ? AnalysisJson(*record, success) : AnalysisText(*record, success);
     if (!success) {
-        err += "korva: " + Utf8(file) + ": " + Fanal::StatusMessage(status) + '\n';
+        err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitNoFactorScores;
     }
     return ExitComplete;

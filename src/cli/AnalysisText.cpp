@@ -1,55 +1,14 @@
 #include "cli/AnalysisText.h"
 
 #include "analysis/Fanal.h"
+#include "cli/TextTable.h"
 #include "io/NumberText.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
 
 namespace korva::cli {
 
 namespace {
-
-// Characters, not bytes, so that umlauts line up: every UTF-8 byte but a continuation byte starts one.
-std::size_t Width(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-}
-
-// A table whose first column is left-aligned text and whose other columns are right-aligned numbers.
-class Table {
-public:
-    void AddRow(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-
-    std::string Render() const {
-        std::vector<std::size_t> widths;
-        for (const auto& row : rows_) {
-            widths.resize(std::max(widths.size(), row.size()), 0);
-            for (std::size_t k = 0; k < row.size(); ++k) {
-                widths[k] = std::max(widths[k], Width(row[k]));
-            }
-        }
-        std::string out;
-        for (const auto& row : rows_) {
-            std::string line;
-            for (std::size_t k = 0; k < row.size(); ++k) {
-                const std::string padding(widths[k] - Width(row[k]), ' ');
-                if (k == 0) {
-                    line += row[k] + padding;
-                } else {
-                    line += "  " + padding + row[k];
-                }
-            }
-            line.erase(line.find_last_not_of(' ') + 1);
-            out += line + '\n';
-        }
-        return out;
-    }
-
-private:
-    std::vector<std::vector<std::string>> rows_;
-};
 
 std::string Numbered(int k, const char* suffix) {
     return std::to_string(k) + suffix;
@@ -62,7 +21,7 @@ std::string AnalysisText(const responce& record, bool success) {
     const int n = record.ConceptCount;
     std::string out;
 
-    Table factors;
+    TextTable factors;
     std::vector<std::string> eigenHeader{"Eigenwerte"};
     std::vector<std::string> eigenValues{""};
     std::vector<std::string> factorHeader{"Skalen"};
@@ -84,7 +43,7 @@ std::string AnalysisText(const responce& record, bool success) {
     }
     out += "Faktoren\n\n" + factors.Render();
 
-    Table correlations;
+    TextTable correlations;
     std::vector<std::string> header{"Skalen"};
     for (int j = 1; j <= m; ++j) {
         header.push_back(Numbered(j, ".Skala"));
@@ -99,7 +58,7 @@ std::string AnalysisText(const responce& record, bool success) {
     }
     out += "\nKorrelationen\n\n" + correlations.Render();
 
-    Table stats;
+    TextTable stats;
     stats.AddRow({"Skalen", "Mittelwert", "Standardabweichung"});
     for (int s = 1; s <= m; ++s) {
         stats.AddRow(
@@ -112,7 +71,7 @@ std::string AnalysisText(const responce& record, bool success) {
         out += "Nicht ermittelt: Die Inversion der Matrix der Daten ist gescheitert.\n";
         return out;
     }
-    Table scores;
+    TextTable scores;
     std::vector<std::string> scoreHeader{"Begriffe"};
     for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
         scoreHeader.push_back(Numbered(f, ". Faktor"));

@@ -4,6 +4,7 @@
 #include "analysis/CaseRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace korva::cli {
 
@@ -11,10 +12,11 @@ namespace korva::cli {
 bool LooksLikeCaseFile(const QString& path);
 
 // Reads the case file at `path` and requires it to be complete. False with a German message naming
-// the file otherwise (an interrupted case is refused: its answers are not all there).
-bool ReadCompleteCase(const QString& path, responce& record, QString& error);
+// the file otherwise (an interrupted case is refused: its answers are not all there). `warnings` gets
+// what the windows would say about a case read all the same (a name longer than the form allows).
+bool ReadCompleteCase(const QString& path, responce& record, QString& error, QStringList& warnings);
 
 // A case file or a ratings table (CSV), whichever `path` holds.
-bool ReadRatingsInput(const QString& path, responce& record, QString& error);
+bool ReadRatingsInput(const QString& path, responce& record, QString& error, QStringList& warnings);
 
 } // namespace korva::cli

@@ -1,7 +1,10 @@
 #include "cli/Cli.h"
 
 #include "cli/AnalyseCommand.h"
+#include "cli/CommandOptions.h"
+#include "cli/CompareCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
 #include "platform/Translations.h"
 
@@ -29,7 +32,12 @@ constexpr Command Commands[] = {
     {"analyse", "analyse DATEI [--json]", "Faktorenanalyse einer Bewertungstabelle (CSV) oder eines Falls (*.sed)",
      RunAnalyse},
     {"export", "export FALL.sed [-o DATEI]", "Antworten eines Falls als Bewertungstabelle (CSV)", RunExport},
+    {"export", "export --long FALL_ODER_ORDNER... [-o DATEI]", "Alle Antworten mehrerer Fälle als eine Tabelle (CSV)",
+     RunExport},
     {"report", "report FALL.sed [-o DATEI]", "Bericht eines Falls als PDF", RunReport},
+    {"compare", "compare FALL.sed FALL.sed... [--json]", "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände",
+     RunCompare},
+    {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
 };
 
 std::string Help() {
@@ -41,6 +49,9 @@ std::string Help() {
                        "Befehle:\n";
     for (const Command& command : Commands) {
         std::string synopsis = command.synopsis;
+        if (synopsis.size() > 26) { // the summary goes below a long synopsis, in its column
+            synopsis += '\n' + std::string(28, ' ');
+        }
         synopsis.resize(std::max<std::size_t>(synopsis.size(), 26), ' ');
         text += "  " + synopsis + "  " + command.summary + '\n';
     }
@@ -100,7 +111,7 @@ int Execute(const QStringList& arguments, std::string& out, std::string& err) {
             return command.run(arguments.mid(1), out, err);
         }
     }
-    err += "korva: Unbekannter Befehl „" + first.toStdString() + "“. „korva --help“ zeigt die Befehle.\n";
+    err += "korva: Unbekannter Befehl „" + Shown(first) + "“. „korva --help“ zeigt die Befehle.\n";
     return ExitFailure;
 }
 

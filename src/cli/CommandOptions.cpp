@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include "cli/AnalyseCommand.h"
+#include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
 
 namespace korva::cli {
 
@@ -11,9 +13,33 @@ QCommandLineOption OutputOption() {
                               QStringLiteral("DATEI"));
 }
 
-std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
-                                        const QStringList& arguments, std::string& out, std::string& err,
-                                        int& exitStatus) {
+std::string Shown(const QString& text) {
+    return io::EscapeControls(text).toStdString();
+}
+
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QString& input, std::string& out,
+                        QString& reason) {
+    return WriteCommandOutput(target, bytes, QStringList{input}, out, reason);
+}
+
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, std::string& out,
+                        QString& reason) {
+    if (io::IsStandardOutputName(target)) {
+        out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return true;
+    }
+    return io::WriteFileAtomically(target, bytes, reason, inputs);
+}
+
+void AddWarnings(const QString& file, const QStringList& warnings, std::string& err) {
+    for (const QString& warning : warnings) {
+        err += "korva: " + Shown(file) + ": " + warning.toStdString() + '\n';
+    }
+}
+
+std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const FileCommand& command,
+                                             const QStringList& arguments, std::string& out, std::string& err,
+                                             int& exitStatus) {
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(helpOption);
     parser.addPositionalArgument(QString::fromUtf8(command.fileArgument), QString());
@@ -23,12 +49,12 @@ std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCo
         const QStringList unknown = parser.unknownOptionNames();
         QString what;
         if (!unknown.isEmpty()) {
-            what = QStringLiteral("unbekannte Option „%1“").arg(unknown.first());
+            what = QStringLiteral("unbekannte Option „%1“").arg(io::EscapeControls(unknown.first()));
         } else {
             // The parser's other complaint is a value missing after an option such as -o; its text is
             // English and ends in a full stop, so it is worded here.
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("'([^']+)'")).match(parser.errorText());
-            what = m.hasMatch() ? QStringLiteral("nach „%1“ fehlt der Wert").arg(m.captured(1))
+            what = m.hasMatch() ? QStringLiteral("nach „%1“ fehlt der Wert").arg(io::EscapeControls(m.captured(1)))
                                 : QStringLiteral("die Angaben lassen sich nicht lesen");
         }
         err += prefix + what.toStdString() + ". " + command.parseErrorHint;
@@ -41,12 +67,27 @@ std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCo
         return std::nullopt;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err += prefix + (files.isEmpty() ? command.missingFile : command.extraFiles) + command.usage;
+    if (files.isEmpty()) {
+        err += prefix + command.missingFile + command.usage;
         exitStatus = ExitFailure;
         return std::nullopt;
     }
-    return files.first();
+    return files;
+}
+
+std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
+                                        const QStringList& arguments, std::string& out, std::string& err,
+                                        int& exitStatus) {
+    const std::optional<QStringList> files = ParseFilesCommand(parser, command, arguments, out, err, exitStatus);
+    if (!files) {
+        return std::nullopt;
+    }
+    if (files->size() != 1) {
+        err += std::string("korva ") + command.name + ": " + command.extraFiles + command.usage;
+        exitStatus = ExitFailure;
+        return std::nullopt;
+    }
+    return files->first();
 }
 
 } // namespace korva::cli

@@ -3,7 +3,7 @@
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
-#include "io/AtomicWrite.h"
+#include "cli/LongExportCommand.h"
 #include "io/CsvExport.h"
 
 #include <memory>
@@ -13,23 +13,35 @@ namespace korva::cli {
 
 std::string ExportHelp() {
     return "Aufruf: korva export FALL.sed [-o DATEI.csv]\n"
+           "       korva export --long FALL_ODER_ORDNER... [-o DATEI.csv]\n"
            "\n"
            "Schreibt die Antworten eines abgeschlossenen Falls als Bewertungstabelle (CSV, UTF-8, Komma als\n"
            "Trennzeichen), wie „korva analyse“ sie liest: die erste Zeile „Begriff“ und die Skalen, dann je\n"
            "Begriff eine Zeile mit seinen Antworten. Die Auswertung der Tabelle gleicht der des Falls.\n"
            "\n"
+           "Mit --long schreibt es alle gegebenen Antworten aller Fälle in eine lange Tabelle für Statistik-\n"
+           "programme, eine Zeile je Antwort, mit den Spalten file, name, birthDate, testDate, conceptNo,\n"
+           "concept, scaleNo, scale, leftPole, rightPole, value, responseTimeMs (noch leer). Ein Ordner steht\n"
+           "für seine Falldateien (*.sed), nach Namen geordnet; ein unterbrochener Fall gibt die Antworten,\n"
+           "die vorliegen.\n"
+           "\n"
            "Optionen:\n"
+           "  --long               Eine lange Tabelle aller Antworten eines oder mehrerer Fälle.\n"
            "  -o, --output DATEI   Schreibt die Tabelle in DATEI (ersetzt sie erst, wenn alles geschrieben ist);\n"
-           "                       ohne diese Option auf stdout.\n"
+           "                       ohne diese Option, mit „-“ oder /dev/stdout auf stdout. Die Falldateien selbst,\n"
+           "                       Ordner, Geräte, FIFOs und Sockets werden nicht ersetzt.\n"
            "  -h, --help           Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
            "  0  die Tabelle ist geschrieben\n"
-           "  1  der Fall lässt sich nicht lesen, ist nicht abgeschlossen, oder die Tabelle lässt sich nicht\n"
-           "     schreiben (Meldung auf stderr)\n";
+           "  1  nichts geschrieben: ein Fall lässt sich nicht lesen oder ist (ohne --long) nicht\n"
+           "     abgeschlossen, oder die Tabelle lässt sich nicht schreiben (Meldung auf stderr)\n";
 }
 
 int RunExport(const QStringList& arguments, std::string& out, std::string& err) {
+    if (arguments.contains(QStringLiteral("--long"))) {
+        return RunLongExport(arguments, out, err);
+    }
     static constexpr const char* usage = "Aufruf: korva export FALL.sed [-o DATEI.csv]\n";
     static const FileCommand command{
         "export", "FALL", usage, "Es fehlt die Falldatei. ", "Nur eine Falldatei angeben. ", usage, ExportHelp};
@@ -44,24 +56,21 @@ int RunExport(const QStringList& arguments, std::string& out, std::string& err) 
 
     auto record = std::make_unique<responce>();
     QString error;
+    QStringList warnings;
     QByteArray csv;
-    if (!ReadCompleteCase(*file, *record, error)) {
+    if (!ReadCompleteCase(*file, *record, error, warnings)) {
         err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
+    AddWarnings(*file, warnings, err);
     if (!io::RatingsToCsv(*record, csv, error)) {
-        err += "korva: " + file->toStdString() + ": " + error.toStdString() + '\n';
+        err += "korva: " + Shown(*file) + ": " + error.toStdString() + '\n';
         return ExitFailure;
     }
-    if (!parser.isSet(outputOption)) {
-        out += csv.toStdString();
-        return ExitComplete;
-    }
-    const QString target = parser.value(outputOption);
+    const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
     QString reason;
-    if (!io::WriteFileAtomically(target, csv, reason)) {
-        err += "korva: " + target.toStdString() + ": Die Tabelle lässt sich nicht schreiben (" + reason.toStdString() +
-               ").\n";
+    if (!WriteCommandOutput(target, csv, *file, out, reason)) {
+        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     return ExitComplete;

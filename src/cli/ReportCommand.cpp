@@ -5,12 +5,15 @@
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
+#include "io/AtomicWrite.h"
 #include "platform/Fonts.h"
 #include "views/Report.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -53,14 +56,17 @@ std::string ReportHelp() {
            "\n"
            "Liest einen vollständigen Fall, wertet ihn aus und schreibt seinen Bericht als PDF: Name, Geburts-\n"
            "und Testdatum, Eigenwerte, Ladungen und h^2 mit der Grafik der Eigenwerte, die Korrelationsmatrix,\n"
-           "die Grafik des Faktorenraums, das Profil, die Antworten und die Faktorenwerte der Begriffe.\n"
+           "die Grafik des Faktorenraums mit den Faktorenwerten der Begriffe, das Profil, die Antworten und\n"
+           "die Mittelwerte und Standardabweichungen der Skalen.\n"
            "Braucht keine grafische Anzeige.\n"
            "\n"
            "Argumente:\n"
            "  FALL.sed              ein Fall, wie ihn „Fall speichern“ schreibt; alle Antworten gegeben.\n"
            "\n"
            "Optionen:\n"
-           "  -o, --output DATEI    Name des Berichts; ohne die Option der Name des Falls mit .pdf.\n"
+           "  -o, --output DATEI    Name des Berichts; ohne die Option der Name des Falls mit .pdf; „-“ oder\n"
+           "                        /dev/stdout schreibt das PDF auf stdout. Die Falldatei selbst, Ordner,\n"
+           "                        Geräte, FIFOs und Sockets werden nicht ersetzt.\n"
            "  -h, --help            Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
@@ -99,17 +105,15 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
         const QFileInfo info(caseFile);
         pdfPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
     }
-    if (QFileInfo(pdfPath).absoluteFilePath() == QFileInfo(caseFile).absoluteFilePath()) {
-        err += "korva report: Der Bericht würde den Fall „" + Utf8(caseFile) + "“ überschreiben.\n";
-        return ExitFailure;
-    }
 
     auto record = std::make_unique<responce>();
     QString error;
-    if (!ReadCompleteCase(caseFile, *record, error)) {
+    QStringList warnings;
+    if (!ReadCompleteCase(caseFile, *record, error, warnings)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }
+    AddWarnings(caseFile, warnings, err);
 
     const CommandCaseState state;
     *CaseData = *record;
@@ -118,31 +122,59 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     const Fanal::AnalysisStatus status = Fanal::LastStatus();
     const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
     if (!success && !inversionFailed) {
-        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
+        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitFailure;
     }
     ResultsReady = success;
 
     ReportOptions options;
     options.factorScores = success;
-    if (!WriteCaseReport(pdfPath, options, error)) {
+    QByteArray pdf;
+    if (!RenderCaseReport(options, pdf, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }
-    out += "Bericht geschrieben: " + Utf8(pdfPath) + '\n';
+    QString reason;
+    if (!WriteCommandOutput(pdfPath, pdf, caseFile, out, reason)) {
+        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
+        return ExitFailure;
+    }
+    if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone
+        out += "Bericht geschrieben: " + Shown(pdfPath) + '\n';
+    }
     if (!success) {
-        err += "korva: " + Utf8(caseFile) + ": " + Fanal::StatusMessage(status) +
+        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) +
                " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
         return ExitNoFactorScores;
     }
     return ExitComplete;
 }
 
+namespace {
+
+// A graphical application wants a private runtime folder and says so on stderr without one, as under
+// root, cron or CI, where XDG_RUNTIME_DIR is not set. A successful report prints nothing there: the
+// command makes itself such a folder (mode 0700), removed again when the program ends.
+void ProvideRuntimeFolder() {
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/korva-runtime-XXXXXX"));
+    if (runtime.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
     if (argc >= 2 && qstrcmp(argv[1], "report") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        ProvideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -1,87 +1,213 @@
 #include "io/AtomicWrite.h"
 
+#include "io/FileAccess.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#else
+#include <QSaveFile>
 #endif
 
 namespace korva::io {
 
 namespace {
 
-#ifdef Q_OS_UNIX
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+// Links are followed one by one, so that a link to a file not yet there names the file to create.
+bool ResolveLinks(const QString& path, QString& resolved, QString& reason) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink()) {
+            resolved = current;
+            return true;
+        }
+        current = info.symLinkTarget();
+    }
+    reason = QStringLiteral("Die Verknüpfungen verweisen zu oft aufeinander oder im Kreis.");
+    return false;
 }
 
-// QSaveFile syncs the new file before the rename but ignores the result; a failed sync (a full or
-// failing disk) must not count as saved.
-bool SyncFile(int fd, QString& reason) {
-    if (fd >= 0 && ::fsync(fd) != 0) {
-        reason = SystemReason(errno);
-        return false;
-    }
-    return true;
+QString InputReason(const QString& input) {
+    return QStringLiteral("Das ist dieselbe Datei wie die Eingabe „%1“, und Korva wird sie nicht überschreiben.")
+        .arg(EscapeControls(QDir::toNativeSeparators(input)));
+}
+
+QString NotRegularReason(FileKind kind) {
+    return NotRegularText(kind) + QStringLiteral(" Korva ersetzt nur gewöhnliche Dateien.");
+}
+
+#ifdef Q_OS_UNIX
+bool Fail(QString& reason, int error) {
+    reason = SystemErrorText(error);
+    return false;
 }
 
 // The rename is only durable once the folder's entry is on the disk; without this a power cut can
 // bring back the previous file.
-bool SyncFolder(const QString& path, QString& reason) {
-    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+bool SyncFolder(const QByteArray& folder, QString& reason) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        reason = SystemReason(errno);
-        return false;
+        return Fail(reason, errno);
     }
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; // some file systems cannot
-    if (!synced) {
-        reason = SystemReason(errno);
-    }
+    const int error = errno;
     ::close(fd);
-    return synced;
+    return synced || Fail(reason, error);
+}
+
+bool WriteAll(int fd, std::string_view bytes, QString& reason) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return Fail(reason, n < 0 ? errno : EIO);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A new file named like no other in `folder`, readable and writable as the umask allows.
+int CreateTemporary(const QString& folder, QByteArray& name, QString& reason) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = QStringLiteral("%1/.korva-%2.tmp")
+                                      .arg(folder)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        name = QFile::encodeName(candidate);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EEXIST) {
+            reason = errno == ENOENT ? QStringLiteral("Den Ordner „%1“ gibt es nicht.")
+                                           .arg(EscapeControls(QDir::toNativeSeparators(folder)))
+                                     : SystemErrorText(errno);
+            return -1;
+        }
+    }
+    reason = SystemErrorText(EEXIST);
+    return -1;
+}
+
+bool WriteResolved(const QString& target, const std::function<bool(const PieceSink&)>& produce,
+                   const QStringList& inputs, QString& reason) {
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st {};
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        return Fail(reason, errno);
+    }
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) {
+            reason = NotRegularReason(KindOfFile(target));
+            return false;
+        }
+        for (const QString& input : inputs) {
+            struct stat in {};
+            if (::stat(QFile::encodeName(input).constData(), &in) == 0 && in.st_dev == st.st_dev &&
+                in.st_ino == st.st_ino) {
+                reason = InputReason(input);
+                return false;
+            }
+        }
+    }
+
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray temporary;
+    const int fd = CreateTemporary(folder, temporary, reason);
+    if (fd < 0) {
+        return false;
+    }
+    // The file keeps its permissions; a new one gets those of the umask.
+    bool written = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0 || Fail(reason, errno)) &&
+                   produce([fd, &reason](std::string_view piece) { return WriteAll(fd, piece, reason); }) &&
+                   (::fsync(fd) == 0 || Fail(reason, errno));
+    if (::close(fd) != 0 && written) {
+        written = Fail(reason, errno);
+    }
+    if (written && ::rename(temporary.constData(), native.constData()) != 0) {
+        written = Fail(reason, errno);
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    // The new contents are in place; a folder that cannot be synced is reported all the same, since
+    // the save is not yet safe from a power cut.
+    return SyncFolder(QFile::encodeName(folder), reason);
+}
+#else
+bool WriteResolved(const QString& target, const std::function<bool(const PieceSink&)>& produce,
+                   const QStringList& inputs, QString& reason) {
+    const QFileInfo info(target);
+    if (info.exists()) {
+        if (!info.isFile()) {
+            reason = NotRegularReason(KindOfFile(target));
+            return false;
+        }
+        for (const QString& input : inputs) {
+            const QString canonical = QFileInfo(input).canonicalFilePath();
+            if (!canonical.isEmpty() && canonical.compare(info.canonicalFilePath(), Qt::CaseInsensitive) == 0) {
+                reason = InputReason(input);
+                return false;
+            }
+        }
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = QStringLiteral("Die Datei lässt sich nicht anlegen.");
+        return false;
+    }
+    const bool written = produce([&file](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+    });
+    if (!written || !file.flush() || !file.commit()) {
+        file.cancelWriting();
+        reason = QStringLiteral("Die Datei lässt sich nicht vollständig schreiben.");
+        return false;
+    }
+    return true;
 }
 #endif
 
 } // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs) {
+    return WriteFileAtomically(
+        path,
+        [&bytes](const PieceSink& sink) {
+            return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        },
+        reason, inputs);
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
+                         const QStringList& inputs) {
+    if (path.isEmpty()) {
+        reason = QStringLiteral("Es ist kein Dateiname angegeben.");
         return false;
     }
-    // QSaveFile buffers: a write that fails on the disk only shows at the flush, and commit() does not
-    // report a failed flush, so the flush is checked here before the file may replace the old one.
-    bool written = file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) {
-        reason = file.errorString();
-    }
-#ifdef Q_OS_UNIX
-    written = written && SyncFile(file.handle(), reason);
-#endif
-    if (!written) {
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
+    QString target;
+    if (!ResolveLinks(path, target, reason)) {
         return false;
     }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    // The new contents are in place; a folder that cannot be synced is reported all the same, since
-    // the save is not yet safe from a power cut.
-    if (!SyncFolder(path, reason)) {
-        return false;
-    }
-#endif
-    return true;
+    return WriteResolved(target, produce, inputs, reason);
+}
+
+bool IsStandardOutputName(const QString& path) {
+    return path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
 }
 
 } // namespace korva::io

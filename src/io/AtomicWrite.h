@@ -2,13 +2,35 @@
 // Replaces a file's contents atomically: the new bytes go to a temporary file beside it, which takes
 // the file's place only when everything was written. A crash, a full disk or a failed write leaves the
 // previous file exactly as it was.
+//
+// Every file the program writes goes through here, so the checks of the target hold for all of them:
+// - a folder, FIFO, device or socket is refused and stays as it is (a regular file never takes its
+//   place, nothing is written into it);
+// - one of the files the output was made from (`inputs`) is refused, also when it is reached through a
+//   link or a second name: the resolved files are compared, not the written paths;
+// - a link is followed: the file it points to is replaced, and the link stays a link.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string_view>
 
 namespace korva::io {
 
-// False with the system's reason in `reason` when the file could not be written.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason);
+// False with a German reason (a sentence, without the file's name) when the file was not written.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs = {});
+
+// Takes the next piece of a file's contents; false when it could not be written.
+using PieceSink = std::function<bool(std::string_view piece)>;
+
+// The same for contents too large to hold in memory: `produce` hands them to the sink piece by piece
+// and returns false when a piece was refused (then the file stays as it was).
+bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
+                         const QStringList& inputs = {});
+
+// The names that mean standard output on the command line: "-" and "/dev/stdout".
+bool IsStandardOutputName(const QString& path);
 
 } // namespace korva::io

@@ -1,13 +1,17 @@
 #include "io/CaseFile.h"
 
 #include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva::io {
@@ -17,7 +21,70 @@ namespace {
 const QString FormatName = QStringLiteral("korva-case");
 
 QString Broken(const QString& fileName, const QString& what) {
-    return QStringLiteral("Die Datei „%1“ ist keine gültige Falldatei: %2").arg(fileName, what);
+    return QStringLiteral("Die Datei „%1“ ist keine gültige Falldatei: %2").arg(EscapeControls(fileName), what);
+}
+
+// Qt's own texts for JSON errors are English.
+QString JsonErrorText(QJsonParseError::ParseError error) {
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("Ein Objekt wird nicht mit „}“ geschlossen");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("Nach einem Schlüssel fehlt der Doppelpunkt");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("Eine Liste wird nicht mit „]“ geschlossen");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("Zwischen zwei Einträgen fehlt das Komma");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("Ein Wert ist ungültig");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("Die Datei endet mitten in einer Zahl");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("Eine Zahl ist ungültig");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("Ein Text enthält eine ungültige Zeichenfolge mit „\\“");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("Ein Text ist kein gültiges UTF-8");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("Ein Text wird nicht mit „\"“ geschlossen");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("Es fehlt ein Objekt");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("Die Einträge sind zu tief ineinander verschachtelt");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("Die Datei ist zu groß");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("Nach dem Ende des Falls folgt weiterer Text");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("Der Inhalt ist kein gültiges JSON");
+}
+
+// "Zeile 3, Zeichen 7" for a byte offset, counting characters rather than bytes.
+QString Position(const QByteArray& bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    const QByteArrayView before(bytes.constData(), offset);
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
+    return QStringLiteral("Zeile %1, Zeichen %2").arg(line).arg(column);
+}
+
+// The version as the file writes it, for a message: the number's text, or else the whole number.
+QString VersionAsWritten(const QByteArray& bytes, double version) {
+    static const QRegularExpression number(QStringLiteral("\"version\"\\s*:\\s*(-?[0-9][0-9.eE+-]*)"));
+    const QRegularExpressionMatch m = number.match(QString::fromUtf8(bytes.left(64 * 1024)));
+    if (m.hasMatch() && m.capturedLength(1) <= 24) {
+        return m.captured(1);
+    }
+    return QString::number(std::floor(version), 'f', 0);
+}
+
+// Null when every text is free of control characters; else the message naming the first such field.
+QString ControlCharacterIn(const QString& text, const QString& field) {
+    const qsizetype at = FindControlCharacter(text, true);
+    return at < 0 ? QString() : QStringLiteral("%1 %2.").arg(field, ControlCharacterText(text[at]));
 }
 
 // A whole number in [lo, hi], or false.
@@ -58,20 +125,22 @@ bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scal
 CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete) {
     CaseFileResult result;
     const QString fileName = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.exists()) {
-        result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(fileName);
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Die Datei „%1“ lässt sich nicht lesen: %2").arg(fileName, file.errorString());
-        return result;
-    }
-    if (file.size() > MaxCaseFileBytes) {
+    const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
+    switch (read.status) {
+    case FileRead::Status::Ok:
+        return ParseCaseJson(read.bytes, fileName, record, complete);
+    case FileRead::Status::Missing:
+        result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
+        break;
+    case FileRead::Status::TooLarge:
         result.error = Broken(fileName, QStringLiteral("sie ist zu groß."));
-        return result;
+        break;
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Failed:
+        result.error = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
+        break;
     }
-    return ParseCaseJson(file.readAll(), fileName, record, complete);
+    return result;
 }
 
 CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
@@ -89,9 +158,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1 bei Zeichen %2).")
-                        .arg(parseError.errorString())
-                        .arg(parseError.offset));
+        return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1: %2).")
+                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)));
     }
     if (!doc.isObject()) {
         return fail(QStringLiteral("Sie enthält kein Fall-Objekt."));
@@ -107,8 +175,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     if (std::floor(version.toDouble()) > CaseFileVersion) {
         result.error = QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
                                       "(Format %2) und kann hier nicht geöffnet werden.")
-                           .arg(fileName)
-                           .arg(version.toDouble());
+                           .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()));
         return result;
     }
 
@@ -123,6 +190,12 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
             return fail(QStringLiteral("Der Eintrag „%1“ fehlt oder ist kein Text.").arg(QLatin1String(textKeys[i])));
         }
         texts[i] = v.toString();
+        const QString control = ControlCharacterIn(
+            texts[i],
+            QStringLiteral("Das Feld „%1“ (%2)").arg(QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
+        if (!control.isNull()) {
+            return fail(control);
+        }
         if (texts[i].size() > textLimits[i]) {
             result.warnings
                 << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(textLabels[i])).arg(textLimits[i]);
@@ -148,6 +221,18 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     }
     const int m = static_cast<int>(scales.size());
     const int n = static_cast<int>(concepts.size());
+    for (int s = 1; s <= m; ++s) {
+        const QString control = ControlCharacterIn(scales[s - 1], QStringLiteral("Die Skala %1").arg(s));
+        if (!control.isNull()) {
+            return fail(control);
+        }
+    }
+    for (int c = 1; c <= n; ++c) {
+        const QString control = ControlCharacterIn(concepts[c - 1], QStringLiteral("Der Begriff %1").arg(c));
+        if (!control.isNull()) {
+            return fail(control);
+        }
+    }
 
     int curConcept = 0;
     int curScale = 0;
@@ -274,7 +359,8 @@ QByteArray CaseToJson(const responce& record, bool complete) {
 bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
     QString reason;
     if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
-        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2").arg(path, reason);
+        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
+                    .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;
     }
     return true;

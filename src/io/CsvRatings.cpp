@@ -1,7 +1,7 @@
 #include "io/CsvRatings.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "io/FileAccess.h"
+
 #include <QStringDecoder>
 
 #include <optional>
@@ -29,7 +29,7 @@ struct ParseError {
 };
 
 QString Quoted(std::string_view text) {
-    return QStringLiteral("„%1“").arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return QStringLiteral("„%1“").arg(io::EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
 }
 
 bool IsBlank(std::string_view text) {
@@ -49,6 +49,21 @@ bool IsValidUtf8(const std::string& text) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
     return !decoder.hasError();
+}
+
+// A field's text must be valid UTF-8 without control characters (tab and line breaks aside, which
+// quoted texts may hold); `what` names the field in the message.
+std::optional<ParseError> CheckText(const Field& field, const QString& what) {
+    if (!IsValidUtf8(field.text)) {
+        return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+    }
+    for (const char ch : field.text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            return ParseError{field.line, QStringLiteral("%1 %2.").arg(what, io::ControlCharacterText(QChar(byte)))};
+        }
+    }
+    return std::nullopt;
 }
 
 // The separator that occurs most often outside quotes in the first row; ties go to tab, then
@@ -192,9 +207,11 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
     }
 
     const Record& header = *firstUsed;
-    for (const Field& field : header.fields) {
-        if (!IsValidUtf8(field.text)) {
-            return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+    for (std::size_t k = 0; k < header.fields.size(); ++k) {
+        const QString what =
+            k == 0 ? QStringLiteral("Die erste Zelle") : QStringLiteral("Die Skala %1 (Spalte %2)").arg(k).arg(k + 1);
+        if (auto failure = CheckText(header.fields[k], what)) {
+            return failure;
         }
     }
     const int scaleCount = static_cast<int>(header.fields.size()) - 1;
@@ -228,6 +245,9 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
             if (!IsValidUtf8(field.text)) {
                 return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
             }
+        }
+        if (auto failure = CheckText(row.fields.front(), QStringLiteral("Der Begriff in Spalte 1"))) {
+            return failure;
         }
         if (conceptCount == MaxConcepts) {
             return ParseError{row.line, QStringLiteral("Die Tabelle hat mehr als %1 Begriffe.").arg(MaxConcepts)};
@@ -276,9 +296,9 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
 
 QString Message(const QString& fileName, const ParseError& e) {
     if (e.line == 0) {
-        return QStringLiteral("%1: %2").arg(fileName, e.what);
+        return QStringLiteral("%1: %2").arg(io::EscapeControls(fileName), e.what);
     }
-    return QStringLiteral("%1, Zeile %2: %3").arg(fileName).arg(e.line).arg(e.what);
+    return QStringLiteral("%1, Zeile %2: %3").arg(io::EscapeControls(fileName)).arg(e.line).arg(e.what);
 }
 
 } // namespace
@@ -304,32 +324,25 @@ bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce&
 }
 
 bool ReadRatingsCsv(const QString& path, responce& record, QString& error) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        error = QStringLiteral("%1: Die Datei gibt es nicht.").arg(path);
-        return false;
-    }
-    if (info.isDir()) {
-        error = QStringLiteral("%1: Das ist ein Ordner, keine Datei.").arg(path);
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen (%2).").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.read(MaxRatingsCsvBytes + 1);
-    if (bytes.size() > MaxRatingsCsvBytes) {
+    const QString named = io::EscapeControls(path);
+    const io::FileRead read = io::ReadRegularFile(path, MaxRatingsCsvBytes);
+    switch (read.status) {
+    case io::FileRead::Status::Ok:
+        return ParseRatingsCsv(read.bytes, path, record, error);
+    case io::FileRead::Status::TooLarge:
         error = QStringLiteral("%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).")
-                    .arg(path)
+                    .arg(named)
                     .arg(MaxRatingsCsvBytes / 1024);
-        return false;
+        break;
+    case io::FileRead::Status::Missing:
+    case io::FileRead::Status::NotRegular:
+        error = QStringLiteral("%1: %2").arg(named, read.reason);
+        break;
+    case io::FileRead::Status::Failed:
+        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen: %2").arg(named, read.reason);
+        break;
     }
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen (%2).").arg(path, file.errorString());
-        return false;
-    }
-    return ParseRatingsCsv(bytes, path, record, error);
+    return false;
 }
 
 } // namespace korva

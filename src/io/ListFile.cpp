@@ -1,9 +1,9 @@
 #include "io/ListFile.h"
 
 #include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -12,7 +12,7 @@ namespace korva::io {
 namespace {
 
 QString Named(const QString& fileName) {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(fileName));
+    return QStringLiteral("„%1“").arg(EscapeControls(QDir::toNativeSeparators(fileName)));
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned codes keep their C1 value.
@@ -63,12 +63,23 @@ ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int m
         return result;
     }
     const QStringList lines = DecodeListText(bytes).split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    for (qsizetype number = 1; number <= lines.size(); ++number) {
+        QString line = lines[number - 1];
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
         if (line.isEmpty()) {
             continue;
+        }
+        const qsizetype control = FindControlCharacter(line, false);
+        if (control >= 0) {
+            result.entries.clear();
+            result.total = 0;
+            result.error = QStringLiteral("Die Datei %1, Zeile %2: Der Eintrag %3.")
+                               .arg(Named(fileName))
+                               .arg(number)
+                               .arg(ControlCharacterText(line[control]));
+            return result;
         }
         ++result.total;
         if (result.entries.size() < maxEntries) {
@@ -87,43 +98,33 @@ ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int m
 
 ListLoadResult LoadList(const QString& path, int maxEntries) {
     ListLoadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const FileRead read = ReadRegularFile(path, MaxListFileBytes);
+    switch (read.status) {
+    case FileRead::Status::Ok:
+        return ParseList(read.bytes, path, maxEntries);
+    case FileRead::Status::Missing:
         result.error = QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path));
-        return result;
-    }
-    if (!info.isFile()) {
-        result.error = QStringLiteral("%1 ist keine Datei und kann nicht als Liste geladen werden.").arg(Named(path));
-        return result;
-    }
-    if (info.size() > MaxListFileBytes) {
+        break;
+    case FileRead::Status::NotRegular:
+        result.error = QStringLiteral("%1 kann nicht als Liste geladen werden: %2").arg(Named(path), read.reason);
+        break;
+    case FileRead::Status::TooLarge:
         result.error = QStringLiteral("Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).")
                            .arg(Named(path))
                            .arg(MaxListFileBytes / 1024);
-        return result;
+        break;
+    case FileRead::Status::Failed:
+        result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), read.reason);
+        break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error =
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), file.errorString());
-        return result;
-    }
-    const QByteArray bytes = file.read(MaxListFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error =
-            QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), file.errorString());
-        return result;
-    }
-    return ParseList(bytes, path, maxEntries);
+    return result;
 }
 
 bool SaveList(const QString& path, const QStringList& entries, QString& error) {
     QByteArray bytes;
     for (QString entry : entries) {
         entry.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        entry.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        entry.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        bytes += entry.toUtf8();
+        bytes += BlankControls(entry).toUtf8();
         bytes += '\n';
     }
     QString reason;

@@ -4,7 +4,8 @@
 // Written as UTF-8 without a byte-order mark, lines ended by "\n", replaced atomically. Read as UTF-8
 // (a byte-order mark is dropped; a UTF-16 file with its byte-order mark is read too); a file that is not
 // valid UTF-8 is read as Windows-1252, the encoding of German text files written on Windows. Line ends
-// may be "\n" or "\r\n"; empty lines are skipped, every other line is one entry exactly as it stands.
+// may be "\n" or "\r\n"; empty lines are skipped, every other line is one entry exactly as it stands. A
+// line with a control character other than tab is refused with the file's name and the line.
 
 #include <QByteArray>
 #include <QString>
@@ -44,8 +45,8 @@ ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int m
 QString DecodeListText(const QByteArray& bytes);
 
 // Writes the entries, one per line; an existing file is replaced only once the new one is complete.
-// Line breaks inside an entry become blanks so that each entry stays one line. Returns false and sets
-// `error` (German, names the file) when the file could not be written.
+// Line breaks and other control characters (tab aside) inside an entry become blanks so that each entry stays one line.
+// Returns false and sets `error` (German, names the file) when the file could not be written.
 bool SaveList(const QString& path, const QStringList& entries, QString& error);
 
 // `path` with ".suffix" appended when its file name has no suffix of its own.

@@ -19,6 +19,10 @@ std::string FormatFixed(double value, int decimals) {
     return text;
 }
 
+QString FixedText(double value, int decimals) {
+    return QString::fromStdString(FormatFixed(value, decimals));
+}
+
 std::string FormatShortest(double value) {
     assert(std::isfinite(value));
     char buffer[64];

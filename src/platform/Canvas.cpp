@@ -36,6 +36,26 @@ void Canvas::SetTransform(const QTransform& transform) {
     }
 }
 
+void Canvas::SetClipRect(const QRectF& rect) {
+    clip_ = rect;
+    clipTransform_ = transform_;
+    if (painter_) {
+        ApplyClip(*painter_);
+    }
+}
+
+void Canvas::ApplyClip(QPainter& p) const {
+    if (clip_.isNull()) {
+        p.setClipping(false);
+        return;
+    }
+    // The painter keeps a clip where the transform at the time put it.
+    const QTransform current = p.transform();
+    p.setTransform(clipTransform_);
+    p.setClipRect(clip_);
+    p.setTransform(current);
+}
+
 bool Canvas::Begin() {
     if (painter_) {
         return painter_->isActive();
@@ -56,6 +76,7 @@ QPainter& Canvas::Painter() {
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setTransform(transform_);
+        ApplyClip(*painter_);
     }
     return *painter_;
 }

@@ -48,6 +48,9 @@ public:
     // chart) lands shifted and scaled, for example on a page of a report. Identity by default.
     void SetTransform(const QTransform& transform);
     QTransform Transform() const { return transform_; }
+    // Shows only what falls inside `rect`, given in the coordinates of the transform set last; a null
+    // rectangle shows everything again.
+    void SetClipRect(const QRectF& rect);
 
     // Pen
     void SetPenColor(const QColor& c) { penColor_ = c; }
@@ -109,6 +112,7 @@ private:
     QPainter& Painter();
     void ApplyPen(QPainter& p) const;
     void ApplyBrush(QPainter& p) const;
+    void ApplyClip(QPainter& p) const;
     void Changed();
     int CellAscent(const QFontMetrics& fm) const;
 
@@ -127,6 +131,8 @@ private:
     bool roomForAccents_ = false;
     QPoint penPos_;
     QTransform transform_;
+    QRectF clip_;
+    QTransform clipTransform_;
     struct Substitute {
         QString family;
         int pointSize = 0;

@@ -3,6 +3,7 @@
 #include "app/CaseState.h"
 #include "app/Settings.h"
 #include "app/Text.h"
+#include "io/FileAccess.h"
 #include "io/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -116,7 +117,7 @@ int LeadingEntries(const QStringList& rows) {
 template <typename Names> void TakeList(const QStringList& rows, Names& names, std::uint8_t& count) {
     const int n = std::min(LeadingEntries(rows), static_cast<int>(Names::size()));
     for (int k = 1; k <= n; ++k) {
-        names[k] = ToStd(rows[k - 1]);
+        names[k] = ToStd(io::BlankControls(rows[k - 1]));
     }
     if (n < static_cast<int>(Names::size())) {
         names[n + 1].clear();
@@ -125,7 +126,7 @@ template <typename Names> void TakeList(const QStringList& rows, Names& names, s
 }
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("„%1“").arg(text);
+    return QStringLiteral("„%1“").arg(io::EscapeControls(text));
 }
 
 } // namespace
@@ -386,9 +387,10 @@ void TNewCaseForm::PresentButtonClick() {
             platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
             return;
         }
-        CaseData->Name = ToStd(NameEdit->text());
-        CaseData->BirthDate = ToStd(gebdatEdit->text());
-        CaseData->TestDate = ToStd(TestdatEdit->text());
+        // A pasted control character would make the case file unreadable: it becomes a blank.
+        CaseData->Name = ToStd(io::BlankControls(NameEdit->text()));
+        CaseData->BirthDate = ToStd(io::BlankControls(gebdatEdit->text()));
+        CaseData->TestDate = ToStd(io::BlankControls(TestdatEdit->text()));
         TakeList(scales, CaseData->ScaleNames, CaseData->ScaleCount);
         TakeList(concepts, CaseData->ConceptNames, CaseData->ConceptCount);
     }

@@ -3,6 +3,7 @@
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
 #include "app/Text.h"
+#include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
@@ -44,11 +45,6 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QRect& geometry, const QStri
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(false);
     return b;
-}
-
-QString Fixed(double v, int decimals) {
-    // QString::number ignores the locale: always a point.
-    return QString::number(v, 'f', decimals);
 }
 
 } // namespace
@@ -252,7 +248,7 @@ void TFAForm::ShowFaktorMatrix() {
     g->SetCell(0, 2, QStringLiteral("Skalen"));
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         g->SetCell(k, 0, QString::number(k) + QStringLiteral(". E-Wert"));
-        g->SetCell(k, 1, Fixed(Fanal::Eigenvalues[k], 2));
+        g->SetCell(k, 1, FixedText(Fanal::Eigenvalues[k], 2));
         g->SetCell(k, 2, QString::number(k) + QStringLiteral(". Faktor"));
     }
     g->SetCell(6, 0, QString());
@@ -261,9 +257,9 @@ void TFAForm::ShowFaktorMatrix() {
     for (int i = 1; i <= m; ++i) {
         g->SetCell(0, i + 2, ToQ(CaseData->ScaleNames[i]));
         for (int f = 1; f <= Fanal::FactorCount; ++f) {
-            g->SetCell(f, i + 2, Fixed(Fanal::Loadings[f][i], 4));
+            g->SetCell(f, i + 2, FixedText(Fanal::Loadings[f][i], 4));
         }
-        g->SetCell(6, i + 2, Fixed(Fanal::Loadings[Fanal::CommunalityRow][i], 4));
+        g->SetCell(6, i + 2, FixedText(Fanal::Loadings[Fanal::CommunalityRow][i], 4));
     }
 
     chartShown_ = true;
@@ -314,7 +310,7 @@ void TFAForm::ShowKorrMatrix() {
         g->SetCell(i, 0, QString::number(i) + QStringLiteral(".Skala"));
         g->SetCell(0, i, QString::number(i) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[i]));
         for (int j = 1; j <= m; ++j) {
-            g->SetCell(j, i, Fanal::RFull.exists() ? Fixed(Fanal::RFull[i][j], 2) : QString());
+            g->SetCell(j, i, Fanal::RFull.exists() ? FixedText(Fanal::RFull[i][j], 2) : QString());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "views/FasGeometry.h"
 
+#include "io/NumberText.h"
 #include "rating/SplitScale.h"
 
 #include <QLocale>
@@ -135,7 +136,7 @@ std::optional<double> ParseSatLimit(const QString& text) {
 }
 
 QString FormatSatLimit(double limit) {
-    return QString::number(limit, 'f', 2).left(4);
+    return FixedText(limit, 2).left(4);
 }
 
 } // namespace korva::FasGeometry

@@ -3,23 +3,27 @@
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
 #include "app/Text.h"
+#include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
 #include "rating/SplitScale.h"
 #include "views/FAForm.h"
 #include "views/FasGeometry.h"
+#include "views/WrapText.h"
 #include "views/fasForm.h"
 #include "views/profilForm.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextItem>
 
 #include <algorithm>
@@ -59,10 +63,6 @@ const QColor FooterColor(90, 90, 90);
 void UseOutlineFonts(platform::Canvas& cv) {
     cv.SubstituteFont(QStringLiteral("MS Sans Serif"), TextFont);
     cv.SubstituteFont(QStringLiteral("Small Fonts"), TextFont, 7);
-}
-
-QString Fixed(double value, int decimals) {
-    return QString::fromStdString(FormatFixed(value, decimals));
 }
 
 int ScaleCount() {
@@ -182,58 +182,6 @@ private:
     mutable BoundsEngine engine_;
 };
 
-// --- Text ------------------------------------------------------------------------------------------
-
-QString TrimEnd(QString s) {
-    while (!s.isEmpty() && s.back().isSpace()) {
-        s.chop(1);
-    }
-    return s;
-}
-
-// Breaks a text into lines no wider than `width`: after blanks and hyphens where it can, inside a word
-// only when the word alone is too wide. Nothing is left out.
-QStringList Wrap(const QString& text, const QFontMetrics& fm, int width) {
-    QStringList tokens;
-    QString token;
-    for (const QChar ch : text) {
-        token += ch;
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('-')) {
-            tokens << token;
-            token.clear();
-        }
-    }
-    if (!token.isEmpty()) {
-        tokens << token;
-    }
-
-    QStringList lines;
-    QString line;
-    for (QString t : tokens) {
-        if (fm.horizontalAdvance(TrimEnd(line + t)) <= width) {
-            line += t;
-            continue;
-        }
-        if (!TrimEnd(line).isEmpty()) {
-            lines << TrimEnd(line);
-        }
-        line.clear();
-        while (fm.horizontalAdvance(TrimEnd(t)) > width && t.size() > 1) {
-            int n = 1;
-            while (n < t.size() && fm.horizontalAdvance(t.left(n + 1)) <= width) {
-                ++n;
-            }
-            lines << t.left(n);
-            t = t.mid(n);
-        }
-        line = t;
-    }
-    if (!TrimEnd(line).isEmpty() || lines.isEmpty()) {
-        lines << TrimEnd(line);
-    }
-    return lines;
-}
-
 // --- Tables ----------------------------------------------------------------------------------------
 
 struct Table {
@@ -263,13 +211,30 @@ std::vector<std::pair<int, int>> Blocks(int count, int perBlock) {
 
 // --- Pages -----------------------------------------------------------------------------------------
 
+// The lines of every text wrapped so far: the drawing run takes them from the measuring run, which
+// matters for long texts.
+class LineCache {
+public:
+    const QStringList& Lines(const QString& text, const QFont& font, const QFontMetrics& fm, int width) {
+        const QString key = font.key() + QLatin1Char('\n') + QString::number(width) + QLatin1Char('\n') + text;
+        auto it = lines_.find(key);
+        if (it == lines_.end()) {
+            it = lines_.insert(key, WrapText(text, fm, width));
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, QStringList> lines_;
+};
+
 // Lays out the report from top to bottom. The first run only measures and counts the pages, the
 // second draws them with "Seite n von N" in the footers; both take the same decisions.
 class Pages {
 public:
-    Pages(QPdfWriter& pdf, platform::Canvas& canvas, bool paint, int pageCount, QString footer)
-        : pdf_(pdf), cv_(canvas), paint_(paint), pageCount_(pageCount), footer_(std::move(footer)), width_(pdf.width()),
-          height_(pdf.height()) {}
+    Pages(QPdfWriter& pdf, platform::Canvas& canvas, LineCache& lines, bool paint, int pageCount, QString footer)
+        : pdf_(pdf), cv_(canvas), lines_(lines), paint_(paint), pageCount_(pageCount), footer_(std::move(footer)),
+          width_(pdf.width()), height_(pdf.height()) {}
 
     int Left() const { return MarginX; }
     int Width() const { return width_ - 2 * MarginX; }
@@ -299,11 +264,17 @@ public:
     }
     void Finish() { Footer(); }
 
-    QFontMetrics Metrics(int pt, bool bold = false) const {
+    static QFont Font(int pt, bool bold) {
         QFont f(TextFont);
         f.setPointSize(pt);
         f.setBold(bold);
-        return QFontMetrics(f, &pdf_);
+        return f;
+    }
+    QFontMetrics Metrics(int pt, bool bold = false) const { return QFontMetrics(Font(pt, bold), &pdf_); }
+
+    // `text` broken into lines of at most `width` pixels.
+    const QStringList& Wrap(const QString& text, int pt, bool bold, int width) const {
+        return lines_.Lines(text, Font(pt, bold), Metrics(pt, bold), width);
     }
 
     void Text(int x, int top, const QString& text, int pt, bool bold = false, const QColor& color = Qt::black) {
@@ -342,12 +313,12 @@ public:
 
     int ParagraphHeight(const QString& text, int pt = BodyPt) const {
         const QFontMetrics fm = Metrics(pt);
-        return static_cast<int>(Wrap(text, fm, Width()).size()) * fm.height() + 6;
+        return static_cast<int>(Wrap(text, pt, false, Width()).size()) * fm.height() + 6;
     }
 
     void Paragraph(const QString& text, int pt = BodyPt, const QColor& color = Qt::black) {
         const QFontMetrics fm = Metrics(pt);
-        for (const QString& line : Wrap(text, fm, Width())) {
+        for (const QString& line : Wrap(text, pt, false, Width())) {
             Keep(fm.height());
             Text(Left(), y, line, pt, false, color);
             y += fm.height();
@@ -364,26 +335,39 @@ public:
             labelWidth = std::max(labelWidth, bold.horizontalAdvance(fact.first));
         }
         labelWidth += 16;
+        const int lineHeight = std::max(plain.height(), bold.height());
         for (const auto& fact : facts) {
-            const QStringList lines = Wrap(fact.second, plain, Width() - labelWidth);
-            Keep(static_cast<int>(lines.size()) * plain.height());
+            const QStringList& lines = Wrap(fact.second, BodyPt + 1, false, Width() - labelWidth);
+            // A value of a few lines stays together; a longer one continues on the next page.
+            Keep(static_cast<int>(std::min<qsizetype>(lines.size(), 3)) * lineHeight);
             Text(Left(), y, fact.first, BodyPt + 1, true);
             for (const QString& line : lines) {
+                Keep(lineHeight);
                 Text(Left() + labelWidth, y, line, BodyPt + 1);
-                y += std::max(plain.height(), bold.height());
+                y += lineHeight;
             }
         }
         y += 8;
     }
 
-    int RowHeight(const Table& t, const QStringList& row, bool header) const {
-        const QFontMetrics fm = Metrics(TablePt, header);
-        int lines = 1;
-        for (qsizetype k = 0; k < row.size() && k < static_cast<qsizetype>(t.widths.size()); ++k) {
-            lines = std::max(
-                lines, static_cast<int>(Wrap(row[k], fm, t.widths[static_cast<std::size_t>(k)] - 2 * CellPadX).size()));
+    // The lines of each cell of a row.
+    std::vector<QStringList> RowCells(const Table& t, const QStringList& row, bool header) const {
+        std::vector<QStringList> cells;
+        for (std::size_t k = 0; k < t.widths.size(); ++k) {
+            const QString cell = k < static_cast<std::size_t>(row.size()) ? row[static_cast<qsizetype>(k)] : QString();
+            cells.push_back(Wrap(cell, TablePt, header, t.widths[k] - 2 * CellPadX));
         }
-        return lines * fm.height() + 2 * CellPadY;
+        return cells;
+    }
+    static int LineCount(const std::vector<QStringList>& cells) {
+        qsizetype lines = 1;
+        for (const QStringList& cell : cells) {
+            lines = std::max(lines, cell.size());
+        }
+        return static_cast<int>(lines);
+    }
+    int RowHeight(const Table& t, const QStringList& row, bool header) const {
+        return LineCount(RowCells(t, row, header)) * Metrics(TablePt, header).height() + 2 * CellPadY;
     }
 
     // The width a column needs for its widest cell, headings in bold.
@@ -395,7 +379,9 @@ public:
             const QStringList& row = t.rows[r];
             if (column < static_cast<std::size_t>(row.size())) {
                 const QString& text = row[static_cast<qsizetype>(column)];
-                w = std::max(w, (static_cast<int>(r) < t.headerRows ? bold : plain).horizontalAdvance(text));
+                // No column is wider than the page: the start of a long text tells.
+                w = std::max(w,
+                             (static_cast<int>(r) < t.headerRows ? bold : plain).horizontalAdvance(text.left(Width())));
             }
         }
         return w + 2 * CellPadX;
@@ -421,23 +407,23 @@ public:
 
     int CaptionHeight() const { return Metrics(BodyPt, true).height() + 4; }
 
-    // What of a table has to fit where it starts: all of it when it fits on a page, else its header
-    // and first rows.
+    // What of a table has to fit where it starts: its header and first rows (the table then goes on
+    // on the next page), or all of it when it is that short.
     int TableKeep(const Table& t) const {
-        const int caption = t.captioned ? CaptionHeight() : 0;
-        const int whole = caption + TableHeight(t);
-        if (whole <= Bottom() - MarginTop) {
-            return whole;
-        }
-        const int firstRows = std::min<int>(3, static_cast<int>(t.rows.size()) - t.headerRows);
-        int keep = caption + HeaderHeight(t);
-        for (int r = 0; r < firstRows; ++r) {
-            keep += RowHeight(t, t.rows[static_cast<std::size_t>(t.headerRows + r)], false);
+        constexpr int FirstRows = 3;
+        int keep = (t.captioned ? CaptionHeight() : 0) + HeaderHeight(t);
+        const QFontMetrics fm = Metrics(TablePt);
+        for (std::size_t r = static_cast<std::size_t>(t.headerRows);
+             r < t.rows.size() && r < static_cast<std::size_t>(t.headerRows + FirstRows); ++r) {
+            // A row of a very long text is split as well: its first lines count.
+            keep += std::min(RowHeight(t, t.rows[r], false), FirstRows * fm.height() + 2 * CellPadY);
         }
         return keep;
     }
 
-    // A table that fits on a page is not split; a longer one starts where it is.
+    // A table starts where it is when its first rows fit there; the rest follows on further pages, under
+    // the caption with "(Fortsetzung)" and the repeated header. A row taller than a page is split
+    // between its lines.
     void DrawTable(const Table& t) {
         Keep(TableKeep(t));
         if (t.captioned) {
@@ -445,23 +431,20 @@ public:
             y += CaptionHeight();
         }
         DrawHeader(t);
+        const int fresh = Bottom() - MarginTop - (t.caption.isEmpty() ? 0 : CaptionHeight()) - HeaderHeight(t);
         for (std::size_t r = static_cast<std::size_t>(t.headerRows); r < t.rows.size(); ++r) {
             const int h = RowHeight(t, t.rows[r], false);
-            if (h > Room() && !AtTop()) {
-                NewPage();
-                if (!t.caption.isEmpty()) {
-                    Text(Left(), y, t.caption + QStringLiteral(" (Fortsetzung)"), BodyPt, true);
-                    y += CaptionHeight();
-                }
-                DrawHeader(t);
+            if (h > Room() && h <= fresh) {
+                ContinueTable(t);
             }
-            DrawRow(t, t.rows[r], false);
+            DrawBodyRow(t, t.rows[r]);
         }
         y += 10;
     }
 
-    // Where a window's drawing (in its own pixel coordinates) puts anything, text included.
-    static QRectF Extent(const std::function<void(platform::Canvas&)>& draw) {
+    // Where a window's drawing (in its own pixel coordinates) puts anything, text included, as far as
+    // it lies inside `limit` (unless that is null).
+    static QRectF Extent(const std::function<void(platform::Canvas&)>& draw, const QRectF& limit = {}) {
         BoundsDevice probe;
         {
             platform::Canvas measure(&probe);
@@ -469,13 +452,15 @@ public:
             measure.SetBrushColor(Qt::white);
             draw(measure);
         }
-        return probe.Bounds();
+        return limit.isNull() ? probe.Bounds() : probe.Bounds().intersected(limit);
     }
 
     // Places a window's drawing in the box: centred across the box at its top, at its own size, or
-    // scaled down when its whole extent, labels included, would not fit. Returns the height it takes.
-    int Figure(const std::function<void(platform::Canvas&)>& draw, const QRect& box) {
-        const QRectF b = Extent(draw);
+    // scaled down when its whole extent, labels included, would not fit. Whatever lies outside `limit`
+    // (in the drawing's coordinates; everything when null), such as the end of a label a thousand
+    // characters long, is cut off instead. Returns the height it takes.
+    int Figure(const std::function<void(platform::Canvas&)>& draw, const QRect& box, const QRectF& limit = {}) {
+        const QRectF b = Extent(draw, limit);
         if (b.isEmpty()) {
             return 0;
         }
@@ -484,8 +469,10 @@ public:
             const double dx = box.left() + (box.width() - b.width() * scale) / 2.0 - b.left() * scale;
             const double dy = box.top() - b.top() * scale;
             cv_.SetTransform(QTransform(scale, 0, 0, scale, dx, dy));
+            cv_.SetClipRect(b);
             cv_.SetBrushColor(Qt::white);
             draw(cv_);
+            cv_.SetClipRect(QRectF());
             cv_.SetTransform(QTransform());
         }
         return static_cast<int>(std::ceil(b.height() * scale));
@@ -503,7 +490,9 @@ public:
 private:
     void DrawHeader(const Table& t) {
         for (int r = 0; r < t.headerRows && r < static_cast<int>(t.rows.size()); ++r) {
-            DrawRow(t, t.rows[static_cast<std::size_t>(r)], true);
+            const QStringList& row = t.rows[static_cast<std::size_t>(r)];
+            const std::vector<QStringList> cells = RowCells(t, row, true);
+            DrawLines(t, cells, true, 0, LineCount(cells));
         }
         Fill(Left(), y - 1, Left() + TotalWidth(t), y, HeaderRule);
     }
@@ -516,28 +505,61 @@ private:
         return w;
     }
 
-    void DrawRow(const Table& t, const QStringList& row, bool header) {
-        const int h = RowHeight(t, row, header);
+    // The table goes on on the next page.
+    void ContinueTable(const Table& t) {
+        NewPage();
+        if (!t.caption.isEmpty()) {
+            Text(Left(), y, t.caption + QStringLiteral(" (Fortsetzung)"), BodyPt, true);
+            y += CaptionHeight();
+        }
+        DrawHeader(t);
+    }
+
+    // The cells' lines first..first + count - 1, as a row `count` lines high.
+    void DrawLines(const Table& t, const std::vector<QStringList>& cells, bool header, int first, int count) {
         const QFontMetrics fm = Metrics(TablePt, header);
+        const int h = count * fm.height() + 2 * CellPadY;
         if (header) {
             Fill(Left(), y, Left() + TotalWidth(t), y + h, HeaderFill);
         } else {
             Fill(Left(), y + h - 1, Left() + TotalWidth(t), y + h, RowRule);
         }
         int x = Left();
-        for (std::size_t k = 0; k < t.widths.size(); ++k) {
+        for (std::size_t k = 0; k < t.widths.size() && k < cells.size(); ++k) {
             const int w = t.widths[k];
-            const QString cell = k < static_cast<std::size_t>(row.size()) ? row[static_cast<qsizetype>(k)] : QString();
+            const QStringList& lines = cells[k];
+            const bool right = k < t.numeric.size() && t.numeric[k];
             int lineTop = y + CellPadY;
-            for (const QString& line : Wrap(cell, fm, w - 2 * CellPadX)) {
-                const bool right = k < t.numeric.size() && t.numeric[k];
-                const int tx = right ? x + w - CellPadX - fm.horizontalAdvance(line) : x + CellPadX;
-                Text(tx, lineTop, line, TablePt, header);
+            for (qsizetype i = first; i < lines.size() && i < first + count; ++i) {
+                const int tx = right ? x + w - CellPadX - fm.horizontalAdvance(lines[i]) : x + CellPadX;
+                Text(tx, lineTop, lines[i], TablePt, header);
                 lineTop += fm.height();
             }
             x += w;
         }
         y += h;
+    }
+
+    // A body row, in parts on as many pages as it needs.
+    void DrawBodyRow(const Table& t, const QStringList& row) {
+        const int lineHeight = Metrics(TablePt).height();
+        const std::vector<QStringList> cells = RowCells(t, row, false);
+        const int lines = LineCount(cells);
+        bool moved = false;
+        for (int first = 0; first < lines;) {
+            const int fit = (Room() - 2 * CellPadY) / lineHeight;
+            if (fit < 1 && first == 0 && !moved && !AtTop()) {
+                ContinueTable(t);
+                moved = true;
+                continue;
+            }
+            const int count = std::clamp(fit, 1, lines - first);
+            DrawLines(t, cells, false, first, count);
+            first += count;
+            if (first < lines) {
+                ContinueTable(t);
+            }
+        }
     }
 
     void Footer() {
@@ -546,14 +568,18 @@ private:
         }
         const int top = height_ - MarginBottom + 26;
         Fill(Left(), top, Left() + Width(), top + 1, RowRule);
-        Text(Left(), top + 6, footer_, FooterPt, false, FooterColor);
+        const QFontMetrics fm = Metrics(FooterPt);
         const QString number = QStringLiteral("Seite %1 von %2").arg(page_).arg(pageCount_);
-        Text(Left() + Width() - Metrics(FooterPt).horizontalAdvance(number), top + 6, number, FooterPt, false,
-             FooterColor);
+        const int numberWidth = fm.horizontalAdvance(number);
+        // One line: a long name ends in "…". Only its start is measured, however long it is.
+        const QString footer = fm.elidedText(footer_.left(Width()), Qt::ElideRight, Width() - numberWidth - 24);
+        Text(Left(), top + 6, footer, FooterPt, false, FooterColor);
+        Text(Left() + Width() - numberWidth, top + 6, number, FooterPt, false, FooterColor);
     }
 
     QPdfWriter& pdf_;
     platform::Canvas& cv_;
+    LineCache& lines_;
     bool paint_;
     int pageCount_;
     QString footer_;
@@ -674,7 +700,7 @@ void FactorSection(Pages& p) {
     QStringList factorHeads{QStringLiteral("Skalen")};
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
-        eigenValues << Fixed(Fanal::Eigenvalues[k], 2);
+        eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
         factorHeads << QString::number(k) + QStringLiteral(". Faktor");
     }
     eigenHeads << QString();
@@ -684,7 +710,7 @@ void FactorSection(Pages& p) {
     for (int i = 1; i <= m; ++i) {
         QStringList row{ScaleLabel(i)};
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row << Fixed(Fanal::Loadings[f][i], 4);
+            row << FixedText(Fanal::Loadings[f][i], 4);
         }
         t.rows.push_back(row);
     }
@@ -702,7 +728,22 @@ void CorrelationSection(Pages& p) {
                  QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
                                 "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
                  MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
-                              [](int i, int j) { return Fixed(Fanal::RFull[i][j], 2); }));
+                              [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
+}
+
+void StatisticsSection(Pages& p) {
+    Table t;
+    t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
+    t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
+    for (int s = 1; s <= ScaleCount(); ++s) {
+        t.rows.push_back(
+            {ScaleLabel(s), FixedText(Fanal::ScaleStats[s].mean, 2), FixedText(Fanal::ScaleStats[s].sd, 2)});
+    }
+    SizeColumns(p, t, p.Width() - 2 * 120);
+    TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
+                 QStringLiteral("Die Antworten auf jeder Skala über alle Begriffe (0 am linken, 100 am rechten Pol): "
+                                "ihr Mittelwert und ihre Standardabweichung (Stichprobe, geteilt durch n - 1)."),
+                 {t});
 }
 
 void FactorSpaceSection(Pages& p, const ReportOptions& options) {
@@ -710,9 +751,12 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
     p.StartPage();
     p.Heading(QStringLiteral("Faktorenraum"), 600);
     if (!options.factorScores) {
-        const std::string reason = Fanal::StatusMessage(Fanal::LastStatus());
-        p.Paragraph(QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht ermitteln") +
-                    (reason.empty() ? QStringLiteral(".") : QStringLiteral(": ") + ToQ(reason)) +
+        // The engine's message says that the scores cannot be found, and why; it is not repeated.
+        const QString reason = ToQ(Fanal::StatusMessage(Fanal::LastStatus()));
+        p.Paragraph((reason.isEmpty()
+                         ? QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht "
+                                          "ermitteln.")
+                         : reason) +
                     QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte fehlen daher."));
         return;
     }
@@ -730,12 +774,16 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
                                "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
                                "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
                                "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.")
-                    .arg(Fixed(axisRange, 2), limitText));
+                    .arg(FixedText(axisRange, 2), limitText));
 
-    const FasGeometry::View view = FasGeometry::MakeView(p.Width(), 2 * 330, 0, 30);
+    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
+    // size relative to the chart.
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
     const TfasForm::ChartOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    p.y += p.Figure([&](platform::Canvas& cv) { TfasForm::DrawChartOn(cv, view, chart); }, box) + 20;
+    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
+    const QRectF limit(-960, TfasForm::PanelHeight, 3840, 1080 - TfasForm::PanelHeight + 540);
+    p.y += p.Figure([&](platform::Canvas& cv) { TfasForm::DrawChartOn(cv, view, chart); }, box, limit) + 20;
 
     // The numbers behind the points.
     Table t;
@@ -748,7 +796,7 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
     for (int c = 1; c <= n; ++c) {
         QStringList row{ConceptLabel(c)};
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row << Fixed(Fanal::FactorScores[c][f], 4);
+            row << FixedText(Fanal::FactorScores[c][f], 4);
         }
         t.rows.push_back(row);
     }
@@ -783,7 +831,7 @@ void ProfileSection(Pages& p) {
     std::vector<int> rowHeights(static_cast<std::size_t>((n + columns - 1) / columns), 0);
     for (int c = 1; c <= n; ++c) {
         int& h = rowHeights[static_cast<std::size_t>((c - 1) / columns)];
-        h = std::max(h, static_cast<int>(Wrap(ConceptLabel(c), fm, textWidth).size()) * fm.height() + 2);
+        h = std::max(h, static_cast<int>(p.Wrap(ConceptLabel(c), TablePt, false, textWidth).size()) * fm.height() + 2);
     }
     int keyHeight = p.CaptionHeight() + 28;
     for (int h : rowHeights) {
@@ -807,12 +855,18 @@ void ProfileSection(Pages& p) {
     const auto drawing = [](const ProfileGeometry& g) {
         return [g](platform::Canvas& cv) { DrawProfile(cv, g, *CaseData); };
     };
+    // Poles may reach half the chart's width beyond either side; a longer one is cut there.
+    const auto limit = [chartWidth](int height) {
+        return QRectF(-chartWidth / 2.0, -height, 2.0 * chartWidth, 3.0 * height);
+    };
     ProfileGeometry g = ComputeProfileGeometry(chartWidth, chartHeight, 0, m);
-    const QRectF extent = Pages::Extent(drawing(g));
+    const QRectF extent = Pages::Extent(drawing(g), limit(chartHeight));
+    int drawnHeight = chartHeight;
     if (extent.width() > p.Width()) {
-        g = ComputeProfileGeometry(chartWidth, static_cast<int>(chartHeight * extent.width() / p.Width()), 0, m);
+        drawnHeight = static_cast<int>(chartHeight * extent.width() / p.Width());
+        g = ComputeProfileGeometry(chartWidth, drawnHeight, 0, m);
     }
-    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight)) + 28;
+    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight), limit(drawnHeight)) + 28;
 
     p.Keep(std::min(keyHeight, p.Bottom() - MarginTop));
     p.Text(p.Left(), p.y, QStringLiteral("Begriffe"), BodyPt, true);
@@ -823,7 +877,7 @@ void ProfileSection(Pages& p) {
         const int x = p.Left() + ((c - 1) % columns) * columnWidth;
         int y = rowTop;
         p.Fill(x, y + fm.height() / 2 - 1, x + Swatch, y + fm.height() / 2 + 2, ProfileColor(c));
-        for (const QString& line : Wrap(ConceptLabel(c), fm, textWidth)) {
+        for (const QString& line : p.Wrap(ConceptLabel(c), TablePt, false, textWidth)) {
             p.Text(x + Swatch + 6, y, line, TablePt);
             y += fm.height();
         }
@@ -854,33 +908,24 @@ void Compose(Pages& p, const ReportOptions& options) {
     FactorSpaceSection(p, options);
     ProfileSection(p);
     AnswersSection(p);
+    StatisticsSection(p);
 }
 
 } // namespace
 
-bool WriteCaseReport(const QString& pdfPath, QString& error) {
-    ReportOptions options;
-    options.satLimit = FasUnit::SatLimit;
-    return WriteCaseReport(pdfPath, options, error);
-}
-
-bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QString& error) {
-    const QString fileName = QFileInfo(pdfPath).fileName();
+bool RenderCaseReport(const ReportOptions& options, QByteArray& pdfBytes, QString& error) {
     if (CaseData == nullptr) {
         error = QStringLiteral("Es gibt keinen Fall, über den berichtet werden könnte.");
         return false;
     }
-    // A failed or cancelled report leaves a file of that name as it was.
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2").arg(fileName, file.errorString());
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
 
     const QString name = ToQ(CaseData->Name).trimmed();
     int pageCount = 0;
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(Dpi);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -892,23 +937,37 @@ bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QStri
             QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(CaseData->Name), OrDash(CaseData->TestDate));
         platform::Canvas canvas(&pdf);
         UseOutlineFonts(canvas);
+        LineCache lines;
         {
-            Pages measure(pdf, canvas, false, 0, footer);
+            Pages measure(pdf, canvas, lines, false, 0, footer);
             Compose(measure, options);
             pageCount = measure.PageNumber();
         }
         if (!canvas.Begin()) {
-            error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben.").arg(fileName);
-            file.cancelWriting();
+            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
             return false;
         }
-        Pages pages(pdf, canvas, true, pageCount, footer);
+        Pages pages(pdf, canvas, lines, true, pageCount, footer);
         Compose(pages, options);
         pages.Finish();
         canvas.Flush(); // ends the document
     }
-    if (!file.commit()) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2").arg(fileName, file.errorString());
+    pdfBytes = std::move(bytes);
+    return true;
+}
+
+bool WriteCaseReport(const QString& pdfPath, QString& error, const QStringList& inputs) {
+    ReportOptions options;
+    options.satLimit = FasUnit::SatLimit;
+    QByteArray pdf;
+    if (!RenderCaseReport(options, pdf, error)) {
+        return false;
+    }
+    // A failed report leaves a file of that name as it was.
+    QString reason;
+    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs)) {
+        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
+                    .arg(io::EscapeControls(QFileInfo(pdfPath).fileName()), reason);
         return false;
     }
     return true;

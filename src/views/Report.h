@@ -3,7 +3,9 @@
 // The charts are drawn onto the pages by the windows' own drawing code (vector graphics, not pictures
 // of the screen); the numbers carry the windows' formats; long tables continue on further pages.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace korva {
 
@@ -15,10 +17,11 @@ struct ReportOptions {
     double satLimit = 0.5; // which scales label the axes of the factor-space chart
 };
 
-// Writes the report of the case in CaseData, whose analysis the engine's arrays hold. The file is
-// replaced only once the whole report is written. False with a German message naming the file.
-bool WriteCaseReport(const QString& pdfPath, const ReportOptions& options, QString& error);
-// The same for a complete result, with the saturation limit that the factor-space chart uses now.
-bool WriteCaseReport(const QString& pdfPath, QString& error);
+// The report of the case in CaseData, whose analysis the engine's arrays hold, as the bytes of a PDF.
+bool RenderCaseReport(const ReportOptions& options, QByteArray& pdf, QString& error);
+// Writes the report of a complete result, with the saturation limit that the factor-space chart uses
+// now, to a file: replaced only once the whole report is written, and never when it is one of `inputs`
+// (the case's file). False with a German message naming the file.
+bool WriteCaseReport(const QString& pdfPath, QString& error, const QStringList& inputs = {});
 
 } // namespace korva

@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -247,7 +249,7 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
                     .match(info.fileName())
                     .hasMatch())
         << info.fileName().toStdString();
-    EXPECT_EQ(QDir(CasesFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 1);
     ExpectFileHoldsState(path);
     EXPECT_EQ(CaseData->CurConcept, 2);
     EXPECT_EQ(CaseData->CurScale, 3);
@@ -281,7 +283,7 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
     // The continued case went on saving to the file it came from.
     EXPECT_EQ(CaseFilePath(), path);
-    EXPECT_EQ(QDir(CasesFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 1);
     ExpectFileHoldsState(path);
     for (int c = 1; c <= 4; ++c) {
         for (int s = 1; s <= 3; ++s) {
@@ -481,6 +483,117 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk, complete).ok);
     EXPECT_TRUE(complete);
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
+}
+
+// A second running program, which holds the lock of a case file until it ends.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& casePath) {
+        process_.start(QStringLiteral(KORVA_LOCK_HOLDER), {casePath});
+        process_.waitForReadyRead(10000);
+        answer_ = process_.readAllStandardOutput();
+    }
+    ~LockHolder() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(10000);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Holds() const { return answer_ == "bereit\n"; }
+    qint64 Pid() const { return process_.processId(); }
+    // Ends it as a crash would, leaving its lock file behind.
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray answer_;
+};
+
+qint64 LockOwner(const QString& lockPath) {
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+// A case another running copy holds is neither opened nor overwritten here; once that copy is gone
+// its lock is taken over, and the lock goes with the case when another one is opened.
+TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritten) {
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(7), false);
+    const QString lockPath = path + QStringLiteral(".lock");
+    const QString other = WriteCase(QStringLiteral("anders.sed"), MakeCase(12), true);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    LockHolder holder(path);
+    ASSERT_TRUE(holder.Holds());
+    const QString elsewhere = QStringLiteral("Der Fall „fall.sed“ ist bereits in einem anderen laufenden Korva "
+                                             "geöffnet (Prozess %1 auf dem Rechner")
+                                  .arg(holder.Pid());
+    const responce before = *CaseData;
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), nullptr);
+    ASSERT_EQ(responder_.messages.size(), 1);
+    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
+    EXPECT_TRUE(responder_.messages[0].text.contains(lockPath));
+    EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+    EXPECT_TRUE(SameCase(*CaseData, before));
+    EXPECT_TRUE(CaseFilePath().isEmpty());
+
+    // "Fall speichern" of another case does not replace it either.
+    main_->OpenCaseFile(other);
+    EXPECT_EQ(LockOwner(other + QStringLiteral(".lock")), QCoreApplication::applicationPid());
+    responder_.messages.clear();
+    responder_.paths.push_back(path);
+    main_->SaveAction->trigger();
+    ASSERT_EQ(responder_.messages.size(), 1);
+    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+
+    // The other copy crashes: its lock is left behind, and taken over.
+    holder.Kill();
+    ASSERT_TRUE(QFile::exists(lockPath));
+    responder_.messages.clear();
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
+    EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join(" | ").toStdString();
+    EXPECT_EQ(CaseFilePath(), path);
+    EXPECT_EQ(LockOwner(lockPath), QCoreApplication::applicationPid());
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral(".lock")));
+    // Opening it again here is no conflict with itself.
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
+    EXPECT_TRUE(responder_.messages.isEmpty());
+
+    // The end of the program gives the lock up.
+    ResetCaseSession();
+    EXPECT_FALSE(QFile::exists(lockPath));
+}
+
+// The lock lies beside the file itself, whatever name the case was opened by, and a new case's file
+// in the cases folder is locked from its first answer on.
+TEST_F(CaseSessionTest, TheLockLiesBesideTheRealFileAndNewCasesAreLockedFromTheStart) {
+    RunNewCase(5);
+    const QString autosaved = CaseFilePath();
+    EXPECT_EQ(LockOwner(autosaved + QStringLiteral(".lock")), QCoreApplication::applicationPid());
+    EXPECT_FALSE(LockHolder(autosaved).Holds());
+
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true);
+    const QString link = files_.filePath(QStringLiteral("verknuepfung.sed"));
+    ASSERT_TRUE(QFile::link(path, link));
+    main_->OpenCaseFile(link);
+    EXPECT_EQ(CaseFilePath(), link);
+    EXPECT_EQ(LockOwner(path + QStringLiteral(".lock")), QCoreApplication::applicationPid());
+    EXPECT_FALSE(QFile::exists(link + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFile::exists(autosaved + QStringLiteral(".lock")));
+    EXPECT_FALSE(LockHolder(path).Holds()); // another program, by the other name
 }
 
 } // namespace

@@ -125,6 +125,25 @@ TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
     EXPECT_FALSE(QFile::exists(Path("x.csv")));
 }
 
+// What the windows warn of when they open a case, the command line says on stderr; the status stays.
+TEST_F(CaseCliTest, WarningsOfTheWindowsGoToStderr) {
+    responce r = TrickyCase(25);
+    r.Name = std::string(41, 'N');
+    r.TestDate = "01.02.2025 10:00";
+    const QString fall = WriteCase("lang\x1b.sed", r, true);
+    const std::string warnings = "korva: " + Path("lang\\x1b.sed").toStdString() +
+                                 ": Name ist länger als 40 Zeichen.\n"
+                                 "korva: " +
+                                 Path("lang\\x1b.sed").toStdString() + ": Testdatum ist länger als 10 Zeichen.\n";
+    for (const char* command : {"analyse", "export"}) {
+        SCOPED_TRACE(command);
+        const CliResult result = RunCli({command, fall});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(result.out.empty());
+        EXPECT_EQ(result.err, warnings);
+    }
+}
+
 TEST_F(CaseCliTest, TheProgramExportsWithoutAnyDisplay) {
     const QString fall = WriteCase("fall.sed", TrickyCase(25), true);
     QProcess process;

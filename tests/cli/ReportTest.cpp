@@ -2,8 +2,10 @@
 // pdftotext, the 40 x 40 case that must fit on its pages, and the main window's report command.
 #include "views/Report.h"
 #include "analysis/Fanal.h"
+#include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "cli/Cli.h"
 #include "cli/ReportCommand.h"
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
@@ -11,9 +13,13 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/SplitScale.h"
+#include "views/FAForm.h"
+#include "views/FasGeometry.h"
+#include "views/StringGrid.h"
 #include "views/fasForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -102,10 +108,6 @@ std::vector<Word> Words(const QString& pdf) {
         }
     }
     return words;
-}
-
-QString Fixed(double v, int decimals) {
-    return Q(FormatFixed(v, decimals));
 }
 
 // The shipped example as a complete case of a participant.
@@ -223,36 +225,38 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
     const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
     const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
+    const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
     EXPECT_EQ(factors, 1);
     EXPECT_LE(factors, correlations);
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
     EXPECT_EQ(answers, pages);
+    EXPECT_EQ(statistics, pages);
 
     Analyse(r);
     const QString factorPages = PageText(pdf, factors, correlations);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        EXPECT_TRUE(factorPages.contains(Fixed(Fanal::Eigenvalues[k], 2))) << k;
+        EXPECT_TRUE(factorPages.contains(FixedText(Fanal::Eigenvalues[k], 2))) << k;
     }
     const QString scorePages = PageText(pdf, scores, profile - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(Q(r.ConceptNames[c]), Fixed(Fanal::FactorScores[c][1], 4),
-                                     Fixed(Fanal::FactorScores[c][2], 4), Fixed(Fanal::FactorScores[c][3], 4));
+                                .arg(Q(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
+                                     FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
         QString loadings = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            loadings += QLatin1Char(' ') + Fixed(Fanal::Loadings[f][s], 4);
+            loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
         QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
-            correlationRow += QLatin1Char(' ') + Fixed(Fanal::RFull[s][j], 2);
+            correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 
@@ -269,6 +273,130 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
         }
         EXPECT_TRUE(answerPages.contains(row)) << row.toStdString();
     }
+}
+
+// One rule for every number: the tables window, `korva analyse` and the report show the example case's
+// numbers alike, and a number that rounds to zero has no minus sign (r = -0.0049 between scales 5
+// and 6 is "0.00").
+TEST_F(ReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
+    const QString path = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
+    bool complete = false;
+    ASSERT_TRUE(io::ReadCaseFile(path, *CaseData, complete).ok);
+    CaseComplete = complete;
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    ASSERT_LT(Fanal::RFull[5][6], 0.0);
+    ASSERT_GT(Fanal::RFull[5][6], -0.005);
+    const responce& r = *CaseData;
+
+    // The rows of the window's two views, each as the name and its numbers.
+    platform::SetScreenSizeOverride(QSize(1920, 1080));
+    auto form = std::make_unique<TFAForm>();
+    FAForm = form.get();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto rows = [&form](int firstRow, int firstColumn) {
+        const StringGrid* g = form->FASkalenGrid;
+        QStringList texts;
+        for (int row = firstRow; row < g->rowCount(); ++row) {
+            QString text = g->Cell(0, row);
+            for (int column = firstColumn; column < g->columnCount(); ++column) {
+                text += QLatin1Char(' ') + g->Cell(column, row);
+            }
+            texts << text;
+        }
+        return texts;
+    };
+    form->ShowFaktorMatrix();
+    QStringList eigenvalues;
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        eigenvalues << form->FASkalenGrid->Cell(k, 1);
+    }
+    const QStringList loadings = rows(3, 1);
+    form->ShowKorrMatrix();
+    const QStringList correlations = rows(1, 1);
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 5), QStringLiteral("0.00"));
+    FAForm = nullptr;
+    form.reset();
+    platform::SetScreenSizeOverride(std::nullopt);
+    ASSERT_EQ(loadings.size(), r.ScaleCount);
+    ASSERT_EQ(correlations.size(), r.ScaleCount);
+
+    std::string cliOut;
+    std::string cliErr;
+    ASSERT_EQ(cli::Execute({QStringLiteral("analyse"), path}, cliOut, cliErr), 0) << cliErr;
+    const QString cli = Q(cliOut).simplified();
+    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
+    ASSERT_EQ(Report({path, QStringLiteral("-o"), pdf}), 0) << err_;
+    const QString report = PageText(pdf);
+
+    EXPECT_TRUE(cli.contains(eigenvalues.join(QLatin1Char(' '))));
+    EXPECT_TRUE(report.contains(eigenvalues.join(QLatin1Char(' '))));
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString loadingRow = loadings[s - 1];
+        EXPECT_TRUE(cli.contains(loadingRow)) << loadingRow.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(loadingRow))) << loadingRow.toStdString();
+        const QString correlationRow = correlations[s - 1];
+        EXPECT_TRUE(cli.contains(correlationRow)) << correlationRow.toStdString();
+        EXPECT_TRUE(report.contains(correlationRow)) << correlationRow.toStdString();
+    }
+    // The scales' means and standard deviations, and the scores, which the window only draws: the
+    // command line and the report agree.
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString stats = QStringLiteral("%1 %2 %3")
+                                  .arg(Q(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
+                                       FixedText(Fanal::ScaleStats[s].sd, 2));
+        EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
+    }
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        QString scores = Q(r.ConceptNames[c]);
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
+        }
+        EXPECT_TRUE(cli.contains(scores)) << scores.toStdString();
+        EXPECT_TRUE(report.contains(scores)) << scores.toStdString();
+    }
+    static const QRegularExpression negativeZero(QStringLiteral("-0\\.0+(?![0-9])"));
+    EXPECT_FALSE(cli.contains(negativeZero));
+    EXPECT_FALSE(report.contains(negativeZero));
+    EXPECT_FALSE(correlations.join(QLatin1Char(' ')).contains(negativeZero));
+}
+
+// The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
+// page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
+// clear of the pole labels at the end of factor 1.
+TEST_F(ReportTest, FactorSpaceChartHasTheWindowsProportions) {
+    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
+    ASSERT_EQ(Report({QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), QStringLiteral("-o"), pdf}), 0)
+        << err_;
+    const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const auto word = [&](const QString& text) {
+        for (const Word& w : Words(pdf)) {
+            if (w.page == page && w.text == text) {
+                return w;
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not on page " << page;
+        return Word{};
+    };
+    // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
+    const Word lustig = word(QStringLiteral("LUSTIG"));
+    const Word traurig = word(QStringLiteral("TRAURIG"));
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
+    const double windowDistance =
+        FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
+    QFont times(QStringLiteral("Times New Roman"));
+    times.setPointSize(8);
+    QImage screen(1, 1, QImage::Format_RGB32); // 96 dots per inch, as the window's surface
+    const double windowWidth = QFontMetricsF(times, &screen).horizontalAdvance(QStringLiteral("LUSTIG"));
+    const double pageRatio = (lustig.xMax - lustig.xMin) / (traurig.xMin - lustig.xMin);
+    EXPECT_NEAR(pageRatio / (windowWidth / windowDistance), 1.0, 0.1);
+
+    const Word krankheit = word(QStringLiteral("KRANKHEIT"));
+    const Word pessimistisch = word(QStringLiteral("PESSIMISTISCH"));
+    EXPECT_TRUE(krankheit.yMin >= pessimistisch.yMax || krankheit.xMin >= pessimistisch.xMax);
+    word(QStringLiteral("MUTTER"));
 }
 
 TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
@@ -294,6 +422,15 @@ TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
             EXPECT_TRUE(all.contains(word)) << word.toStdString();
         }
     }
+    // The loadings start on page 1 under the eigenvalue chart and go on on page 2 under the repeated
+    // header.
+    EXPECT_TRUE(PageText(pdf, 1, 1).contains(QStringLiteral("1. LINKS01-RECHTS01")));
+    const QString second = PageText(pdf, 2, 2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")))
+        << second.left(200).toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Skalen 1. Faktor 2. Faktor 3. Faktor 4. Faktor 5. Faktor h^2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("40. LINKS40-RECHTS40")));
+
     // Every correlation and every answer is in one of the column blocks.
     EXPECT_GE(all.count(QStringLiteral("1.00")), MaxScales);
     EXPECT_TRUE(all.contains(QStringLiteral("Korrelationen, Spalten 1 bis")));
@@ -309,6 +446,44 @@ TEST_F(ReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
         EXPECT_LE(w.xMax, w.pageWidth - Edge) << w.page << " " << w.text.toStdString();
         EXPECT_GE(w.yMin, Edge) << w.page << " " << w.text.toStdString();
         EXPECT_LE(w.yMax, w.pageHeight - Edge) << w.page << " " << w.text.toStdString();
+    }
+}
+
+// Texts of several kilobytes: wrapped, a table row taller than a page continued on the next page
+// under the repeated header, every word kept and every word of the tables inside its page.
+TEST_F(ReportTest, LongTextsContinueOnFurtherPages) {
+    responce r = ExampleCase();
+    const auto words = [](const QString& stem, int count) {
+        QStringList list;
+        for (int k = 1; k <= count; ++k) {
+            list << QStringLiteral("%1%2").arg(stem).arg(k, 4, 10, QLatin1Char('0'));
+        }
+        return list;
+    };
+    const QStringList name = words(QStringLiteral("Name"), 400);
+    const QStringList left = words(QStringLiteral("Links"), 600);
+    const QStringList right = words(QStringLiteral("Rechts"), 600);
+    r.Name = name.join(QLatin1Char(' ')).toStdString();
+    r.ScaleNames[1] = (left.join(QLatin1Char(' ')) + QLatin1Char('-') + right.join(QLatin1Char(' '))).toStdString();
+    const QString pdf = dir_.filePath(QStringLiteral("lang.pdf"));
+    ASSERT_EQ(Report({SaveCase(r, QStringLiteral("lang.sed")), QStringLiteral("-o"), pdf}), 0) << err_;
+
+    const QString all = PageText(pdf);
+    for (const QString& w : name + left + right) {
+        ASSERT_TRUE(all.contains(w)) << w.toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")));
+
+    // The charts cut labels that long at their edges; the tables and texts keep to the page.
+    const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    constexpr double Edge = 24.0; // points
+    for (const Word& w : Words(pdf)) {
+        if (w.page != space && w.page != profile) {
+            EXPECT_TRUE(w.xMin >= Edge && w.xMax <= w.pageWidth - Edge && w.yMin >= Edge &&
+                        w.yMax <= w.pageHeight - Edge)
+                << w.page << " " << w.text.toStdString();
+        }
     }
 }
 
@@ -335,7 +510,12 @@ TEST_F(ReportTest, SingularCaseIsReportedWithoutFactorScores) {
     EXPECT_NE(err_.find("singulär"), std::string::npos) << err_;
     EXPECT_NE(out_.find("singulaer.pdf"), std::string::npos) << out_;
     const QString all = PageText(pdf);
-    EXPECT_TRUE(all.contains(QStringLiteral("lassen sich für diesen Fall nicht ermitteln")));
+    // The reason once, followed by what is missing.
+    const QString reason = Q(Fanal::StatusMessage(Fanal::AnalysisStatus::Singular));
+    EXPECT_EQ(all.count(QStringLiteral("nicht ermitteln")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(reason + QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte "
+                                                     "fehlen daher.")))
+        << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Korrelationsmatrix")));
     EXPECT_TRUE(all.contains(QStringLiteral("Profil")));
     EXPECT_FALSE(all.contains(QStringLiteral("Die geschätzten Werte")));
@@ -393,12 +573,20 @@ TEST_F(ReportTest, ProgramWritesTheReportWithoutAnyDisplay) {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // As under root, cron or CI: no runtime folder. The program's own one goes again at its end.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temp = dir_.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    env.insert(QStringLiteral("TMPDIR"), temp);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVA_EXECUTABLE),
             {QStringLiteral("report"), SaveCase(ExampleCase(), QStringLiteral("anna.sed")), QStringLiteral("-o"), pdf});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // Success prints nothing on stderr.
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
     EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+    EXPECT_TRUE(QDir(temp).isEmpty());
 }
 
 // The main window's command: refused without results, else the report goes where the save dialog
@@ -426,8 +614,18 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     ASSERT_EQ(responder.files.size(), 1);
     EXPECT_TRUE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
+    // A case without a file of its own: the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(responder.files[0].suggested).absolutePath(),
+              QFileInfo(documents.isEmpty() ? QDir::homePath() : documents).absoluteFilePath());
     EXPECT_TRUE(responder.files[0].suggested.endsWith(QStringLiteral(".pdf")));
-    EXPECT_TRUE(responder.messages.isEmpty());
+    // Afterwards a message says where the report is.
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, platform::MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text,
+              QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+                  .arg(QDir::toNativeSeparators(dir_.filePath(QStringLiteral("bericht.pdf")))));
+    responder.messages.clear();
     const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
@@ -440,6 +638,14 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, platform::MessageType::Warning);
     EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
+
+    // A case opened from a file: the report is proposed beside it, named after it.
+    QString refusal;
+    ASSERT_TRUE(CaseOpened(dir_.filePath(QStringLiteral("anna.sed")), refusal)) << refusal.toStdString();
+    responder.paths = {QString()};
+    window->ReportAction->trigger();
+    EXPECT_EQ(responder.files.back().suggested, dir_.filePath(QStringLiteral("anna.pdf")));
+    ResetCaseSession();
 
     window.reset();
     platform::SetScreenSizeOverride(std::nullopt);

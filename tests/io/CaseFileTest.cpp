@@ -133,12 +133,24 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
     QJsonArray shortRow = ratings;
     shortRow[0] = QJsonArray{1, 2};
 
+    QByteArray hugeVersion = Bytes(good);
+    hugeVersion.replace("\"version\": 1", "\"version\": 9223372036854775807");
     const struct {
         const char* what;
         QByteArray bytes;
+        const char* says = nullptr; // a part of the message, where it matters
     } cases[] = {
         {"empty", QByteArray()},
-        {"truncated", CaseToJson(Interrupted(), false).left(60)},
+        // Qt's parser speaks English; the message names the place in German instead.
+        {"truncated", CaseToJson(Interrupted(), false).left(60),
+         "(Zeile 4, Zeichen 5: Ein Objekt wird nicht mit „}“ geschlossen)"},
+        {"huge version", hugeVersion, "(Format 9223372036854775807)"},
+        {"escape in the name", with("name", "Anna\x1b[2J"),
+         "Das Feld „name“ (Name) enthält ein Steuerzeichen (\\x1b)."},
+        {"NUL in a scale", with("scales", QJsonArray{"A-B", QString(QChar(0)), "C-D"}),
+         "Die Skala 2 enthält ein Steuerzeichen (\\x00)."},
+        {"bell in a concept", with("concepts", QJsonArray{"MUTTER", "VA\aTER"}),
+         "Der Begriff 2 enthält ein Steuerzeichen (\\x07)."},
         {"not json", "hello"},
         {"array", "[1,2]"},
         {"wrong format", with("format", "other")},
@@ -167,6 +179,9 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
         const CaseFileResult r = ParseCaseJson(c.bytes, "kaputt.sed", record, complete);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_TRUE(r.error.contains("kaputt.sed")) << c.what << ": " << r.error.toStdString();
+        if (c.says != nullptr) {
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.error.toStdString();
+        }
         EXPECT_EQ(record.Name, "unverändert") << c.what;
         EXPECT_EQ(record.ScaleCount, 9) << c.what;
         EXPECT_TRUE(complete) << c.what;
@@ -189,9 +204,9 @@ TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
 TEST(CaseFile, MissingFileIsNamed) {
     responce read;
     bool complete = false;
-    const CaseFileResult r = ReadCaseFile("/nonexistent/dir/abc.sed", read, complete);
+    const CaseFileResult r = ReadCaseFile("/nonexistent/dir/abc\x1b]0;x\a.sed", read, complete);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("abc.sed"));
+    EXPECT_EQ(r.error, QStringLiteral("Die Datei „abc\\x1b]0;x\\x07.sed“ gibt es nicht."));
 }
 
 #ifdef Q_OS_UNIX
@@ -218,10 +233,13 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(error.contains("fall.sed")) << error.toStdString();
+    // The system's reason, in German (Qt would say "Unknown error" after the failed flush).
+    EXPECT_EQ(error.toStdString(), "Der Fall lässt sich nicht unter „" + path.toStdString() +
+                                       "“ speichern: Die Datei würde größer, als das System erlaubt.");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"fall.sed"}); // no temporary left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"fall.sed"}); // no temporary left behind
 }
 #endif
 

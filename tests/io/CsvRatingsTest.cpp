@@ -137,6 +137,15 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
          "getrennt durch Komma, Semikolon oder Tabulator."},
         {"empty scale text", "B,A-B,,E-F\nX,1,2,3\n", ", Zeile 1: Die Skala 2 (Spalte 3) hat keinen Text."},
         {"empty concept text", "B,A-B,C-D,E-F\n,1,2,3\n", ", Zeile 2: Der Begriff in Spalte 1 hat keinen Text."},
+        // Control characters: tab and line breaks in quoted texts are text, the others are refused.
+        {"escape in a scale", "B,A-B,C\x1b[2J-D,E-F\nX,1,2,3\n",
+         ", Zeile 1: Die Skala 2 (Spalte 3) enthält ein Steuerzeichen (\\x1b)."},
+        {"NUL in a concept", "B,A-B,C-D,E-F\nX,1,2,3\n\"Y\nZ" + std::string(1, '\0') + "\",1,2,3\n",
+         ", Zeile 3: Der Begriff in Spalte 1 enthält ein Steuerzeichen (\\x00)."},
+        {"bell in the first cell", "B\a,A-B,C-D,E-F\nX,1,2,3\n",
+         ", Zeile 1: Die erste Zelle enthält ein Steuerzeichen (\\x07)."},
+        {"escape in a value is shown escaped", "B,A-B,C-D,E-F\nX,1,\x1b,3\n",
+         ", Zeile 2: Der Wert „\\x1b“ für Skala 2 (Spalte 3) ist keine ganze Zahl von 0 bis 100."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +192,10 @@ TEST(CsvRatings, FilesThatCannotBeRead) {
 
     EXPECT_FALSE(ReadRatingsCsv(dir.path(), record, error));
     EXPECT_EQ(error, dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
+
+    // A name with control characters is shown escaped.
+    EXPECT_FALSE(ReadRatingsCsv(dir.filePath(QStringLiteral("a\x1b[31mb.csv")), record, error));
+    EXPECT_EQ(error, dir.filePath(QStringLiteral("a\\x1b[31mb.csv: Die Datei gibt es nicht.")));
 
     const QString big = dir.filePath(QStringLiteral("gross.csv"));
     QFile bigFile(big);

@@ -47,8 +47,10 @@ TEST_F(ListFileTest, SavedListLoadsBackUnchanged) {
 TEST_F(ListFileTest, SavingReplacesAnOldFileAndKeepsEachEntryOnOneLine) {
     QString error;
     const QString path = Write(QStringLiteral("alt.BEG"), "ALT1\nALT2\nALT3\n");
-    ASSERT_TRUE(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NEU")}, error));
-    EXPECT_EQ(Read(path), QByteArray("ZWEI ZEILEN\nNEU\n"));
+    // Other control characters become blanks too, so that the file loads back.
+    ASSERT_TRUE(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NE\x1bU\tX")}, error));
+    EXPECT_EQ(Read(path), QByteArray("ZWEI ZEILEN\nNE U\tX\n"));
+    EXPECT_TRUE(LoadList(path).ok);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.BEG")}); // no leftovers
 }
 
@@ -105,6 +107,8 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
          QStringLiteral("keine Textdatei")},
         {Write(QStringLiteral("leer.SKA"), "\r\n\n"), QStringLiteral("keine Einträge")},
         {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
+        {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
+         QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b).")},
     };
     for (const auto& [path, why] : cases) {
         const ListLoadResult loaded = LoadList(path);

@@ -153,6 +153,32 @@ TEST(Canvas, TahomaHasTheMetricsTheLayoutsExpect) {
     EXPECT_EQ(b.canvas.TextHeight("SCHÖN"), 42);
 }
 
+TEST(Canvas, ClipRectCutsWhatLiesOutsideInTheTransformsCoordinates) {
+    Board b;
+    b.canvas.SetTransform(QTransform(2, 0, 0, 2, 4, 2)); // a drawing at twice its size, shifted
+    b.canvas.SetClipRect(QRectF(0, 0, 5, 5));            // the device's (4, 2) to (14, 12)
+    // Each step fills the same rectangle; a flush between them keeps the clip, a null one lifts it.
+    const struct {
+        QColor brush;
+        bool lift;
+        QPoint inside, outside;
+        QColor outsideColor;
+    } steps[] = {
+        {Qt::blue, false, {13, 11}, {14, 5}, Qt::white},
+        {Qt::red, false, {4, 2}, {8, 12}, Qt::white},
+        {Qt::green, true, {4, 2}, {20, 5}, Qt::green},
+    };
+    for (const auto& step : steps) {
+        if (step.lift) {
+            b.canvas.SetClipRect(QRectF());
+        }
+        b.canvas.SetBrushColor(step.brush);
+        b.canvas.FillRect(0, 0, 15, 12);
+        EXPECT_EQ(b.at(step.inside.x(), step.inside.y()), step.brush);
+        EXPECT_EQ(b.at(step.outside.x(), step.outside.y()), step.outsideColor);
+    }
+}
+
 TEST(Canvas, CopyRectStretchesPixels) {
     Board src;
     src.canvas.SetBrushColor(Qt::blue);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up of Korva against a bare Qt Widgets window in the same X server (Xvfb, 1920 x 1080): the
+# time from starting the process to its first mapped window, and its memory once it has settled (1 s
+# after the map). Runs the two alternately, RUNS times each (default 10), and prints medians and ratios.
+#   bench/startup.sh [RUNS] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-10}"
+build="${2:-build/default}"
+watch="$build/bench/map_watch"
+bare="$build/bench/bare_window"
+korva="$build/src/korva"
+for f in "$watch" "$bare" "$korva"; do
+    [ -x "$f" ] || { echo "startup.sh: $f is missing; build first (scripts/build default)" >&2; exit 1; }
+done
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+export HOME="$runtime/home"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+# A display number nobody else uses.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$runtime"' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# One warm-up each, so that both start from a filled file cache.
+"$watch" 200 "$bare" >/dev/null
+"$watch" 200 "$korva" >/dev/null
+
+: >"$runtime/bare" ; : >"$runtime/korva"
+for _ in $(seq "$runs"); do
+    "$watch" 1000 "$bare" >>"$runtime/bare"
+    "$watch" 1000 "$korva" >>"$runtime/korva"
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+col() { awk -v c="$2" '{print $c}' "$1" | median; }
+bt=$(col "$runtime/bare" 1); kt=$(col "$runtime/korva" 1)
+br=$(col "$runtime/bare" 2); kr=$(col "$runtime/korva" 2)
+bp=$(col "$runtime/bare" 3); kp=$(col "$runtime/korva" 3)
+row() { awk -v n="$1" -v b="$2" -v k="$3" -v d="$4" 'BEGIN {printf "%-28s %12.1f %12.1f %8.2f\n", n, b / d, k / d, k / b}'; }
+printf '%-28s %12s %12s %8s\n' "median of $runs runs" "bare Qt" "Korva" "ratio"
+row "first window mapped (ms)" "$bt" "$kt" 1
+row "resident memory (MB)" "$br" "$kr" 1024
+row "proportional memory (MB)" "$bp" "$kp" 1024

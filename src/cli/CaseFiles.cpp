@@ -1,0 +1,80 @@
+#include "cli/CaseFiles.h"
+
+#include "cli/CommandOptions.h"
+#include "study/CaseListing.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korva::cli {
+
+namespace {
+
+bool ExpandCaseFolders(const QStringList& arguments, QStringList& files, std::string& err) {
+    bool ok = true;
+    for (const QString& argument : arguments) {
+        if (!QFileInfo(argument).isDir()) {
+            files << argument;
+            continue;
+        }
+        const QStringList inFolder = study::CaseFilesInFolder(argument);
+        if (inFolder.isEmpty()) {
+            err +=
+                "korva: Im Ordner „" + Shown(QDir::toNativeSeparators(argument)) + "“ liegt keine Falldatei (*.sed).\n";
+            ok = false;
+        }
+        files << inFolder;
+    }
+    return ok;
+}
+
+bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, std::string& err) {
+    bool ok = true;
+    cases.reserve(cases.size() + static_cast<std::size_t>(files.size()));
+    for (const QString& file : files) {
+        QString error;
+        QStringList warnings;
+        if (!study::ReadStudyCase(file, cases.emplace_back(), error, &warnings)) {
+            cases.pop_back();
+            err += "korva: " + error.toStdString() + '\n';
+            ok = false;
+        }
+        AddWarnings(file, warnings, err);
+    }
+    return ok;
+}
+
+} // namespace
+
+bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases,
+                    std::string& err) {
+    const bool expanded = ExpandCaseFolders(given, files, err);
+    const bool read = ReadCases(files, cases, err); // every file that cannot be read is named at once
+    return expanded && read;
+}
+
+bool ReadMatchedCases(const char* command, const QStringList& given, QStringList& files,
+                      std::vector<study::StudyCase>& cases, study::CaseMatch& match, std::string& err) {
+    if (!ReadGivenCases(given, files, cases, err)) {
+        return false;
+    }
+    QString error;
+    if (!study::MatchCases(cases, match, error)) {
+        err += std::string("korva ") + command + ": " + error.toStdString() + '\n';
+        return false;
+    }
+    return true;
+}
+
+std::string LeftOutNote(const study::CaseMatch& match) {
+    if (match.leftOut.empty()) {
+        return std::string();
+    }
+    std::string names;
+    for (const std::string& name : match.leftOut) {
+        names += (names.empty() ? "„" : ", „") + name + "“";
+    }
+    return "Nicht in allen Fällen und daher ausgelassen: " + names + ".\n";
+}
+
+} // namespace korva::cli

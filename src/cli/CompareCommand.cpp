@@ -1,0 +1,167 @@
+#include "cli/CompareCommand.h"
+
+#include "cli/AnalyseCommand.h"
+#include "cli/CaseFiles.h"
+#include "cli/CommandOptions.h"
+#include "cli/TextTable.h"
+#include "io/NumberText.h"
+#include "study/Comparison.h"
+#include "study/ComparisonJson.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace korva::cli {
+
+namespace {
+
+const char* const Usage = "Aufruf: korva compare FALL.sed FALL.sed... [--json]\n";
+
+std::string Number(double value) {
+    return FormatFixed(value, 2);
+}
+
+std::string Pair(const study::Comparison::Pair& pair) {
+    return std::to_string(pair.a) + " – " + std::to_string(pair.b);
+}
+
+std::string CasesText(std::span<const study::StudyCase> cases) {
+    TextTable table(5);
+    table.AddRow({"Nr.", "Datei", "Name", "Geburtsdatum", "Testdatum"});
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const responce& r = cases[k].record;
+        table.AddRow({std::to_string(k + 1), QFileInfo(cases[k].file).fileName().toStdString(), r.Name, r.BirthDate,
+                      r.TestDate});
+    }
+    return "Fälle\n\n" + table.Render();
+}
+
+std::string MeansText(const study::Comparison& comparison) {
+    const study::CaseMatch& match = comparison.match;
+    std::string out = "\nMittelwerte und Standardabweichungen\n";
+    for (int i = 1; i <= match.ConceptCount(); ++i) {
+        TextTable table;
+        table.AddRow({"Skalen", "Mittelwert", "Standardabweichung"});
+        for (int s = 1; s <= match.ScaleCount(); ++s) {
+            table.AddRow({match.scales[static_cast<std::size_t>(s - 1)], Number(comparison.Mean(i, s)),
+                          Number(comparison.Sd(i, s))});
+        }
+        out += "\n" + match.concepts[static_cast<std::size_t>(i - 1)] + "\n\n" + table.Render();
+    }
+    return out;
+}
+
+std::string DistancesText(const study::Comparison& comparison) {
+    const study::CaseMatch& match = comparison.match;
+    TextTable table;
+    if (comparison.caseCount == 2) {
+        // A pre/post pair: the concepts that moved most come first.
+        const study::Comparison::Pair& pair = comparison.distances.front();
+        table.AddRow({"Begriffe", "D"});
+        for (const int i : study::ConceptsByDistance(pair)) {
+            table.AddRow({match.concepts[static_cast<std::size_t>(i - 1)],
+                          Number(pair.perConcept[static_cast<std::size_t>(i - 1)])});
+        }
+        table.AddRow({"Alle Begriffe", Number(pair.total)});
+        return "\nAbstände D zwischen Fall 1 und Fall 2, der größte zuerst\n\n" + table.Render();
+    }
+    // Every pair of many cases: hundreds of thousands of rows, so they are written straight out in
+    // columns as wide as their heading or the widest distance (no D exceeds 100 x √(40 x 40) = 4000.00).
+    std::vector<std::string> header{"Fälle", "Alle Begriffe"};
+    header.insert(header.end(), match.concepts.begin(), match.concepts.end());
+    const std::string widest = Pair({comparison.caseCount, comparison.caseCount, {}, 0});
+    std::vector<std::size_t> widths;
+    for (const std::string& cell : header) {
+        widths.push_back(std::max(TextWidth(cell), widths.empty() ? TextWidth(widest) : Number(4000).size()));
+    }
+    std::string out = "\nAbstände D je Paar von Fällen\n\n";
+    out.reserve(comparison.distances.size() * std::accumulate(widths.begin(), widths.end(), widths.size() * 2));
+    auto cell = [&out, &widths](std::size_t k, const std::string& text) {
+        const std::size_t padding = widths[k] - TextWidth(text);
+        if (k == 0) {
+            out += text;
+            out.append(padding, ' ');
+        } else {
+            out.append(padding + 2, ' ');
+            out += text;
+        }
+    };
+    for (std::size_t k = 0; k < header.size(); ++k) {
+        cell(k, header[k]);
+    }
+    for (const study::Comparison::Pair& pair : comparison.distances) {
+        out += '\n';
+        cell(0, Pair(pair));
+        cell(1, Number(pair.total));
+        for (std::size_t i = 0; i < pair.perConcept.size(); ++i) {
+            cell(i + 2, Number(pair.perConcept[i]));
+        }
+    }
+    out += '\n';
+    return out;
+}
+
+} // namespace
+
+std::string CompareHelp() {
+    return std::string(Usage) +
+           "\n"
+           "Vergleicht abgeschlossene Fälle mit denselben Skalen: je Begriff und Skala den Mittelwert und die\n"
+           "Standardabweichung (Teiler n - 1) der Antworten, und für jedes Paar von Fällen den Abstand\n"
+           "D = Wurzel aus der Summe der quadrierten Differenzen über die Skalen, je Begriff und über alle\n"
+           "Begriffe. Bei zwei Fällen stehen die Begriffe nach ihrem Abstand, der größte zuerst.\n"
+           "\n"
+           "Argumente:\n"
+           "  FALL.sed     zwei oder mehr Falldateien, alle Antworten gegeben, dieselben Skalen in derselben\n"
+           "               Reihenfolge. Ein Ordner steht für seine Falldateien (*.sed), nach Namen geordnet.\n"
+           "               Begriffe werden über ihren Text zugeordnet; Begriffe, die nicht in allen Fällen\n"
+           "               vorkommen, bleiben außen vor und werden genannt.\n"
+           "\n"
+           "Optionen:\n"
+           "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
+           "  -h, --help   Zeigt diese Hilfe.\n"
+           "\n"
+           "Exit-Status:\n"
+           "  0  der Vergleich ist ausgegeben\n"
+           "  1  weniger als zwei Fälle, ein Fall lässt sich nicht lesen oder ist nicht abgeschlossen, die\n"
+           "     Skalen weichen ab, oder kein Begriff kommt in allen Fällen vor (Meldung auf stderr)\n";
+}
+
+int RunCompare(const QStringList& arguments, std::string& out, std::string& err) {
+    static const FileCommand command{
+        "compare", "FALL",     "„korva compare --help“ zeigt den Aufruf.\n", "Es fehlen die Fälle. ", "",
+        Usage,     CompareHelp};
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    parser.addOption(jsonOption);
+    int exitStatus = ExitComplete;
+    const std::optional<QStringList> given = ParseFilesCommand(parser, command, arguments, out, err, exitStatus);
+    if (!given) {
+        return exitStatus;
+    }
+    QStringList files;
+    std::vector<study::StudyCase> cases;
+    study::CaseMatch match;
+    if (!ReadMatchedCases("compare", *given, files, cases, match, err)) {
+        return ExitFailure;
+    }
+    const study::Comparison comparison = study::CompareCases(cases, std::move(match));
+    if (parser.isSet(jsonOption)) {
+        study::AppendComparisonJson(out, cases, comparison);
+        const std::string note = LeftOutNote(comparison.match);
+        err += note.empty() ? note : "korva compare: " + note;
+        return ExitComplete;
+    }
+    out += CasesText(cases);
+    if (!comparison.match.leftOut.empty()) {
+        out += "\n" + LeftOutNote(comparison.match);
+    }
+    out += MeansText(comparison);
+    out += DistancesText(comparison);
+    return ExitComplete;
+}
+
+} // namespace korva::cli

@@ -1,0 +1,112 @@
+#include "io/CaseLock.h"
+
+#include "io/FileAccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace korva::io {
+
+namespace {
+
+std::unique_ptr<QLockFile> MakeLock(const QString& lockPath) {
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Only a dead holder makes a lock stale: a case may stay open for hours.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// `consequence` says what is not done, so that the other program keeps every answer.
+QString Refusal(const QString& casePath, const QLockFile& lock, const QString& lockPath, const QString& consequence) {
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    QString holder;
+    if (lock.getLockInfo(&pid, &host, &app)) {
+        holder = QStringLiteral(" (Prozess %1 auf dem Rechner „%2“)").arg(pid).arg(EscapeControls(host));
+    }
+    return QStringLiteral("Der Fall „%1“ ist bereits in einem anderen laufenden Korva geöffnet%2. %3\n"
+                          "Läuft dort kein Korva mehr, löschen Sie die Datei „%4“.")
+        .arg(EscapeControls(QFileInfo(casePath).fileName()), holder, consequence,
+             EscapeControls(QDir::toNativeSeparators(lockPath)));
+}
+
+// Whether the lock at `lockPath` is held by a running program other than this one; the lock file is
+// left as it was found.
+bool HeldByOther(QLockFile& lock) {
+    if (lock.tryLock(0)) {
+        return false;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return lock.error() == QLockFile::LockFailedError &&
+           !(lock.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+CaseLock::CaseLock() = default;
+
+CaseLock::~CaseLock() {
+    Release();
+}
+
+QString CaseLockPath(const QString& casePath) {
+    const QFileInfo info(casePath);
+    QString real = info.canonicalFilePath();
+    if (real.isEmpty()) { // not written yet: beside it in its folder
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        real = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    }
+    return real + QStringLiteral(".lock");
+}
+
+CaseLock::Outcome CaseLock::Acquire(const QString& casePath, QString& refusal) {
+    const QString lockPath = CaseLockPath(casePath);
+    if (lock_ && lockPath == path_) {
+        return Outcome::Locked;
+    }
+    std::unique_ptr<QLockFile> lock = MakeLock(lockPath);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError) {
+            refusal = Refusal(
+                casePath, *lock, lockPath,
+                QStringLiteral("Damit dort keine Antworten überschrieben werden, wird er hier nicht geöffnet."));
+            return Outcome::HeldElsewhere;
+        }
+        Release();
+        return Outcome::NotPossible;
+    }
+    Release();
+    lock_ = std::move(lock);
+    path_ = lockPath;
+    return Outcome::Locked;
+}
+
+void CaseLock::Release() {
+    lock_.reset(); // unlocks and removes the lock file
+    path_.clear();
+}
+
+QString CaseLock::HeldPath() const {
+    return path_;
+}
+
+bool CaseLockedElsewhere(const QString& casePath, QString& refusal) {
+    const QString lockPath = CaseLockPath(casePath);
+    if (!QFileInfo::exists(lockPath)) {
+        return false;
+    }
+    std::unique_ptr<QLockFile> lock = MakeLock(lockPath);
+    if (!HeldByOther(*lock)) {
+        return false;
+    }
+    refusal = Refusal(casePath, *lock, lockPath,
+                      QStringLiteral("Damit dort keine Antworten verloren gehen, wird die Datei hier nicht ersetzt."));
+    return true;
+}
+
+} // namespace korva::io

@@ -1,0 +1,49 @@
+#pragma once
+// Reading files that come from outside, and naming files and system errors in German messages.
+//
+// Every reader of the program goes through ReadRegularFile: a FIFO, a device, a socket or a folder is
+// refused before it is opened (after following links), so that nothing hangs in open() or reads a
+// device without end, and no more than the reader's limit plus one byte is ever read.
+
+#include <QByteArray>
+#include <QString>
+
+namespace korva::io {
+
+// `text` with every control character (C0, DEL, C1) written as \xNN, so that a file name or a text
+// from a file cannot garble a message box or the terminal.
+QString EscapeControls(const QString& text);
+
+// The first C0 control character of `text` other than tab (and other than line feed and carriage
+// return when `lineBreaksAllowed`), or -1 when there is none.
+qsizetype FindControlCharacter(const QString& text, bool lineBreaksAllowed);
+// `text` with every C0 control character but tab turned into a blank: what the program takes from its
+// own edit fields, so that it never writes a text that its readers would refuse.
+QString BlankControls(const QString& text);
+// "enthält ein Steuerzeichen (\x1b)": the end of a sentence naming a text field.
+QString ControlCharacterText(QChar ch);
+
+// A German sentence for a system error number (errno), ending in a full stop.
+QString SystemErrorText(int error);
+
+// What a path names after following links.
+enum class FileKind { Missing, Regular, Folder, Fifo, Device, Socket, Other };
+FileKind KindOfFile(const QString& path);
+// "Das ist eine benannte Pipe (FIFO), keine gewöhnliche Datei." for anything but Missing and Regular.
+QString NotRegularText(FileKind kind);
+
+struct FileRead {
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    FileKind kind = FileKind::Missing;
+    QByteArray bytes; // the whole file when Ok
+    QString reason;   // German sentence without the file's name; empty when Ok or TooLarge
+};
+
+// Reads the regular file at `path` (links followed) if it holds at most `maxBytes` bytes. Anything else
+// is refused without being opened; a file that grows past the limit while it is read is refused too.
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+// The first `count` bytes of a regular file (all of a shorter one); empty for anything else.
+QByteArray ReadFileStart(const QString& path, qint64 count);
+
+} // namespace korva::io

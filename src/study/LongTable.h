@@ -1,0 +1,36 @@
+#pragma once
+// All answers of a study in one table, one row per answered item, for statistics programs:
+//   file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,value,responseTimeMs
+// file is the case file's name without its folder; the poles are the scale cut as the rating display
+// cuts it; responseTimeMs stays empty, as no times are recorded. Comma-separated, a field quoted
+// (quotes doubled) when it holds a comma, a quote or a line break or starts or ends with a blank;
+// lines end in "\n"; UTF-8 without a byte-order mark. An interrupted case gives its answered items.
+//
+// The table is written in pieces as it is built, so that a study of any size needs no more memory
+// than its cases.
+
+#include "io/AtomicWrite.h"
+#include "study/StudyCase.h"
+
+#include <QString>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korva::study {
+
+// Takes the next piece of the table; false stops the writing.
+using TableSink = io::PieceSink;
+
+// The cases in the order given, after the header row. False when the sink refused a piece.
+bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
+
+// The table into the file at `path`, which is replaced only once the whole table is written, and never
+// when it is one of the cases' files. False with a German reason otherwise.
+bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
+
+// One field as the table writes it.
+std::string CsvField(std::string_view text);
+
+} // namespace korva::study

@@ -1,0 +1,35 @@
+#pragma once
+// One case of a study as the study functions take it: the file it came from and its record. This is
+// the one place where they meet the case-file reader and writer and the rule of which items are
+// answered, so that a change of those interfaces is made here alone.
+
+#include "analysis/CaseRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace korva::study {
+
+struct StudyCase {
+    QString file; // the path as given
+    responce record;
+};
+
+// Reads the case file at `path` into `out`; false with the reader's German message (which names the
+// file) otherwise, and `out` unchanged. `warnings` gets what the reader says about a case it read all
+// the same (a name longer than the form allows).
+bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings = nullptr);
+
+// `record` as the contents of a complete case file.
+QByteArray CompleteCaseJson(const responce& record);
+// Writes `record` as a complete case file, atomically; false with a German message naming the file.
+bool WriteCompleteCase(const QString& path, const responce& record, QString& error);
+
+// Every item answered: the progress stands one past the last concept, as the reader requires of a
+// complete case.
+bool IsComplete(const responce& record);
+bool IsAnswered(const responce& record, int conceptNo, int scaleNo);
+int AnsweredCount(const responce& record);
+
+} // namespace korva::study
