@@ -3,8 +3,11 @@
 #include "app/CaseState.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Preferences.h"
+#include "io/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,16 +33,29 @@ Session g;
 // Held while the case's file is this program's to write: opened, or given to a new case.
 io::CaseLock lock;
 
-// A file in the cases folder that no other case uses yet.
+// A file in the cases folder that no other case uses yet, named as the settings say.
 QString NewCasePath(const responce& record) {
-    const QDir folder(CasesFolder());
-    const QString name = io::CaseFileName(ToQ(record.TestDate), ToQ(record.Name), QDateTime::currentDateTime());
-    const QString stem = name.chopped(4); // without ".sed"
-    QString path = folder.filePath(name);
-    for (int n = 2; (QFileInfo::exists(path) || QFileInfo::exists(io::CaseLockPath(path))) && n < 1000; ++n) {
-        path = folder.filePath(QStringLiteral("%1-%2.sed").arg(stem).arg(n));
+    return io::NewCaseFilePath(CasesFolder(), ToQ(record.TestDate), ToQ(record.Name), QDateTime::currentDateTime(),
+                               io::NamesInFileNames());
+}
+
+// The folder of a case's file is made for it; the cases folder is made, or kept, its owner's alone
+// whatever the umask. A cases folder that cannot be closed to others still takes the case: the file
+// itself is private, and a refused save would lose the answers in a crash.
+bool MakeFolderOf(const QString& path, QString& error) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (InCasesFolder(path)) {
+        QString ignored;
+        io::MakeFolderPrivate(folder, ignored);
     }
-    return path;
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) {
+        return true;
+    }
+    error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
+                           "anlegen.")
+                .arg(io::EscapeControls(QDir::toNativeSeparators(path)),
+                     io::EscapeControls(QDir::toNativeSeparators(folder)));
+    return false;
 }
 
 bool Save(const responce& record, bool complete, QString& error) {
@@ -48,12 +64,7 @@ bool Save(const responce& record, bool complete, QString& error) {
         g.lockWanted = true;
         lock.Release(); // the previous case's file is no longer this program's to write
     }
-    const QString folder = QFileInfo(g.path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
-                               "anlegen.")
-                    .arg(io::EscapeControls(QDir::toNativeSeparators(g.path)),
-                         io::EscapeControls(QDir::toNativeSeparators(folder)));
+    if (!MakeFolderOf(g.path, error)) {
         return false;
     }
     if (g.lockWanted) {
@@ -96,6 +107,14 @@ QString CasesFolder() {
         base = QDir::home().filePath(QStringLiteral(".korva"));
     }
     return QDir(base).filePath(QStringLiteral("cases"));
+}
+
+bool InCasesFolder(const QString& path) {
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QFileInfo cases(CasesFolder());
+    const QString canonical = folder.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(folder.absoluteFilePath()) == QDir::cleanPath(cases.absoluteFilePath())
+                               : canonical == cases.canonicalFilePath();
 }
 
 QString CaseFilePath() {
@@ -174,7 +193,7 @@ QString ProposedCaseFileName() {
     if (!g.path.isEmpty()) {
         return QFileInfo(g.path).fileName();
     }
-    return io::CaseFileName(ToQ(CaseData->TestDate), ToQ(CaseData->Name), QDateTime::currentDateTime());
+    return QFileInfo(NewCasePath(*CaseData)).fileName();
 }
 
 void ResetCaseSession() {

@@ -16,8 +16,11 @@ struct responce;
 // never throws; a failure is remembered for FinishAutosave.
 void CaseAnswered() noexcept;
 
-// The folder of the autosaved cases: the application data folder, subfolder "cases".
+// The folder of the autosaved cases: the application data folder, subfolder "cases". Saving a case
+// there makes the folder its owner's alone.
 QString CasesFolder();
+// Whether the file at `path` is (or would be) in the cases folder.
+bool InCasesFolder(const QString& path);
 
 // The file of the case in CaseData: the one it was opened from or autosaved to; empty while it has
 // none.
@@ -53,8 +56,8 @@ bool CaseToSave(responce& record, bool& complete);
 // False with a German message naming the file on failure.
 bool SaveCase(const responce& record, bool complete, QString& error);
 
-// The file name proposed for the case: the name of its file, or a new one from test date, name and
-// the current time.
+// The file name proposed for the case: the name of its file, or a new one as an autosave would get
+// (io/CaseFileNames.h).
 QString ProposedCaseFileName();
 
 // Forgets everything about the case's file and saving and gives up its lock: at the end of the program,

@@ -9,6 +9,7 @@
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Preferences.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -220,6 +221,10 @@ void TSDAppForm::CreateComponents() {
     FileMenu->setFont(CommandFont());
     FileButton->setMenu(FileMenu);
     FileButton->setPopupMode(QToolButton::InstantPopup);
+    settingsSeparator_ = FileMenu->addSeparator();
+    NamesAction = new QAction(this);
+    NamesAction->setCheckable(true);
+    FileMenu->addAction(NamesAction);
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
@@ -264,7 +269,7 @@ QAction* TSDAppForm::AddFileCommand(const QString& caption, const QString& hint,
     action->setStatusTip(HintStatus(hint));
     connect(action, &QAction::triggered, this, handler);
     addAction(action); // the shortcut works while the menu is closed
-    FileMenu->addAction(action);
+    FileMenu->insertAction(settingsSeparator_, action);
     fileCommands_ << caption + QStringLiteral(": ") + keys.toString(QKeySequence::NativeText);
     SetHint(FileButton, QStringLiteral("Datei|") + fileCommands_.join(QStringLiteral(" · ")));
     return action;
@@ -302,6 +307,13 @@ void TSDAppForm::FormCreate() {
     ReportAction = AddFileCommand(QStringLiteral("Bericht (PDF)"),
                                   QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
                                   QKeySequence::Print, GlyphIcon(Glyph::Report), &TSDAppForm::ReportItemClick);
+    NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
+    const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
+                                             "unter Datum, Uhrzeit und Fallkürzel");
+    NamesAction->setToolTip(HintTooltip(namesHint));
+    NamesAction->setStatusTip(HintStatus(namesHint));
+    NamesAction->setChecked(io::NamesInFileNames());
+    connect(NamesAction, &QAction::toggled, this, [](bool on) { io::SetNamesInFileNames(on); });
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);

@@ -57,6 +57,8 @@ public:
     QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
+    // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
+    QAction* NamesAction = nullptr;
     QLabel* Label1 = nullptr;
 
     // Commands.
@@ -110,7 +112,8 @@ private:
 
     bool TaskbarFound = false; // whether a taskbar window was found (and hidden) at creation
     bool pressedOnFreeArea_ = false;
-    QStringList fileCommands_; // captions and shortcuts, for the Datei button's hint
+    QStringList fileCommands_;             // captions and shortcuts, for the Datei button's hint
+    QAction* settingsSeparator_ = nullptr; // commands go above it, settings below
     HintWatcher* hintWatcher_ = nullptr;
 };
 

@@ -28,7 +28,8 @@ bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QS
         out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return true;
     }
-    return io::WriteFileAtomically(target, bytes, reason, inputs);
+    // Every command's output holds the answers of participants: it is private like the cases.
+    return io::WriteFileAtomically(target, bytes, reason, inputs, io::Readers::OwnerOnly);
 }
 
 void AddWarnings(const QString& file, const QStringList& warnings, std::string& err) {

@@ -31,7 +31,7 @@ std::string Shown(const QString& text);
 
 // Writes the output of a command: to standard output (appended to `out`) for "-" and "/dev/stdout",
 // else to the file `target`, replaced atomically and never when it is `input` itself or not a regular
-// file. False with a German reason.
+// file. A new file is its owner's alone, as the cases are. False with a German reason.
 bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QString& input, std::string& out,
                         QString& reason);
 // The same for the output of several inputs, none of which is replaced.

@@ -17,6 +17,14 @@
 #include <QSaveFile>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#endif
+
 namespace korva::io {
 
 namespace {
@@ -79,14 +87,14 @@ bool WriteAll(int fd, std::string_view bytes, QString& reason) {
     return true;
 }
 
-// A new file named like no other in `folder`, readable and writable as the umask allows.
-int CreateTemporary(const QString& folder, QByteArray& name, QString& reason) {
+// A new file named like no other in `folder`, readable and writable as `mode` and the umask allow.
+int CreateTemporary(const QString& folder, mode_t mode, QByteArray& name, QString& reason) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = QStringLiteral("%1/.korva-%2.tmp")
                                       .arg(folder)
                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         name = QFile::encodeName(candidate);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             return fd;
         }
@@ -102,7 +110,7 @@ int CreateTemporary(const QString& folder, QByteArray& name, QString& reason) {
 }
 
 bool WriteResolved(const QString& target, const std::function<bool(const PieceSink&)>& produce,
-                   const QStringList& inputs, QString& reason) {
+                   const QStringList& inputs, Readers readers, QString& reason) {
     const QByteArray native = QFile::encodeName(target);
     struct stat st {};
     const bool exists = ::stat(native.constData(), &st) == 0;
@@ -126,12 +134,15 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
 
     const QString folder = QFileInfo(target).absolutePath();
     QByteArray temporary;
-    const int fd = CreateTemporary(folder, temporary, reason);
+    const bool privately = readers == Readers::OwnerOnly;
+    const int fd = CreateTemporary(folder, privately ? 0600 : 0666, temporary, reason);
     if (fd < 0) {
         return false;
     }
-    // The file keeps its permissions; a new one gets those of the umask.
-    bool written = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0 || Fail(reason, errno)) &&
+    // The file keeps its permissions; a new one gets those of the umask, or the owner's alone whatever
+    // the umask (which may have taken the owner's too).
+    const bool moded = exists ? ::fchmod(fd, st.st_mode & 07777) == 0 : !privately || ::fchmod(fd, 0600) == 0;
+    bool written = (moded || Fail(reason, errno)) &&
                    produce([fd, &reason](std::string_view piece) { return WriteAll(fd, piece, reason); }) &&
                    (::fsync(fd) == 0 || Fail(reason, errno));
     if (::close(fd) != 0 && written) {
@@ -149,8 +160,60 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
     return SyncFolder(QFile::encodeName(folder), reason);
 }
 #else
+#ifdef Q_OS_WIN
+// A private file is written to a temporary file that is the owner's alone from its creation on, which
+// then replaces the target; QSaveFile's temporary would take the folder's access list for a while.
+bool WriteOwnerOnly(const QString& target, const std::function<bool(const PieceSink&)>& produce, QString& reason) {
+    const std::shared_ptr<void> descriptor = OwnerOnlySecurityDescriptor(false);
+    if (!descriptor) {
+        reason = QStringLiteral("Die Zugriffsrechte der Datei lassen sich nicht festlegen.");
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
+    const QString folder = QFileInfo(target).absolutePath();
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = QDir::toNativeSeparators(QStringLiteral("%1/.korva-%2.tmp")
+                                                 .arg(folder)
+                                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+                        .toStdWString();
+        file =
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = QStringLiteral("Die Datei lässt sich nicht anlegen.");
+        return false;
+    }
+    bool written = produce([file](std::string_view piece) {
+        while (!piece.empty()) {
+            DWORD done = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
+            if (!WriteFile(file, piece.data(), chunk, &done, nullptr) || done == 0) {
+                return false;
+            }
+            piece.remove_prefix(done);
+        }
+        return true;
+    });
+    written = written && FlushFileBuffers(file);
+    CloseHandle(file);
+    const std::wstring native = QDir::toNativeSeparators(target).toStdWString();
+    if (!written ||
+        !MoveFileExW(temporary.c_str(), native.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        reason = QStringLiteral("Die Datei lässt sich nicht vollständig schreiben.");
+        return false;
+    }
+    return true;
+}
+#endif
+
 bool WriteResolved(const QString& target, const std::function<bool(const PieceSink&)>& produce,
-                   const QStringList& inputs, QString& reason) {
+                   const QStringList& inputs, Readers readers, QString& reason) {
     const QFileInfo info(target);
     if (info.exists()) {
         if (!info.isFile()) {
@@ -165,6 +228,13 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
             }
         }
     }
+#ifdef Q_OS_WIN
+    if (readers == Readers::OwnerOnly) {
+        return WriteOwnerOnly(target, produce, reason);
+    }
+#else
+    Q_UNUSED(readers);
+#endif
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = QStringLiteral("Die Datei lässt sich nicht anlegen.");
@@ -184,17 +254,18 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
 
 } // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs) {
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs,
+                         Readers readers) {
     return WriteFileAtomically(
         path,
         [&bytes](const PieceSink& sink) {
             return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         },
-        reason, inputs);
+        reason, inputs, readers);
 }
 
 bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
-                         const QStringList& inputs) {
+                         const QStringList& inputs, Readers readers) {
     if (path.isEmpty()) {
         reason = QStringLiteral("Es ist kein Dateiname angegeben.");
         return false;
@@ -203,7 +274,7 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Pie
     if (!ResolveLinks(path, target, reason)) {
         return false;
     }
-    return WriteResolved(target, produce, inputs, reason);
+    return WriteResolved(target, produce, inputs, readers, reason);
 }
 
 bool IsStandardOutputName(const QString& path) {

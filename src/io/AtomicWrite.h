@@ -8,7 +8,11 @@
 //   place, nothing is written into it);
 // - one of the files the output was made from (`inputs`) is refused, also when it is reached through a
 //   link or a second name: the resolved files are compared, not the written paths;
-// - a link is followed: the file it points to is replaced, and the link stays a link.
+// - a link is followed: the file it points to is replaced, and the link stays a link;
+// - a file that is replaced keeps its permissions; a new one gets those that `readers` asks for
+//   (io/PrivateFiles.h), already while it is being written.
+
+#include "io/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +24,8 @@
 namespace korva::io {
 
 // False with a German reason (a sentence, without the file's name) when the file was not written.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs = {});
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs = {},
+                         Readers readers = Readers::AsUsual);
 
 // Takes the next piece of a file's contents; false when it could not be written.
 using PieceSink = std::function<bool(std::string_view piece)>;
@@ -28,7 +33,7 @@ using PieceSink = std::function<bool(std::string_view piece)>;
 // The same for contents too large to hold in memory: `produce` hands them to the sink piece by piece
 // and returns false when a piece was refused (then the file stays as it was).
 bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
-                         const QStringList& inputs = {});
+                         const QStringList& inputs = {}, Readers readers = Readers::AsUsual);
 
 // The names that mean standard output on the command line: "-" and "/dev/stdout".
 bool IsStandardOutputName(const QString& path);

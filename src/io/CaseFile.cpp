@@ -358,7 +358,7 @@ QByteArray CaseToJson(const responce& record, bool complete) {
 
 bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
     QString reason;
-    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
+    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason, {}, Readers::OwnerOnly)) {
         error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
                     .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;

@@ -7,7 +7,8 @@
 //   (texts), ratings (one array per concept, one entry per scale: a whole number 0..100, or null for
 //   an item not answered yet), curConcept, curScale (the progress indices), complete (boolean).
 // Readers ignore keys they do not know and refuse a higher major version.
-// Writing is atomic: a crash during a save leaves the previous file as it was.
+// Writing is atomic: a crash during a save leaves the previous file as it was. A new case file is its
+// owner's alone (io/PrivateFiles.h).
 
 #include "analysis/CaseRecord.h"
 

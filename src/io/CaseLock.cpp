@@ -1,6 +1,7 @@
 #include "io/CaseLock.h"
 
 #include "io/FileAccess.h"
+#include "io/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +81,10 @@ CaseLock::Outcome CaseLock::Acquire(const QString& casePath, QString& refusal) {
         Release();
         return Outcome::NotPossible;
     }
+    // The lock names the case; like the case, it is the owner's alone. What it holds (the program's
+    // process and computer) is no secret, so a lock whose rights cannot be changed still serves.
+    QString ignored;
+    MakeFilePrivate(lockPath, ignored);
     Release();
     lock_ = std::move(lock);
     path_ = lockPath;

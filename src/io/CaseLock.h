@@ -2,7 +2,7 @@
 // The lock of a case file: a file beside it (the case's real path, links followed, plus ".lock") that a
 // running program holds while it continues or saves the case, so that a second running copy does not
 // open the same case and overwrite its answers. A lock left by a program that no longer runs (a crash,
-// a power cut) is taken over.
+// a power cut) is taken over. The lock file is its owner's alone, like the case.
 
 #include <QString>
 

@@ -85,7 +85,8 @@ bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, Q
         files << c.file;
     }
     return io::WriteFileAtomically(
-        path, [cases](const io::PieceSink& sink) { return WriteLongTable(cases, sink); }, reason, files);
+        path, [cases](const io::PieceSink& sink) { return WriteLongTable(cases, sink); }, reason, files,
+        io::Readers::OwnerOnly);
 }
 
 } // namespace korva::study

@@ -27,7 +27,7 @@ using TableSink = io::PieceSink;
 bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
 
 // The table into the file at `path`, which is replaced only once the whole table is written, and never
-// when it is one of the cases' files. False with a German reason otherwise.
+// when it is one of the cases' files; a new file is its owner's alone. False with a German reason otherwise.
 bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
 
 // One field as the table writes it.

@@ -965,7 +965,7 @@ bool WriteCaseReport(const QString& pdfPath, QString& error, const QStringList& 
     }
     // A failed report leaves a file of that name as it was.
     QString reason;
-    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs)) {
+    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs, io::Readers::OwnerOnly)) {
         error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
                     .arg(io::EscapeControls(QFileInfo(pdfPath).fileName()), reason);
         return false;

@@ -21,7 +21,7 @@ struct ReportOptions {
 bool RenderCaseReport(const ReportOptions& options, QByteArray& pdf, QString& error);
 // Writes the report of a complete result, with the saturation limit that the factor-space chart uses
 // now, to a file: replaced only once the whole report is written, and never when it is one of `inputs`
-// (the case's file). False with a German message naming the file.
+// (the case's file); a new file is its owner's alone, like the case. False with a German message naming the file.
 bool WriteCaseReport(const QString& pdfPath, QString& error, const QStringList& inputs = {});
 
 } // namespace korva

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
+#include "io/Preferences.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
@@ -28,6 +29,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,10 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 QT_BEGIN_NAMESPACE
 // Readable texts in failure messages.
@@ -106,6 +112,8 @@ protected:
         // The data folder lies in a folder of the test's own.
         qputenv("HOME", QFile::encodeName(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
+        // The settings file too.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
         platform::SetScreenSizeOverride(QSize(1024, 768));
         platform::SetPauseOverride(0);
         ResetCaseState();
@@ -241,14 +249,10 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     EXPECT_EQ(responder_.Texts().last(), Broken);
     EXPECT_EQ(responder_.messages.size(), 3) << responder_.Texts().join(" | ").toStdString(); // no save failure
 
-    // One file for the case, in the cases folder, whatever the name held.
+    // One file for the case, in the cases folder.
     const QString path = CaseFilePath();
     const QFileInfo info(path);
     EXPECT_EQ(info.absolutePath(), QDir(CasesFolder()).absolutePath());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^03_04_2025_Anna_x_y_z_\\d{8}-\\d{6}\\.sed$"))
-                    .match(info.fileName())
-                    .hasMatch())
-        << info.fileName().toStdString();
     EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 1);
     ExpectFileHoldsState(path);
     EXPECT_EQ(CaseData->CurConcept, 2);
@@ -595,6 +599,49 @@ TEST_F(CaseSessionTest, TheLockLiesBesideTheRealFileAndNewCasesAreLockedFromTheS
     EXPECT_FALSE(QFile::exists(autosaved + QStringLiteral(".lock")));
     EXPECT_FALSE(LockHolder(path).Holds()); // another program, by the other name
 }
+
+#ifdef Q_OS_UNIX
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// Under a umask that lets everybody read: the autosave, its lock and the cases folder are the
+// examiner's alone; the file is named by the time and a case code, and "Namen in Dateinamen" in the
+// Datei menu brings back the name for the cases that follow, leaving the earlier file's name as it was.
+TEST_F(CaseSessionTest, AutosavesArePrivateAndNamedWithoutTheParticipantUnlessChosen) {
+    const mode_t umask = ::umask(0);
+    RunNewCase(2);
+    const QString first = CaseFilePath();
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); // "03/04/2025" is no date
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{4}_[ACDEFHJKMNPRTUVWXY3479]{4}\\.sed$").arg(day))
+                    .match(QFileInfo(first).fileName())
+                    .hasMatch())
+        << first.toStdString();
+    EXPECT_EQ(ModeOf(first), 0600);
+    EXPECT_EQ(ModeOf(first + QStringLiteral(".lock")), 0600);
+    EXPECT_EQ(ModeOf(CasesFolder()), 0700);
+    EXPECT_FALSE(main_->NamesAction->isChecked());
+
+    main_->NamesAction->trigger();
+    EXPECT_TRUE(QSettings(QStringLiteral("korva"), QStringLiteral("korva")).value("namesInFileNames").toBool());
+    RunNewCase(2);
+    ::umask(umask);
+    const QString second = CaseFilePath();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^03_04_2025_Anna_x_y_z_\\d{8}-\\d{6}\\.sed$"))
+                    .match(QFileInfo(second).fileName())
+                    .hasMatch())
+        << second.toStdString();
+    EXPECT_EQ(ModeOf(second), 0600);
+    EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files),
+              (QStringList{QFileInfo(second).fileName(), QFileInfo(first).fileName()})); // by name
+
+    // The setting holds for the next start of the program; turned off, the settings file keeps nothing.
+    EXPECT_TRUE(io::NamesInFileNames());
+    main_->NamesAction->trigger();
+    EXPECT_TRUE(QSettings(QStringLiteral("korva"), QStringLiteral("korva")).allKeys().isEmpty());
+}
+#endif
 
 } // namespace
 

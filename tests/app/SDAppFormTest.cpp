@@ -219,9 +219,9 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
 
     QStringList captions;
     for (const QAction* a : window->FileMenu->actions()) {
-        captions << a->text();
+        captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)"}));
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)", "—", "Namen in Dateinamen"}));
 
     // What each command does before any case exists shows that it was reached.
     const auto opened = [this] { return responder.files.size() == 1 && !responder.files[0].save; };

@@ -563,6 +563,9 @@ TEST_F(ReportTest, WithoutOutputTheReportGoesBesideTheCase) {
     const QString path = SaveCase(ExampleCase(), QStringLiteral("anna.sed"));
     ASSERT_EQ(Report({path}), 0) << err_;
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("anna.pdf"))));
+    // Like the case, the report is its owner's alone.
+    EXPECT_FALSE(QFileInfo(dir_.filePath(QStringLiteral("anna.pdf"))).permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     EXPECT_NE(out_.find("anna.pdf"), std::string::npos);
 }
 
@@ -626,6 +629,8 @@ TEST_F(ReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
               QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
                   .arg(QDir::toNativeSeparators(dir_.filePath(QStringLiteral("bericht.pdf")))));
     responder.messages.clear();
+    EXPECT_FALSE(QFileInfo(dir_.filePath(QStringLiteral("bericht.pdf"))).permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,10 @@
 #include <algorithm>
 #include <string_view>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace korva;
 
 namespace {
@@ -28,6 +33,11 @@ using test::RunCli;
 
 const QStringList Scales = {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV", "LAUT-LEISE"};
 const QStringList Concepts = {"MUTTER", "VATER", "ICH"};
+// The permissions of owner, group and others (not those Qt reports for the user running the test).
+const QFileDevice::Permissions AllPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+    QFileDevice::ExeOther;
 
 // Concept c on scale s: base + 10 c + s, so that every case differs from the next by `base`.
 responce CaseOf(int base, const char* name, int answered = 9) {
@@ -187,6 +197,36 @@ TEST_F(StudyCliTest, CompareAndMeanRefuseCasesThatDoNotGoTogether) {
     }
     EXPECT_FALSE(QFile::exists(Path("m.sed")));
 }
+
+#ifdef Q_OS_UNIX
+// The answers of participants leave Korva only in files that their owner alone may read, whatever the
+// umask; a file that is replaced keeps the mode its owner gave it.
+TEST_F(StudyCliTest, WhatHoldsTheAnswersIsWrittenForItsOwnerAlone) {
+    const QString a = Write("studie/a.sed", CaseOf(0, "A"));
+    Write("studie/b.sed", CaseOf(25, "B"));
+    const struct {
+        QStringList arguments;
+        const char* output;
+    } cases[] = {
+        {{"export", a, "-o", Path("a.csv")}, "a.csv"},
+        {{"export", "--long", Path("studie"), "-o", Path("lang.csv")}, "lang.csv"},
+        {{"mean", Path("studie"), "-o", Path("mittel.sed")}, "mittel.sed"},
+    };
+    const mode_t umask = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const CliResult r = RunCli(c.arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(QFileInfo(Path(c.output)).permissions() & AllPermissions,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::setPermissions(Path(c.output),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        ASSERT_EQ(RunCli(c.arguments).status, 0);
+        EXPECT_TRUE(QFileInfo(Path(c.output)).permissions() & QFileDevice::ReadGroup);
+    }
+    ::umask(umask);
+}
+#endif
 
 TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     Write("studie/a.sed", CaseOf(0, "A"));

@@ -1,0 +1,83 @@
+#include "io/CaseFileNames.h"
+
+#include "io/CaseFile.h"
+#include "io/CaseLock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace korva::io {
+
+namespace {
+
+QString RandomCode(QRandomGenerator& random) {
+    constexpr int size = static_cast<int>(sizeof(CaseCodeAlphabet)) - 1;
+    QString code;
+    for (int i = 0; i < CaseCodeLength; ++i) {
+        code += QLatin1Char(CaseCodeAlphabet[random.bounded(size)]);
+    }
+    return code;
+}
+
+// The codes of the cases in `folder`: a new one must be told apart from them by its code alone.
+QSet<QString> CodesIn(const QString& folder) {
+    QSet<QString> codes;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString code = CaseCodeOf(name);
+        if (!code.isEmpty()) {
+            codes.insert(code);
+        }
+    }
+    return codes;
+}
+
+bool Taken(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink() || QFileInfo::exists(CaseLockPath(path));
+}
+
+} // namespace
+
+QString CaseTestDay(const QString& testDate, const QDate& today) {
+    const QDate day = QDate::fromString(testDate.trimmed(), QStringLiteral("d.M.yyyy"));
+    return (day.isValid() ? day : today).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString PrivateCaseFileName(const QString& testDate, const QDateTime& started, const QString& code) {
+    return QStringLiteral("%1_%2_%3.sed")
+        .arg(CaseTestDay(testDate, started.date()), started.time().toString(QStringLiteral("HHmm")), code);
+}
+
+QString CaseCodeOf(const QString& fileName) {
+    static const QRegularExpression named(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{4}_([A-Z0-9]{%1})(-\\d+)?\\.sed").arg(CaseCodeLength));
+    const QRegularExpressionMatch m = named.match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString NewCaseFilePath(const QString& folder, const QString& testDate, const QString& name, const QDateTime& started,
+                        bool withName, QRandomGenerator& random) {
+    const QDir dir(folder);
+    QString fileName;
+    if (withName) {
+        fileName = CaseFileName(testDate, name, started);
+    } else {
+        const QSet<QString> codes = CodesIn(folder);
+        QString code = RandomCode(random);
+        // Over 200,000 codes: a folder that holds nearly all of them takes a number below.
+        for (int attempt = 0; codes.contains(code) && attempt < 10000; ++attempt) {
+            code = RandomCode(random);
+        }
+        fileName = PrivateCaseFileName(testDate, started, code);
+    }
+    const QString stem = fileName.chopped(4); // without ".sed"
+    QString path = dir.filePath(fileName);
+    for (int n = 2; Taken(path) && n < 1000; ++n) {
+        path = dir.filePath(QStringLiteral("%1-%2.sed").arg(stem).arg(n));
+    }
+    return path;
+}
+
+} // namespace korva::io
