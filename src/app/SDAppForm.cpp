@@ -4,6 +4,7 @@
 #include "app/CaseSession.h"
 #include "app/CaseState.h"
 #include "app/Hints.h"
+#include "app/PrivacyOffer.h"
 #include "app/Settings.h"
 #include "app/Text.h"
 #include "io/CaseFile.h"
@@ -441,6 +442,7 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
                               platform::ButtonsOk, {}, this);
         return;
     }
+    OfferToMakePrivate(path, this);
     *CaseData = loaded;
     CaseComplete = complete;
     // The results belong to the case just replaced; only an analysis of this one brings them back.

@@ -442,7 +442,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     // An interrupted case: the form comes up for it (closed here), and the results of the other case
     // are gone with it.
     responder_.messages.clear();
-    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7), false);
+    const QString interrupted = WriteCase(QStringLiteral("unterbrochen.sed"), MakeCase(7), false);
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_.get());
     EXPECT_TRUE(responder_.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
@@ -640,6 +640,55 @@ TEST_F(CaseSessionTest, AutosavesArePrivateAndNamedWithoutTheParticipantUnlessCh
     EXPECT_TRUE(io::NamesInFileNames());
     main_->NamesAction->trigger();
     EXPECT_TRUE(QSettings(QStringLiteral("korva"), QStringLiteral("korva")).allKeys().isEmpty());
+}
+
+// A case file that others may read: the examiner is asked once per file in a run. Nein leaves it as it
+// is; Ja makes it the owner's alone, and closes the cases folder with it when that is open to others.
+TEST_F(CaseSessionTest, OpeningACaseOthersCanReadOffersToMakeItPrivateOnce) {
+    const auto readable = [this](const QString& folder, const QString& name, int mode) {
+        const QString path = test::WriteCase(QDir(folder), name, MakeCase(12), true);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)), 0);
+        return path;
+    };
+    const QString declined = readable(files_.path(), QStringLiteral("geteilt.sed"), 0644);
+    responder_.answers.push_back(platform::MessageButton::No);
+    main_->OpenCaseFile(declined);
+    ASSERT_EQ(responder_.messages.size(), 2);
+    EXPECT_EQ(responder_.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(responder_.messages[0].buttons, platform::ButtonsYesNo);
+    EXPECT_EQ(responder_.messages[0].text,
+              QStringLiteral("Die Datei „%1“ können auch andere Benutzer dieses Computers lesen. Sie enthält die "
+                             "Angaben und Antworten einer Person.\n\nSoll die Datei nur noch für Sie lesbar sein?")
+                  .arg(QFileInfo(declined).canonicalFilePath()));
+    EXPECT_EQ(responder_.messages[1].text, Analysed); // the case is opened either way
+    EXPECT_EQ(ModeOf(declined), 0644);
+    responder_.messages.clear();
+    main_->OpenCaseFile(declined);
+    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+
+    const QString accepted = readable(files_.path(), QStringLiteral("gruppe.sed"), 0640);
+    ASSERT_EQ(::chmod(QFile::encodeName(files_.path()).constData(), 0755), 0);
+    responder_.messages.clear();
+    main_->OpenCaseFile(accepted); // Ja
+    EXPECT_EQ(responder_.messages.size(), 2);
+    EXPECT_EQ(ModeOf(accepted), 0600);
+    EXPECT_EQ(ModeOf(files_.path()), 0755); // a folder of the examiner's own is theirs to manage
+
+    // Made by an earlier version under a permissive umask.
+    ASSERT_TRUE(QDir().mkpath(CasesFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(CasesFolder()).constData(), 0755), 0);
+    const QString autosave = readable(CasesFolder(), QStringLiteral("03_04_2025_Anna_20250403-101512.sed"), 0644);
+    responder_.messages.clear();
+    main_->OpenCaseFile(autosave); // Ja
+    ASSERT_EQ(responder_.messages.size(), 2);
+    EXPECT_TRUE(responder_.messages[0].text.contains(
+        QStringLiteral("\nAuch den Ordner der Fälle „%1“ können andere Benutzer öffnen.\n\nSollen die Datei und "
+                       "der Ordner nur noch für Sie lesbar sein?")
+            .arg(QFileInfo(CasesFolder()).canonicalFilePath())))
+        << responder_.messages[0].text.toStdString();
+    EXPECT_EQ(ModeOf(autosave), 0600);
+    EXPECT_EQ(ModeOf(CasesFolder()), 0700);
+    EXPECT_EQ(CaseFilePath(), autosave); // and it keeps its name
 }
 #endif
 
