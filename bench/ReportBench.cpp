@@ -2,7 +2,7 @@
 // name, or its first scale, made 1 kB to 1 MB long. Every text is wrapped onto the pages, so the time
 // should grow in proportion to the length; a 1 MB name should take well under 2 s.
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "io/CaseFile.h"
 #include "views/Report.h"
 

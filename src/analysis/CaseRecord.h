@@ -1,6 +1,6 @@
 #pragma once
 // The case record: one participant, the scales and concepts presented, the progress through the
-// rating procedure and the answers. The program holds exactly one of these (CaseData, app/CaseState.h).
+// rating procedure and the answers. The program holds exactly one of these (CaseData, case/CaseState.h).
 // Texts are UTF-8 so that the engine and the readers need no toolkit.
 
 #include "analysis/FixedArray.h"

@@ -1,9 +1,9 @@
 #include "app/CaseRun.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
 #include "platform/Dialogs.h"
 
 #include <cstdint>

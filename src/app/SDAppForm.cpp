@@ -1,17 +1,18 @@
 #include "app/SDAppForm.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
 #include "app/Hints.h"
-#include "app/Settings.h"
-#include "app/Text.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
@@ -577,12 +578,6 @@ void TSDAppForm::AnalyseCase() {
     const QString reason = ToQ(Fanal::StatusMessage(status));
     const QString text = status == Fanal::AnalysisStatus::Singular || reason.isEmpty() ? SingularText : reason;
     platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, this);
-}
-
-bool SameCase(const responce& a, const responce& b) {
-    return a.Name == b.Name && a.BirthDate == b.BirthDate && a.TestDate == b.TestDate && a.ScaleCount == b.ScaleCount &&
-           a.ConceptCount == b.ConceptCount && a.ScaleNames == b.ScaleNames && a.ConceptNames == b.ConceptNames &&
-           a.Ratings == b.Ratings;
 }
 
 } // namespace korva

@@ -116,8 +116,4 @@ private:
 
 extern TSDAppForm* SDAppForm;
 
-// Whether two records hold the same case (participant, lists, counts and answers); the progress
-// through the rating procedure is not compared.
-bool SameCase(const responce& a, const responce& b);
-
 } // namespace korva

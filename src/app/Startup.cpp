@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
 #include "io/FileAccess.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"

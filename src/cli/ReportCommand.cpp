@@ -1,7 +1,7 @@
 #include "cli/ReportCommand.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"

@@ -1,12 +1,12 @@
 #include "rating/PresentationForm.h"
 
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "rating/RatingGeometry.h"
-#include "rating/SplitScale.h"
 
 #include <QKeyEvent>
 #include <QPalette>

@@ -1,8 +1,8 @@
 #include "views/FAForm.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"

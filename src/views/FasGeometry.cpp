@@ -1,7 +1,7 @@
 #include "views/FasGeometry.h"
 
+#include "case/SplitScale.h"
 #include "io/NumberText.h"
-#include "rating/SplitScale.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "views/antwForm.h"
 
 #include "app/CaseRun.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
 

@@ -1,8 +1,8 @@
 #include "views/fasForm.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"

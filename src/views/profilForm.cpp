@@ -1,11 +1,11 @@
 #include "views/profilForm.h"
 
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
-#include "rating/SplitScale.h"
 
 #include <QPalette>
 #include <QPushButton>

@@ -2,13 +2,14 @@
 // it is given, a failed autosave reported after the procedure, an interrupted case opened and finished,
 // a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
 // corrections saved to the case's file.
-#include "app/CaseSession.h"
+#include "case/CaseSession.h"
 #include "analysis/Fanal.h"
 #include "app/CaseRun.h"
-#include "app/CaseState.h"
 #include "app/SDAppForm.h"
 #include "app/Startup.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"

@@ -3,9 +3,10 @@
 // nothing. Each probe ends at once in a German message naming the file, and nothing is replaced that
 // was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
 // Every unusual file lies in the test's own folder; no device node of the machine is ever written.
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
 #include "io/AtomicWrite.h"
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"

@@ -1,7 +1,7 @@
 // The rating display driven as a participant would: releases on the track, Escape, message boxes
 // answered by the recording responder; pictures read back from the three image components.
 #include "rating/PresentationForm.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 

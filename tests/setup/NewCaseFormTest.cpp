@@ -1,12 +1,12 @@
 #include "setup/NewCaseForm.h"
 
 #include "GridTesting.h"
-#include "app/CaseState.h"
-#include "app/Settings.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "io/ListFile.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "rating/PresentationForm.h"
 #include "setup/ListGrid.h"
 

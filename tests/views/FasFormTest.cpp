@@ -2,7 +2,7 @@
 #include "views/fasForm.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "platform/Printer.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"

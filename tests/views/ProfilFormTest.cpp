@@ -1,7 +1,7 @@
 // The profile chart: its geometry, what it draws for a case, and printing it.
 #include "views/profilForm.h"
 
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "platform/Printer.h"
 #include "platform/RecordingResponder.h"
 #include "platform/Surface.h"

@@ -3,7 +3,7 @@
 // and the answers table.
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 
 #include <QLocale>
 #include <QString>

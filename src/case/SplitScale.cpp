@@ -1,4 +1,4 @@
-#include "rating/SplitScale.h"
+#include "case/SplitScale.h"
 
 namespace korva {
 

@@ -1,7 +1,7 @@
-#include "app/CaseSession.h"
+#include "case/CaseSession.h"
 
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"

@@ -1,4 +1,4 @@
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 
 #include "analysis/Fanal.h"
 
