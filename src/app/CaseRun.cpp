@@ -5,6 +5,8 @@
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "platform/Dialogs.h"
+#include "rating/PresentationForm.h"
+#include "views/antwForm.h"
 
 #include <cstdint>
 
@@ -32,6 +34,11 @@ bool CommitCorrectedCase(QWidget* parent) {
         ResultsReady = Fanal::RunAnalysis(*CaseData);
     }
     return saved;
+}
+
+void ConnectCaseRun(TPresentationForm& display, TantwForm& answers) {
+    QObject::connect(&display, &TPresentationForm::answerStored, [] { CaseAnswered(); });
+    QObject::connect(&answers, &TantwForm::correctionsSaved, &answers, [&answers] { CommitCorrectedCase(&answers); });
 }
 
 } // namespace korva

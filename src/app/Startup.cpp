@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CaseRun.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -74,6 +75,7 @@ void CreateWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
+    ConnectCaseRun(*PresentationForm, *antwForm);
 }
 
 void ShowMainWindow() {

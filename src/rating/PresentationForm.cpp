@@ -1,6 +1,5 @@
 #include "rating/PresentationForm.h"
 
-#include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
@@ -293,7 +292,7 @@ void TPresentationForm::TrackImMouseUp(int x) {
         return;
     }
     // The answer is on disk before the next item appears.
-    CaseAnswered();
+    emit answerStored();
 
     {
         const BandsHeld held(begriffIm, skalaIm);

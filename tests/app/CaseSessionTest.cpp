@@ -17,6 +17,7 @@
 #include "rating/RatingGeometry.h"
 #include "setup/ListGrid.h"
 #include "setup/NewCaseForm.h"
+#include "views/antwForm.h"
 
 #include "../support/CaseFixtures.h"
 
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +116,8 @@ protected:
         main_ = std::make_unique<TSDAppForm>();
         form_ = std::make_unique<TNewCaseForm>();
         display_ = std::make_unique<TPresentationForm>();
+        answers_ = std::make_unique<TantwForm>();
+        ConnectCaseRun(*display_, *answers_);
         SDAppForm = main_.get();
         NewCaseForm = form_.get();
         PresentationForm = display_.get();
@@ -124,6 +128,7 @@ protected:
         SDAppForm = nullptr;
         NewCaseForm = nullptr;
         PresentationForm = nullptr;
+        answers_.reset();
         display_.reset();
         form_.reset();
         main_.reset();
@@ -231,6 +236,7 @@ protected:
     std::unique_ptr<TSDAppForm> main_;
     std::unique_ptr<TNewCaseForm> form_;
     std::unique_ptr<TPresentationForm> display_;
+    std::unique_ptr<TantwForm> answers_;
 };
 
 // Interrupted after five answers, the program's memory lost, the autosaved file opened, the case
@@ -468,10 +474,19 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     ASSERT_FALSE(CaseComplete);
     ASSERT_EQ(CaseData->CurConcept, 0);
 
+    // Corrected in the answers table: saved, and analysed again.
     responder_.messages.clear();
-    CaseData->Ratings[2][5] = 99;
-    EXPECT_TRUE(CommitCorrectedCase(main_.get()));
+    answers_->show();
+    answers_->antwSGr->item(1, 4)->setText(QStringLiteral("99"));
+    answers_->Button2Click();
+    answers_->hide();
     EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    EXPECT_EQ(CaseData->Ratings[2][5], 99);
+    EXPECT_TRUE(ResultsReady);
+    // The results are those of the corrected case: a fresh analysis of it gives the same.
+    const auto analysed = Fanal::Eigenvalues;
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    EXPECT_EQ(Fanal::Eigenvalues, analysed);
     responce onDisk;
     bool complete = false;
     ASSERT_TRUE(io::ReadCaseFile(path, onDisk, complete).ok);

@@ -87,6 +87,8 @@ TEST_F(AnswersTable, FollowsTheCaseEachTimeItOpens) {
 }
 
 TEST_F(AnswersTable, BadCellsAreRejectedAndNothingChanges) {
+    int announcements = 0;
+    QObject::connect(form.get(), &TantwForm::correctionsSaved, [&] { ++announcements; });
     for (const QString bad : {"abc", "101", "-1", "12.5", "", " ", "1e2", "12,5"}) {
         SCOPED_TRACE(bad.toStdString());
         boxes.messages.clear();
@@ -100,6 +102,7 @@ TEST_F(AnswersTable, BadCellsAreRejectedAndNothingChanges) {
         EXPECT_TRUE(m.text.contains("Skala 3 \"GESUND-KRANK\"")) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains("ganze Zahl von 0 bis 100")) << m.text.toStdString();
         EXPECT_EQ(CaseData->Ratings, ratings);
+        EXPECT_EQ(announcements, 0);
         EXPECT_EQ(Fanal::Eigenvalues[1], eig1);
         EXPECT_TRUE(ResultsReady);
         // What the examiner typed stays in the grid, even when the window is activated again.
@@ -120,27 +123,29 @@ TEST_F(AnswersTable, TheFirstBadCellIsNamed) {
         << boxes.messages[0].text.toStdString();
 }
 
-TEST_F(AnswersTable, CorrectionsAreSavedAndAnalysedAgain) {
+// Saved corrections are in the case when the window says so; saving and analysing them is the case
+// run's (its tests drive this window for it).
+TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
     Type(1, 1, "0");
     Type(2, 2, "100");
     Type(4, 3, " 007 ");
     EXPECT_TRUE(form->HasUnsavedCorrections());
+    RatingMatrix announced{};
+    int announcements = 0;
+    QObject::connect(form.get(), &TantwForm::correctionsSaved, [&] {
+        ++announcements;
+        announced = CaseData->Ratings;
+    });
     form->Button2Click();
-    // No cell was refused (what the case run says about saving is its own business).
-    for (const platform::MessageRequest& m : boxes.messages) {
-        EXPECT_FALSE(m.text.contains("ganze Zahl von 0 bis 100")) << m.text.toStdString();
-    }
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_EQ(announcements, 1);
     EXPECT_EQ(CaseData->Ratings[1][1], 0);
     EXPECT_EQ(CaseData->Ratings[2][2], 100);
     EXPECT_EQ(CaseData->Ratings[4][3], 7);
     EXPECT_EQ(CaseData->Ratings[3][2], 60);
+    EXPECT_EQ(announced, CaseData->Ratings);
     EXPECT_EQ(form->CellText(4, 3), "7");
     EXPECT_FALSE(form->HasUnsavedCorrections());
-    // The case run analysed the corrected case: a fresh analysis of it gives the same results.
-    EXPECT_NE(Fanal::Eigenvalues[1], eig1);
-    const auto after = Fanal::Eigenvalues;
-    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
-    EXPECT_EQ(Fanal::Eigenvalues, after);
 }
 
 TEST_F(AnswersTable, MovedColumnsAreReadByTheirScale) {
