@@ -1,22 +1,14 @@
 #include "app/SDAppForm.h"
 
-#include "analysis/Fanal.h"
+#include "app/CaseFlow.h"
 #include "app/Hints.h"
-#include "case/CaseSession.h"
 #include "case/CaseState.h"
-#include "case/SameCase.h"
-#include "case/Text.h"
-#include "io/CaseFile.h"
-#include "io/CaseLock.h"
-#include "io/FileAccess.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
-#include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
-#include "views/Report.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 #include "views/profilForm.h"
@@ -24,8 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -33,7 +23,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QToolButton>
 
@@ -46,9 +35,6 @@ const QString TSDAppForm::OpenDialogFilter =
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
-const QString TSDAppForm::NoCaseText =
-    QStringLiteral("Es gibt noch keinen Fall, der gespeichert werden könnte.\nLegen Sie mit „NEUER FALL“ einen "
-                   "neuen Fall an oder öffnen Sie einen mit „Fall öffnen“.");
 
 namespace {
 
@@ -56,9 +42,6 @@ constexpr int BarHeight = 33;
 constexpr int StatusHeight = 22;
 constexpr int ButtonTop = 4;
 constexpr int ButtonHeight = 25;
-
-const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
-                                            "Die Faktorenschätzungen lassen sich nicht ermitteln.");
 
 enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit, File };
 
@@ -176,7 +159,7 @@ QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, Glyph glyph) {
 
 } // namespace
 
-TSDAppForm::TSDAppForm(QWidget* parent) : QWidget(parent) {
+TSDAppForm::TSDAppForm(QWidget* parent) : QWidget(parent), flow_(new CaseFlow(this)) {
     CreateComponents();
     FormCreate();
 }
@@ -406,116 +389,19 @@ void TSDAppForm::OpenItemClick() {
 }
 
 void TSDAppForm::OpenCaseFile(const QString& path) {
-    // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
-    responce loaded = *CaseData;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
-    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
-    if (!read.ok) {
-        QString text = read.error;
-        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
-            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
-                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
-                       .arg(fileName);
-        }
-        platform::ShowMessage(platform::MessageType::Warning,
-                              text + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
-                              platform::ButtonsOk, {}, this);
-        return;
-    }
-    QString refusal;
-    if (!CaseOpened(path, refusal)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              refusal + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
-                              platform::ButtonsOk, {}, this);
-        return;
-    }
-    *CaseData = loaded;
-    CaseComplete = complete;
-    // The results belong to the case just replaced; only an analysis of this one brings them back.
-    ResultsReady = false;
-    setWindowTitle(QStringLiteral("Semantisches Differential"));
-    if (!read.warnings.isEmpty()) {
-        platform::ShowMessage(platform::MessageType::Information,
-                              QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
-                                  read.warnings.join(QLatin1Char('\n')),
-                              platform::ButtonsOk, {}, this);
-    }
-    PresentUndAuswert();
+    flow_->OpenCaseFile(path);
 }
 
 void TSDAppForm::SaveItemClick() {
-    responce record;
-    bool complete = false;
-    if (!CaseToSave(record, complete)) {
-        platform::ShowMessage(platform::MessageType::Information, NoCaseText, platform::ButtonsOk, {}, this);
-        return;
-    }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::homePath();
-    }
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(ProposedCaseFileName()));
-    if (path.isEmpty()) {
-        return;
-    }
-    // The open command lists *.SED files: a name without a suffix gets that one.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".sed");
-    }
-    QString error;
-    if (io::CaseLockedElsewhere(path, error)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
-                              {}, this);
-        return;
-    }
-    if (!io::WriteCaseFile(path, record, complete, error)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
-                              {}, this);
-    }
+    flow_->SaveCaseAs(SaveDialogFilter);
 }
-
-namespace {
-
-// Where the report is proposed: beside the case's file, or in the documents folder for a case that
-// has none of the examiner's choosing (a new case lives in the program's data folder).
-QString ReportFolder() {
-    const QFileInfo caseFile(CaseFilePath());
-    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
-        return caseFile.absolutePath();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
-} // namespace
 
 void TSDAppForm::ReportItemClick() {
     if (!ResultsReady) {
         ShowNoResults();
         return;
     }
-    const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(ReportFolder()).filePath(suggested));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-    }
-    QString error;
-    // Never over the case's own file.
-    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
-    if (!WriteCaseReport(path, error, inputs)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
-        return;
-    }
-    platform::ShowMessage(platform::MessageType::Information,
-                          QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-                              .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
-                          platform::ButtonsOk, {}, this);
+    flow_->WriteReport(SaveDialogFilter);
 }
 
 void TSDAppForm::helpBBtnClick() {
@@ -529,55 +415,11 @@ void TSDAppForm::ExitItemClick() {
 }
 
 void TSDAppForm::NewItemClick() {
-    setWindowTitle(QStringLiteral("Semantisches Differential"));
-    BeginNewCase();
-    CaseData->CurScale = 0;
-    CaseData->CurConcept = 0;
-    CaseComplete = false;
-    PresentUndAuswert();
+    flow_->NewCase();
 }
 
 void TSDAppForm::PresentUndAuswert() {
-    if (!CaseComplete) {
-        // Showing the form puts its default lists into the record, and a started procedure writes
-        // names and answers; results of the previous case no longer describe such a record.
-        const responce before = *CaseData;
-        if (NewCaseForm != nullptr) {
-            BeginAutosave();
-            // An opened case is continued with its own data and lists; its answers belong to them.
-            const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
-            if (shown == QDialog::Accepted) {
-                // The procedure has ended: now the examiner may hear that saving failed.
-                const QString failure = FinishAutosave();
-                if (!failure.isEmpty()) {
-                    platform::ShowMessage(platform::MessageType::Warning, failure, platform::ButtonsOk, {}, this);
-                }
-            } else {
-                StopAutosave();
-            }
-        }
-        if (!CaseComplete) {
-            if (ResultsReady && !SameCase(before, *CaseData)) {
-                ResultsReady = false;
-            }
-            return;
-        }
-    }
-    AnalyseCase();
-}
-
-void TSDAppForm::AnalyseCase() {
-    ResultsReady = Fanal::RunAnalysis(*CaseData);
-    if (ResultsReady) {
-        platform::ShowMessage(platform::MessageType::Information, QStringLiteral("Die Ergebnisse sind ermittelt."),
-                              platform::ButtonsOk, {}, this);
-        setWindowTitle(QStringLiteral("SD - GELADENER FALL") + ToQ(CaseData->Name));
-        return;
-    }
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    const QString reason = ToQ(Fanal::StatusMessage(status));
-    const QString text = status == Fanal::AnalysisStatus::Singular || reason.isEmpty() ? SingularText : reason;
-    platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, this);
+    flow_->PresentUndAuswert();
 }
 
 } // namespace korva

@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/CaseRun.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -75,7 +75,8 @@ void CreateWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
-    ConnectCaseRun(*PresentationForm, *antwForm);
+    SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
+    SDAppForm->Flow().ConnectAnswersTable(*antwForm);
 }
 
 void ShowMainWindow() {

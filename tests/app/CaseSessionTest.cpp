@@ -4,7 +4,7 @@
 // corrections saved to the case's file.
 #include "case/CaseSession.h"
 #include "analysis/Fanal.h"
-#include "app/CaseRun.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
 #include "app/Startup.h"
 #include "case/CaseState.h"
@@ -117,7 +117,8 @@ protected:
         form_ = std::make_unique<TNewCaseForm>();
         display_ = std::make_unique<TPresentationForm>();
         answers_ = std::make_unique<TantwForm>();
-        ConnectCaseRun(*display_, *answers_);
+        main_->Flow().ConnectRatingDisplay(*display_);
+        main_->Flow().ConnectAnswersTable(*answers_);
         SDAppForm = main_.get();
         NewCaseForm = form_.get();
         PresentationForm = display_.get();
@@ -373,7 +374,7 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
 
 TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
     main_->SaveAction->trigger();
-    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoCaseText});
+    EXPECT_EQ(responder_.Texts(), QStringList{CaseFlow::NoCaseText});
     EXPECT_TRUE(responder_.files.isEmpty());
 
     main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true));

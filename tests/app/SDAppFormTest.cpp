@@ -2,6 +2,7 @@
 // program, and the run of a new case up to the analysis messages.
 #include "app/SDAppForm.h"
 #include "analysis/Fanal.h"
+#include "app/CaseFlow.h"
 #include "app/Hints.h"
 #include "app/Startup.h"
 #include "case/CaseState.h"
@@ -233,7 +234,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     };
     const Command commands[] = {
         {window->OpenAction, QKeySequence(Qt::CTRL | Qt::Key_O), opened},
-        {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(TSDAppForm::NoCaseText); }},
+        {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
     };
     // By the keyboard, in the main window.
