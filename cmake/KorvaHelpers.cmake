@@ -35,3 +35,23 @@ function(korva_add_test)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120)
 endfunction()
+
+# korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt
+# resource files) in the given folders of src/, so that adding a window or a reader needs no edit here.
+function(korva_folder_library target)
+    cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
+    set(sources)
+    foreach(folder ${L_UNPARSED_ARGUMENTS})
+        file(GLOB found CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
+            ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc)
+        list(APPEND sources ${found})
+    endforeach()
+    foreach(file ${L_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    # Headers are named by their folder: "case/CaseState.h".
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    korva_target_settings(${target})
+endfunction()
