@@ -9,11 +9,12 @@
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
-#include "views/FAForm.h"
-#include "views/FasGeometry.h"
 #include "views/WrapText.h"
+#include "views/charts/EigenChart.h"
+#include "views/charts/FactorSpaceChart.h"
+#include "views/charts/FasGeometry.h"
+#include "views/charts/ProfileChart.h"
 #include "views/fasForm.h"
-#include "views/profilForm.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -676,12 +677,9 @@ void FactorSection(Pages& p) {
 
     // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
     // scale there; the same top is used here.
-    std::array<double, 5> eig{};
-    for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
-    }
     constexpr int ChartScreenHeight = 768; // a chart 230 pixels high
-    const EigenChartGeometry g = ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), eig);
+    const EigenChartGeometry g =
+        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), AnalysedEigenvalues());
     const int chartHeight = g.H + 40;
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
@@ -763,10 +761,7 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
 
     // The view the window opens with: turned by 30 degrees, the ends of the axes at the largest
     // absolute score on factor 1; the limit as the window's field holds it.
-    double axisRange = 0.0;
-    for (int c = 1; c <= n; ++c) {
-        axisRange = std::max(axisRange, std::fabs(Fanal::FactorScores[c][1]));
-    }
+    const double axisRange = OpeningAxisRange(*CaseData);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
     p.Paragraph(QStringLiteral("Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
@@ -778,12 +773,12 @@ void FactorSpaceSection(Pages& p, const ReportOptions& options) {
 
     // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
     // size relative to the chart.
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
-    const TfasForm::ChartOptions chart{axisRange, satLimit, true, true};
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    const FactorSpaceOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
     // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
-    const QRectF limit(-960, TfasForm::PanelHeight, 3840, 1080 - TfasForm::PanelHeight + 540);
-    p.y += p.Figure([&](platform::Canvas& cv) { TfasForm::DrawChartOn(cv, view, chart); }, box, limit) + 20;
+    const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
+    p.y += p.Figure([&](platform::Canvas& cv) { DrawFactorSpace(cv, view, chart, *CaseData); }, box, limit) + 20;
 
     // The numbers behind the points.
     Table t;

@@ -14,8 +14,9 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "views/FAForm.h"
-#include "views/FasGeometry.h"
 #include "views/StringGrid.h"
+#include "views/charts/FactorSpaceChart.h"
+#include "views/charts/FasGeometry.h"
 #include "views/fasForm.h"
 
 #include <QAction>
@@ -383,7 +384,7 @@ TEST_F(ReportTest, FactorSpaceChartHasTheWindowsProportions) {
     // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
     const Word lustig = word(QStringLiteral("LUSTIG"));
     const Word traurig = word(QStringLiteral("TRAURIG"));
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, TfasForm::PanelHeight, 30);
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
     const double windowDistance =
         FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
     QFont times(QStringLiteral("Times New Roman"));

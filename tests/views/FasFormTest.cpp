@@ -7,7 +7,7 @@
 #include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
-#include "views/FasGeometry.h"
+#include "views/charts/FasGeometry.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -193,12 +193,12 @@ TEST_F(FasFormTest, SetUpOnActivation) {
     EXPECT_FALSE(form.pojemChBx->isChecked());
     EXPECT_TRUE(form.farbeChBx->isChecked());
 
-    EXPECT_EQ(FasUnit::CenterX, 500);
-    EXPECT_EQ(FasUnit::CenterY, 350);
+    EXPECT_EQ(FasUnit::ChartView.CenterX, 500);
+    EXPECT_EQ(FasUnit::ChartView.CenterY, 350);
     EXPECT_EQ(FasUnit::AngleDeg, 30);
-    EXPECT_DOUBLE_EQ(FasUnit::AxisHalfX, 450);
-    EXPECT_DOUBLE_EQ(FasUnit::AxisHalfY, 245);
-    EXPECT_DOUBLE_EQ(FasUnit::TiltRatio, 245.0 / 450.0);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.AxisHalfX, 450);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.AxisHalfY, 245);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.TiltRatio, 245.0 / 450.0);
     EXPECT_DOUBLE_EQ(FasUnit::AngleRad, 30 * 0.017452983);
 
     // The limit is shown with two decimals and read back as its own rounding.
@@ -332,8 +332,8 @@ TEST_F(FasFormTest, RotationByMouseButton) {
     QTest::mouseClick(form.rotateButton, Qt::RightButton);
     EXPECT_EQ(FasUnit::AngleDeg, 0);
     // The picture follows: at 0 degrees the factor-1 axis lies level through the origin.
-    const int y = FasUnit::CenterY;
-    EXPECT_TRUE(Near(form.surface->image(), {FasUnit::CenterX + 300, y}, Blue));
+    const int y = FasUnit::ChartView.CenterY;
+    EXPECT_TRUE(Near(form.surface->image(), {FasUnit::ChartView.CenterX + 300, y}, Blue));
     QTest::mouseClick(form.rotateButton, Qt::LeftButton);
     EXPECT_EQ(FasUnit::AngleDeg, 350);
 

@@ -1,4 +1,4 @@
-#include "views/FasGeometry.h"
+#include "views/charts/FasGeometry.h"
 
 #include "case/SplitScale.h"
 #include "io/NumberText.h"
