@@ -10,9 +10,10 @@
 #include "io/FileAccess.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
+#include "report/CaseReport.h"
 #include "setup/NewCaseForm.h"
-#include "views/Report.h"
 #include "views/antwForm.h"
+#include "views/fasForm.h"
 
 #include <QDialog>
 #include <QDir>
@@ -202,7 +203,9 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     QString error;
     // Never over the case's own file.
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
-    if (!WriteCaseReport(path, error, inputs)) {
+    report::ReportOptions options;
+    options.satLimit = FasUnit::SatLimit; // the limit the examiner left in the factor-space chart
+    if (!report::WriteCaseReport(*CaseData, options, path, error, inputs)) {
         Warn(error, window_);
         return;
     }

@@ -1,4 +1,4 @@
-#include "views/WrapText.h"
+#include "report/WrapText.h"
 
 #include <QFontMetrics>
 

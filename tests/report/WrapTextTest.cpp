@@ -1,6 +1,6 @@
 // Breaking the report's texts into lines: every line fits, nothing is lost, lines break after blanks
 // and hyphens, and a long word fills each line before it is broken. Its speed: bench/ReportBench.
-#include "views/WrapText.h"
+#include "report/WrapText.h"
 
 #include <QFont>
 #include <QFontMetrics>
