@@ -1,6 +1,7 @@
 #include "app/SDAppForm.h"
 
 #include "app/CaseFlow.h"
+#include "app/CommandIcons.h"
 #include "app/Hints.h"
 #include "case/CaseState.h"
 #include "platform/Dialogs.h"
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -43,100 +42,6 @@ constexpr int StatusHeight = 22;
 constexpr int ButtonTop = 4;
 constexpr int ButtonHeight = 25;
 
-enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit, File };
-
-// The small pictures of the command buttons, drawn here so that the program needs no image files.
-QIcon GlyphIcon(Glyph glyph) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    switch (glyph) {
-    case Glyph::Answers: // a table
-        p.fillRect(1, 2, 14, 12, Qt::white);
-        p.setPen(Qt::darkGray);
-        for (int y = 5; y < 14; y += 3) {
-            p.drawLine(1, y, 14, y);
-        }
-        p.drawLine(6, 2, 6, 13);
-        p.setPen(Qt::black);
-        p.drawRect(1, 2, 13, 11);
-        p.fillRect(2, 3, 12, 2, QColor(0, 0, 128));
-        break;
-    case Glyph::Tables: // eigenvalue bars
-        p.fillRect(2, 4, 3, 10, QColor(0, 0, 160));
-        p.fillRect(6, 8, 3, 6, QColor(0, 0, 160));
-        p.fillRect(10, 11, 3, 3, QColor(0, 0, 160));
-        p.setPen(Qt::black);
-        p.drawLine(1, 14, 14, 14);
-        p.drawLine(1, 1, 1, 14);
-        break;
-    case Glyph::Chart: // concepts in factor space
-        p.setPen(Qt::black);
-        p.drawLine(2, 13, 14, 13);
-        p.drawLine(2, 1, 2, 13);
-        p.drawLine(2, 13, 7, 8);
-        p.fillRect(5, 3, 3, 3, Qt::red);
-        p.fillRect(10, 6, 3, 3, QColor(0, 128, 0));
-        p.fillRect(8, 10, 3, 3, Qt::blue);
-        break;
-    case Glyph::Profile: // a profile line across the scales
-        p.setPen(Qt::gray);
-        for (int y = 3; y < 15; y += 4) {
-            p.drawLine(1, y, 14, y);
-        }
-        p.setPen(QPen(Qt::red, 2));
-        p.drawPolyline(QPolygon({QPoint(4, 1), QPoint(11, 5), QPoint(6, 9), QPoint(9, 14)}));
-        break;
-    case Glyph::Open: // an opened folder
-        p.setPen(QColor(128, 96, 0));
-        p.setBrush(QColor(255, 220, 96));
-        p.drawPolygon(
-            QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(13, 5), QPoint(13, 13), QPoint(1, 13)}));
-        p.setBrush(QColor(255, 240, 160));
-        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
-        break;
-    case Glyph::Save: // a diskette
-        p.setPen(Qt::black);
-        p.setBrush(QColor(0, 64, 160));
-        p.drawRect(1, 1, 13, 13);
-        p.fillRect(4, 2, 7, 5, Qt::white);
-        p.fillRect(8, 3, 2, 3, QColor(0, 64, 160));
-        p.fillRect(3, 9, 9, 5, QColor(200, 200, 200));
-        break;
-    case Glyph::Report: // a printed page with a red band
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawRect(2, 1, 11, 13);
-        p.fillRect(3, 2, 10, 3, QColor(200, 0, 0));
-        p.setPen(Qt::darkGray);
-        for (int y = 7; y < 14; y += 2) {
-            p.drawLine(4, y, 11, y);
-        }
-        break;
-    case Glyph::File: // a sheet with a folded corner
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
-        p.drawPolyline(QPolygon({QPoint(10, 1), QPoint(10, 4), QPoint(13, 4)}));
-        p.setPen(Qt::darkGray);
-        for (int y = 7; y < 13; y += 2) {
-            p.drawLine(5, y, 11, y);
-        }
-        break;
-    case Glyph::Exit: // a door and an arrow out of it
-        p.setPen(Qt::black);
-        p.setBrush(QColor(160, 96, 32));
-        p.drawRect(2, 1, 8, 13);
-        p.fillRect(8, 7, 1, 2, Qt::yellow);
-        p.setPen(QPen(QColor(0, 128, 0), 2));
-        p.drawLine(9, 8, 15, 8);
-        p.drawLine(12, 5, 15, 8);
-        p.drawLine(12, 11, 15, 8);
-        break;
-    }
-    return QIcon(pm);
-}
-
 QFont CommandFont() {
     return QFont(QStringLiteral("Tahoma"), 10);
 }
@@ -150,9 +55,9 @@ QToolButton* MakeSpeedButton(QWidget* bar, int left, int width) {
     return b;
 }
 
-QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, Glyph glyph) {
+QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, const QString& icon) {
     QToolButton* b = MakeSpeedButton(bar, left, width);
-    b->setIcon(GlyphIcon(glyph));
+    b->setIcon(CommandIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return b;
 }
@@ -184,22 +89,22 @@ void TSDAppForm::CreateComponents() {
     SpeedPanel->setAttribute(Qt::WA_NoMousePropagation); // a click on the bar is not a click on the window
 
     NeuFallButton = MakeSpeedButton(SpeedPanel, 4, 148);
-    OpenButton = MakeSpeedButton(SpeedPanel, 156, 86, Glyph::Open);
-    SDPButton = MakeSpeedButton(SpeedPanel, 245, 63, Glyph::Profile);
-    antwSB = MakeSpeedButton(SpeedPanel, 311, 91, Glyph::Answers);
-    FaAnalButton = MakeSpeedButton(SpeedPanel, 404, 102, Glyph::Tables);
-    FASButton = MakeSpeedButton(SpeedPanel, 512, 111, Glyph::Chart);
+    OpenButton = MakeSpeedButton(SpeedPanel, 156, 86, QStringLiteral("open"));
+    SDPButton = MakeSpeedButton(SpeedPanel, 245, 63, QStringLiteral("profile"));
+    antwSB = MakeSpeedButton(SpeedPanel, 311, 91, QStringLiteral("answers"));
+    FaAnalButton = MakeSpeedButton(SpeedPanel, 404, 102, QStringLiteral("tables"));
+    FASButton = MakeSpeedButton(SpeedPanel, 512, 111, QStringLiteral("chart"));
 
     helpBBtn = new QPushButton(SpeedPanel);
     helpBBtn->setGeometry(629, ButtonTop, 70, ButtonHeight);
     helpBBtn->setFont(CommandFont());
     helpBBtn->setAutoDefault(false);
 
-    ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
+    ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, QStringLiteral("exit"));
     // The places up to Ende are taken and the program's name keeps its place at 952: the file commands
     // share one button in the room between, apart from Ende so that a slip of the hand does not end
     // the program. Its menu holds as many commands as there will be, on the smallest screen too.
-    FileButton = MakeSpeedButton(SpeedPanel, 800, 84, Glyph::File);
+    FileButton = MakeSpeedButton(SpeedPanel, 800, 84, QStringLiteral("file"));
     FileMenu = new QMenu(FileButton);
     FileMenu->setFont(CommandFont());
     FileButton->setMenu(FileMenu);
@@ -278,14 +183,14 @@ void TSDAppForm::FormCreate() {
     SetHint(ExitBtn, QStringLiteral("Beenden|"));
     SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
-    OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open, GlyphIcon(Glyph::Open),
-                                &TSDAppForm::OpenItemClick);
+    OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open,
+                                CommandIcon(QStringLiteral("open")), &TSDAppForm::OpenItemClick);
     SaveAction =
         AddFileCommand(QStringLiteral("Fall speichern"), QStringLiteral("Fall unter einem gewählten Namen speichern"),
-                       QKeySequence::Save, GlyphIcon(Glyph::Save), &TSDAppForm::SaveItemClick);
-    ReportAction = AddFileCommand(QStringLiteral("Bericht (PDF)"),
-                                  QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
-                                  QKeySequence::Print, GlyphIcon(Glyph::Report), &TSDAppForm::ReportItemClick);
+                       QKeySequence::Save, CommandIcon(QStringLiteral("save")), &TSDAppForm::SaveItemClick);
+    ReportAction = AddFileCommand(
+        QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
+        QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);

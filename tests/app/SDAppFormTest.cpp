@@ -3,6 +3,7 @@
 #include "app/SDAppForm.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
+#include "app/CommandIcons.h"
 #include "app/Hints.h"
 #include "app/Startup.h"
 #include "case/CaseState.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -330,6 +332,28 @@ TEST(Hints, BarSplitsTooltipFromStatusText) {
     SetHint(&parent, "Leiste|Befehle");
     EXPECT_EQ(HintOf(plain), "Leiste|Befehle");
     EXPECT_EQ(HintOf(tipped), "Größe der Grafik  ändern");
+}
+
+// The command bar's pictures come from the SVG files in the resources, drawn with hard edges as pixel
+// pictures: every pixel is either clear or fully covered.
+TEST(CommandIcons, EveryPictureIsThereWithHardEdges) {
+    for (const char* name : {"answers", "chart", "exit", "file", "open", "profile", "report", "save", "tables"}) {
+        SCOPED_TRACE(name);
+        const QIcon icon = CommandIcon(QString::fromLatin1(name));
+        ASSERT_FALSE(icon.isNull());
+        const QImage image = icon.pixmap(16, 16).toImage();
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int covered = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << ": " << alpha;
+                covered += alpha == 255 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(covered, 30);
+    }
+    EXPECT_TRUE(CommandIcon(QStringLiteral("fehlt")).isNull());
 }
 
 // Ending the program: the window closes, the event loop ends, the state is released and the taskbar
