@@ -30,9 +30,7 @@ std::string LongText(std::int64_t length, bool hyphen) {
 // The report of the example case, whose name (0) or first scale (1) is state.range(1) bytes long.
 void BM_Report(benchmark::State& state) {
     responce record;
-    bool complete = false;
-    const io::CaseFileResult read =
-        io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), record, complete);
+    const io::CaseFileResult read = io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), record);
     if (!read.ok) {
         state.SkipWithError(read.error.toStdString().c_str());
         return;

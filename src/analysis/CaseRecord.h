@@ -30,4 +30,11 @@ struct responce {
     Array1<std::string, MaxConcepts> ConceptNames;
 };
 
+// The completeness rule: every item is answered once the progress stands one past the last concept.
+// The rating procedure leaves it there after the last answer, and the case files say the same in
+// their "complete" key.
+inline bool IsComplete(const responce& record) {
+    return record.CurConcept == record.ConceptCount + 1;
+}
+
 } // namespace korva

@@ -114,8 +114,7 @@ void CaseFlow::AnalyseCase() {
 void CaseFlow::OpenCaseFile(const QString& path) {
     // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
     responce loaded = *CaseData;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
+    const io::CaseFileResult read = io::ReadCaseFile(path, loaded);
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     const QString keptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war.");
     if (!read.ok) {
@@ -134,7 +133,7 @@ void CaseFlow::OpenCaseFile(const QString& path) {
         return;
     }
     *CaseData = loaded;
-    CaseComplete = complete;
+    CaseComplete = IsComplete(loaded);
     // The results belong to the case just replaced; only an analysis of this one brings them back.
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
@@ -153,7 +152,7 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
     record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
     record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
     QString error;
-    const bool saved = SaveCase(record, true, error);
+    const bool saved = SaveCase(record, error);
     if (!saved) {
         Warn(error + QStringLiteral("\n\nDie korrigierten Antworten sind im Speicher des Programms. Speichern Sie "
                                     "den Fall mit „Fall speichern“ an einem anderen Ort."),
@@ -166,8 +165,7 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
 
 void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
     responce record;
-    bool complete = false;
-    if (!CaseToSave(record, complete)) {
+    if (!CaseToSave(record)) {
         Inform(NoCaseText, window_);
         return;
     }
@@ -186,7 +184,7 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
         Warn(error + kept, window_);
         return;
     }
-    if (!io::WriteCaseFile(path, record, complete, error)) {
+    if (!io::WriteCaseFile(path, record, error)) {
         Warn(error + kept, window_);
     }
 }

@@ -42,7 +42,7 @@ QString NewCasePath(const responce& record) {
     return path;
 }
 
-bool Save(const responce& record, bool complete, QString& error) {
+bool Save(const responce& record, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
         g.lockWanted = true;
@@ -62,7 +62,7 @@ bool Save(const responce& record, bool complete, QString& error) {
         QString refusal;
         lock.Acquire(g.path, refusal);
     }
-    return io::WriteCaseFile(g.path, record, complete, error);
+    return io::WriteCaseFile(g.path, record, error);
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
@@ -73,7 +73,7 @@ void Autosave() {
     }
     g.exists = true;
     QString error;
-    g.lastSaveFailed = !Save(*CaseData, CaseComplete, error);
+    g.lastSaveFailed = !Save(*CaseData, error);
     g.lastError = error;
 }
 
@@ -152,22 +152,20 @@ void StopAutosave() {
     g.armed = false;
 }
 
-bool CaseToSave(responce& record, bool& complete) {
+bool CaseToSave(responce& record) {
     if (CaseData == nullptr || (!ResultsReady && !g.exists)) {
         return false;
     }
     record = *CaseData;
-    complete = CaseComplete;
     if (ResultsReady) {
         record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
         record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
-        complete = true;
     }
     return true;
 }
 
-bool SaveCase(const responce& record, bool complete, QString& error) {
-    return Save(record, complete, error);
+bool SaveCase(const responce& record, QString& error) {
+    return Save(record, error);
 }
 
 QString ProposedCaseFileName() {

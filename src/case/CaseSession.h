@@ -47,11 +47,11 @@ void StopAutosave();
 
 // The case to save from CaseData, or false when there is none. While results are shown the record
 // holds the analysed case, which was complete, even after NEUER FALL reset its progress.
-bool CaseToSave(responce& record, bool& complete);
+bool CaseToSave(responce& record);
 
 // Saves `record` as the case's file now, giving the case one in the cases folder if it has none.
 // False with a German message naming the file on failure.
-bool SaveCase(const responce& record, bool complete, QString& error);
+bool SaveCase(const responce& record, QString& error);
 
 // The file name proposed for the case: the name of its file, or a new one from test date, name and
 // the current time.

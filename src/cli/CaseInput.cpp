@@ -22,24 +22,17 @@ bool LooksLikeCaseFile(const QString& path) {
 
 bool ReadCompleteCase(const QString& path, responce& record, QString& error, QStringList& warnings) {
     responce loaded = record;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
+    const io::CaseFileResult read = io::ReadCaseFile(path, loaded);
     if (!read.ok) {
         error = read.error;
         return false;
     }
-    if (!complete) {
-        int answered = 0;
-        for (int c = 1; c <= loaded.ConceptCount; ++c) {
-            for (int s = 1; s <= loaded.ScaleCount; ++s) {
-                answered += io::ItemAnswered(loaded, false, c, s) ? 1 : 0;
-            }
-        }
+    if (!IsComplete(loaded)) {
         error = QStringLiteral("%1: Der Fall ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur ein "
                                "abgeschlossener Fall lässt sich auswerten; setzen Sie ihn im Programm mit „Fall "
                                "öffnen“ fort.")
                     .arg(io::EscapeControls(QFileInfo(path).fileName()))
-                    .arg(answered)
+                    .arg(io::AnsweredCount(loaded))
                     .arg(loaded.ConceptCount * loaded.ScaleCount);
         return false;
     }

@@ -115,20 +115,30 @@ bool TextList(const QJsonValue& v, QStringList& out) {
 
 } // namespace
 
-bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo) {
-    if (complete) {
+bool ItemAnswered(const responce& record, int conceptNo, int scaleNo) {
+    if (IsComplete(record)) {
         return true;
     }
     return conceptNo < record.CurConcept || (conceptNo == record.CurConcept && scaleNo < record.CurScale);
 }
 
-CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete) {
+int AnsweredCount(const responce& record) {
+    int answered = 0;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            answered += ItemAnswered(record, c, s) ? 1 : 0;
+        }
+    }
+    return answered;
+}
+
+CaseFileResult ReadCaseFile(const QString& path, responce& record) {
     CaseFileResult result;
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
     switch (read.status) {
     case FileRead::Status::Ok:
-        return ParseCaseJson(read.bytes, fileName, record, complete);
+        return ParseCaseJson(read.bytes, fileName, record);
     case FileRead::Status::Missing:
         result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
         break;
@@ -143,7 +153,7 @@ CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complet
     return result;
 }
 
-CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
+CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record) {
     CaseFileResult result;
     auto fail = [&](const QString& what) {
         result.error = Broken(fileName, what);
@@ -260,6 +270,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     }
     next.CurConcept = static_cast<std::uint8_t>(curConcept);
     next.CurScale = static_cast<std::uint8_t>(curScale);
+    next.ScaleCount = static_cast<std::uint8_t>(m);
+    next.ConceptCount = static_cast<std::uint8_t>(n);
 
     const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
     if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
@@ -275,7 +287,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
             const QJsonValue cell = cells.at(s - 1);
-            const bool answered = ItemAnswered(next, isComplete, c, s);
+            const bool answered = ItemAnswered(next, c, s);
             if (cell.isNull()) {
                 if (answered) {
                     return fail(
@@ -306,8 +318,6 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
     next.TestDate = texts[2].toStdString();
-    next.ScaleCount = static_cast<std::uint8_t>(m);
-    next.ConceptCount = static_cast<std::uint8_t>(n);
     for (int s = 1; s <= m; ++s) {
         next.ScaleNames[s] = scales[s - 1].toStdString();
     }
@@ -315,12 +325,11 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
     record = std::move(next);
-    complete = isComplete;
     result.ok = true;
     return result;
 }
 
-QByteArray CaseToJson(const responce& record, bool complete) {
+QByteArray CaseToJson(const responce& record) {
     QJsonObject o;
     o.insert(QStringLiteral("format"), FormatName);
     o.insert(QStringLiteral("version"), CaseFileVersion);
@@ -339,7 +348,7 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     for (int c = 1; c <= record.ConceptCount; ++c) {
         QJsonArray row;
         for (int s = 1; s <= record.ScaleCount; ++s) {
-            if (ItemAnswered(record, complete, c, s)) {
+            if (ItemAnswered(record, c, s)) {
                 row.append(static_cast<int>(record.Ratings[c][s]));
             } else {
                 row.append(QJsonValue::Null);
@@ -352,13 +361,13 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     o.insert(QStringLiteral("ratings"), ratings);
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
-    o.insert(QStringLiteral("complete"), complete);
+    o.insert(QStringLiteral("complete"), IsComplete(record));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
+bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
     QString reason;
-    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
+    if (!WriteFileAtomically(path, CaseToJson(record), reason)) {
         error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
                     .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;

@@ -21,14 +21,12 @@ struct StudyCase {
 // the same (a name longer than the form allows).
 bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings = nullptr);
 
-// `record` as the contents of a complete case file.
-QByteArray CompleteCaseJson(const responce& record);
-// Writes `record` as a complete case file, atomically; false with a German message naming the file.
-bool WriteCompleteCase(const QString& path, const responce& record, QString& error);
+// `record` as the contents of a case file.
+QByteArray CaseJson(const responce& record);
+// Writes `record` as a case file, atomically; false with a German message naming the file.
+bool WriteStudyCase(const QString& path, const responce& record, QString& error);
 
-// Every item answered: the progress stands one past the last concept, as the reader requires of a
-// complete case.
-bool IsComplete(const responce& record);
+// Which items are answered (every one of a complete case: IsComplete, analysis/CaseRecord.h).
 bool IsAnswered(const responce& record, int conceptNo, int scaleNo);
 int AnsweredCount(const responce& record);
 

@@ -80,11 +80,10 @@ responce MakeCase(int answered) {
 // The case in memory and the one on disk agree on everything a file holds.
 void ExpectFileHoldsState(const QString& path) {
     responce onDisk;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, onDisk, complete);
+    const io::CaseFileResult read = io::ReadCaseFile(path, onDisk);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     const responce& d = *CaseData;
-    EXPECT_EQ(complete, CaseComplete);
+    EXPECT_EQ(IsComplete(onDisk), CaseComplete);
     EXPECT_EQ(onDisk.CurConcept, d.CurConcept);
     EXPECT_EQ(onDisk.CurScale, d.CurScale);
     EXPECT_EQ(onDisk.Name, d.Name);
@@ -94,7 +93,7 @@ void ExpectFileHoldsState(const QString& path) {
     for (int c = 1; c <= d.ConceptCount; ++c) {
         EXPECT_EQ(onDisk.ConceptNames[c], d.ConceptNames[c]);
         for (int s = 1; s <= d.ScaleCount; ++s) {
-            if (io::ItemAnswered(d, CaseComplete, c, s)) {
+            if (io::ItemAnswered(d, c, s)) {
                 EXPECT_EQ(onDisk.Ratings[c][s], d.Ratings[c][s]) << c << "/" << s;
             }
         }
@@ -226,8 +225,8 @@ protected:
         return seen;
     }
 
-    QString WriteCase(const QString& name, const responce& record, bool complete) {
-        return test::WriteCase(QDir(files_.path()), name, record, complete);
+    QString WriteCase(const QString& name, const responce& record) {
+        return test::WriteCase(QDir(files_.path()), name, record);
     }
 
     QTemporaryDir home_;
@@ -322,8 +321,7 @@ TEST_F(CaseSessionTest, TheAutosaveOfACaseAsTheFormTakesItReopensWithoutWarnings
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
     responce onDisk;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(CaseFilePath(), onDisk, complete);
+    const io::CaseFileResult read = io::ReadCaseFile(CaseFilePath(), onDisk);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.warnings, QStringList());
     EXPECT_EQ(onDisk.Name, std::string(40, 'M'));
@@ -377,7 +375,7 @@ TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
     EXPECT_EQ(responder_.Texts(), QStringList{CaseFlow::NoCaseText});
     EXPECT_TRUE(responder_.files.isEmpty());
 
-    main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true));
+    main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12)));
     responder_.messages.clear();
     responder_.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
     main_->SaveAction->trigger();
@@ -390,7 +388,7 @@ TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
 // A complete case is analysed without the form; opening an interrupted one afterwards leaves no
 // results of the other case on view; a file that cannot be taken changes nothing.
 TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFiles) {
-    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12), true);
+    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12));
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(complete); }), nullptr);
     EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
     EXPECT_TRUE(CaseComplete);
@@ -400,7 +398,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
 
     const QString wrongVersion = files_.filePath(QStringLiteral("neu.sed"));
     {
-        QByteArray json = io::CaseToJson(MakeCase(12), true);
+        QByteArray json = io::CaseToJson(MakeCase(12));
         json.replace("\"version\": 1", "\"version\": 2");
         QFile f(wrongVersion);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -421,7 +419,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     const Case broken[] = {
         {"missing", files_.filePath(QStringLiteral("fehlt.sed")), QStringLiteral("„fehlt.sed“ gibt es nicht")},
         {"empty", writeRaw("leer.sed", ""), QStringLiteral("„leer.sed“ ist keine gültige Falldatei")},
-        {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5), false).left(200)),
+        {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5)).left(200)),
          QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
         {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
         {"scale list", writeRaw("liste.SKA", "A-B\nC-D\n"), QStringLiteral("„liste.SKA“ ist eine Skalenliste")},
@@ -446,7 +444,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     // An interrupted case: the form comes up for it (closed here), and the results of the other case
     // are gone with it.
     responder_.messages.clear();
-    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7), false);
+    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7));
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_.get());
     EXPECT_TRUE(responder_.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
@@ -466,7 +464,7 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
         [](int k, int s) { return (k * 37 + s * s * 11 + k * s * 5) % 101; }, 13 * 13);
     r.Name = "Dora";
     r.TestDate = "01.01.2025";
-    const QString path = WriteCase(QStringLiteral("dora.sed"), r, true);
+    const QString path = WriteCase(QStringLiteral("dora.sed"), r);
     main_->OpenCaseFile(path);
     ASSERT_TRUE(ResultsReady);
 
@@ -489,16 +487,15 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     EXPECT_EQ(Fanal::Eigenvalues, analysed);
     responce onDisk;
-    bool complete = false;
-    ASSERT_TRUE(io::ReadCaseFile(path, onDisk, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_TRUE(io::ReadCaseFile(path, onDisk).ok);
+    EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 
     // "Fall speichern" saves the analysed case as complete too.
     responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
     main_->SaveAction->trigger();
-    ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk).ok);
+    EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 }
 
@@ -541,9 +538,9 @@ qint64 LockOwner(const QString& lockPath) {
 // A case another running copy holds is neither opened nor overwritten here; once that copy is gone
 // its lock is taken over, and the lock goes with the case when another one is opened.
 TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritten) {
-    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(7), false);
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(7));
     const QString lockPath = path + QStringLiteral(".lock");
-    const QString other = WriteCase(QStringLiteral("anders.sed"), MakeCase(12), true);
+    const QString other = WriteCase(QStringLiteral("anders.sed"), MakeCase(12));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -602,7 +599,7 @@ TEST_F(CaseSessionTest, TheLockLiesBesideTheRealFileAndNewCasesAreLockedFromTheS
     EXPECT_EQ(LockOwner(autosaved + QStringLiteral(".lock")), QCoreApplication::applicationPid());
     EXPECT_FALSE(LockHolder(autosaved).Holds());
 
-    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true);
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(12));
     const QString link = files_.filePath(QStringLiteral("verknuepfung.sed"));
     ASSERT_TRUE(QFile::link(path, link));
     main_->OpenCaseFile(link);
@@ -622,9 +619,9 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     platform::RecordingResponder responder;
     QString error;
     const QString complete = dir.filePath(QStringLiteral("fertig.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), true, error));
+    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), error));
     const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), false, error));
+    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), error));
 
     ResetCaseSession();
     StartWindows(complete);

@@ -65,9 +65,8 @@ protected:
 // and 6 is "0.00").
 TEST_F(ProgramReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     const QString path = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
-    bool complete = false;
-    ASSERT_TRUE(io::ReadCaseFile(path, *CaseData, complete).ok);
-    CaseComplete = complete;
+    ASSERT_TRUE(io::ReadCaseFile(path, *CaseData).ok);
+    CaseComplete = IsComplete(*CaseData);
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     ResultsReady = true;
     ASSERT_LT(Fanal::RFull[5][6], 0.0);

@@ -158,7 +158,7 @@ protected:
         SDAppForm = main_.get();
         NewCaseForm = form_.get();
 
-        input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), ExampleCase(), true);
+        input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), ExampleCase());
         ASSERT_EQ(::mkfifo(Native(Path(Fifo)).constData(), 0600), 0);
         ASSERT_TRUE(QFile::link(Fifo, Path(FifoLink)));
         ASSERT_TRUE(QDir(dir_.path()).mkdir(Folder));
@@ -250,8 +250,7 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
         {"case file",
          [](const QString& p) {
              responce r;
-             bool complete = false;
-             return io::ReadCaseFile(p, r, complete).error;
+             return io::ReadCaseFile(p, r).error;
          }},
         {"list file", [](const QString& p) { return io::LoadList(p).error; }},
         {"ratings table",

@@ -29,10 +29,10 @@ class ReportCommandTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    QString SaveCase(const responce& r, const QString& name, bool complete = true) {
+    QString SaveCase(const responce& r, const QString& name) {
         const QString path = dir_.filePath(name);
         QString error;
-        EXPECT_TRUE(io::WriteCaseFile(path, r, complete, error)) << error.toStdString();
+        EXPECT_TRUE(io::WriteCaseFile(path, r, error)) << error.toStdString();
         return path;
     }
 
@@ -91,7 +91,7 @@ TEST_F(ReportCommandTest, NothingIsWrittenForACaseThatCannotBeReported) {
     responce interrupted = ShippedExample();
     interrupted.CurConcept = 3;
     interrupted.CurScale = 4;
-    const QString incomplete = SaveCase(interrupted, QStringLiteral("halb.sed"), false);
+    const QString incomplete = SaveCase(interrupted, QStringLiteral("halb.sed"));
     const QString complete = SaveCase(ShippedExample(), QStringLiteral("ganz.sed"));
 
     struct Case {

@@ -159,7 +159,7 @@ TEST(MeanCase, IsACompleteCaseOfTheCommonConceptsThatReadsBack) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("mittel.sed");
-    ASSERT_TRUE(WriteCompleteCase(path, mean, error)) << error.toStdString();
+    ASSERT_TRUE(WriteStudyCase(path, mean, error)) << error.toStdString();
     StudyCase read;
     ASSERT_TRUE(ReadStudyCase(path, read, error)) << error.toStdString();
     EXPECT_TRUE(IsComplete(read.record));

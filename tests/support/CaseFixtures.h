@@ -43,10 +43,10 @@ inline responce BuildCase(const QStringList& scales, const QStringList& concepts
 }
 
 // Writes `record` as the case file `name` in `dir`; returns its path.
-inline QString WriteCase(const QDir& dir, const QString& name, const responce& record, bool complete) {
+inline QString WriteCase(const QDir& dir, const QString& name, const responce& record) {
     const QString path = dir.filePath(name);
     QString error;
-    EXPECT_TRUE(io::WriteCaseFile(path, record, complete, error)) << error.toStdString();
+    EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
     return path;
 }
 
