@@ -30,9 +30,8 @@ std::string LongText(std::int64_t length, bool hyphen) {
 // The report of the example case, whose name (0) or first scale (1) is state.range(1) bytes long.
 void BM_Report(benchmark::State& state) {
     responce record;
-    const io::CaseFileResult read = io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), record);
-    if (!read.ok) {
-        state.SkipWithError(read.error.toStdString().c_str());
+    if (const auto failed = io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), record)) {
+        state.SkipWithError(failed->message.toStdString().c_str());
         return;
     }
     const bool scale = state.range(0) == 1;

@@ -14,9 +14,8 @@ using namespace korva;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     responce record;
-    const io::CaseFileResult read = io::ParseCaseJson(bytes, QStringLiteral("fuzz.sed"), record);
-    if (!read.ok) {
-        FUZZ_CHECK(!read.error.isEmpty());
+    if (const std::optional<io::ReadError> failed = io::ParseCaseJson(bytes, QStringLiteral("fuzz.sed"), record)) {
+        FUZZ_CHECK(!failed->message.isEmpty() && failed->file == QStringLiteral("fuzz.sed"));
         return 0;
     }
     const int n = record.ConceptCount;
@@ -38,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     responce again;
-    const io::CaseFileResult reread = io::ParseCaseJson(io::CaseToJson(record), QStringLiteral("fuzz.sed"), again);
-    FUZZ_CHECK(reread.ok);
+    FUZZ_CHECK(!io::ParseCaseJson(io::CaseToJson(record), QStringLiteral("fuzz.sed"), again));
     FUZZ_CHECK(IsComplete(again) == complete);
     FUZZ_CHECK(again.Name == record.Name && again.BirthDate == record.BirthDate && again.TestDate == record.TestDate);
     FUZZ_CHECK(again.ScaleCount == m && again.ConceptCount == n);

@@ -114,11 +114,12 @@ void CaseFlow::AnalyseCase() {
 void CaseFlow::OpenCaseFile(const QString& path) {
     // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
     responce loaded = *CaseData;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded);
+    QStringList warnings;
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &warnings);
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     const QString keptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war.");
-    if (!read.ok) {
-        QString text = read.error;
+    if (failed) {
+        QString text = failed->message;
         if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
             text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
                                   "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
@@ -137,9 +138,9 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     // The results belong to the case just replaced; only an analysis of this one brings them back.
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    if (!read.warnings.isEmpty()) {
+    if (!warnings.isEmpty()) {
         Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
-                   read.warnings.join(QLatin1Char('\n')),
+                   warnings.join(QLatin1Char('\n')),
                window_);
     }
     PresentUndAuswert();

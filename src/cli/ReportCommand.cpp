@@ -85,10 +85,9 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     }
 
     auto record = std::make_unique<responce>();
-    QString error;
     QStringList warnings;
-    if (!ReadCompleteCase(caseFile, *record, error, warnings)) {
-        err += "korva: " + Utf8(error) + '\n';
+    if (const std::optional<io::ReadError> failed = ReadCompleteCase(caseFile, *record, warnings)) {
+        err += "korva: " + Utf8(failed->message) + '\n';
         return ExitFailure;
     }
     AddWarnings(caseFile, warnings, err);
@@ -103,6 +102,7 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     report::ReportOptions options;
     options.factorScores = success;
     QByteArray pdf;
+    QString error;
     if (!report::RenderCaseReport(*record, options, pdf, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;

@@ -10,11 +10,14 @@
 // Writing is atomic: a crash during a save leaves the previous file as it was.
 
 #include "analysis/CaseRecord.h"
+#include "io/ReadError.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva::io {
 
@@ -24,17 +27,14 @@ inline constexpr qint64 MaxCaseFileBytes = 4 * 1024 * 1024;
 inline constexpr int MaxNameLength = 40;
 inline constexpr int MaxDateLength = 10;
 
-struct CaseFileResult {
-    bool ok = false;
-    QString error;        // German, names the file and what is wrong
-    QStringList warnings; // German; the case was read all the same
-};
-
 // Reads the file into `record`, which stays exactly as it was unless the whole file is valid. The
 // progress indices are checked against the answers present and against the "complete" key, so that
-// a case read is complete (IsComplete, analysis/CaseRecord.h) exactly when its file says so.
-CaseFileResult ReadCaseFile(const QString& path, responce& record);
-CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record);
+// a case read is complete (IsComplete, analysis/CaseRecord.h) exactly when its file says so. The error
+// names the file by its name; `warnings` (when given) gets what the windows would say about a case
+// read all the same (a name longer than the form allows), in German.
+std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings = nullptr);
+std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
+                                       QStringList* warnings = nullptr);
 
 // The items answered so far, by the progress indices: everything for a complete case, else every
 // item before (CurConcept, CurScale) in the order of the rating procedure.

@@ -4,17 +4,12 @@
 
 namespace korva::study {
 
-bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings) {
-    const io::CaseFileResult read = io::ReadCaseFile(path, out.record);
-    if (!read.ok) {
-        error = read.error;
-        return false;
+std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings) {
+    if (std::optional<io::ReadError> failed = io::ReadCaseFile(path, out.record, warnings)) {
+        return failed;
     }
     out.file = path;
-    if (warnings != nullptr) {
-        *warnings = read.warnings;
-    }
-    return true;
+    return std::nullopt;
 }
 
 QByteArray CaseJson(const responce& record) {

@@ -4,10 +4,13 @@
 // answered, so that a change of those interfaces is made here alone.
 
 #include "analysis/CaseRecord.h"
+#include "io/ReadError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva::study {
 
@@ -16,10 +19,9 @@ struct StudyCase {
     responce record;
 };
 
-// Reads the case file at `path` into `out`; false with the reader's German message (which names the
-// file) otherwise, and `out` unchanged. `warnings` gets what the reader says about a case it read all
-// the same (a name longer than the form allows).
-bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings = nullptr);
+// Reads the case file at `path` into `out`; on failure `out` stays as it was. `warnings` gets what the
+// reader says about a case it read all the same (a name longer than the form allows).
+std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings = nullptr);
 
 // `record` as the contents of a case file.
 QByteArray CaseJson(const responce& record);

@@ -80,8 +80,8 @@ responce MakeCase(int answered) {
 // The case in memory and the one on disk agree on everything a file holds.
 void ExpectFileHoldsState(const QString& path) {
     responce onDisk;
-    const io::CaseFileResult read = io::ReadCaseFile(path, onDisk);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(path, onDisk);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
     const responce& d = *CaseData;
     EXPECT_EQ(IsComplete(onDisk), CaseComplete);
     EXPECT_EQ(onDisk.CurConcept, d.CurConcept);
@@ -321,9 +321,10 @@ TEST_F(CaseSessionTest, TheAutosaveOfACaseAsTheFormTakesItReopensWithoutWarnings
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
     responce onDisk;
-    const io::CaseFileResult read = io::ReadCaseFile(CaseFilePath(), onDisk);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.warnings, QStringList());
+    QStringList warnings{QStringLiteral("vorher")};
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(CaseFilePath(), onDisk, &warnings);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
+    EXPECT_EQ(warnings, QStringList());
     EXPECT_EQ(onDisk.Name, std::string(40, 'M'));
     EXPECT_EQ(ToQ(onDisk.TestDate), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
@@ -487,14 +488,14 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     EXPECT_EQ(Fanal::Eigenvalues, analysed);
     responce onDisk;
-    ASSERT_TRUE(io::ReadCaseFile(path, onDisk).ok);
+    ASSERT_FALSE(io::ReadCaseFile(path, onDisk));
     EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 
     // "Fall speichern" saves the analysed case as complete too.
     responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
     main_->SaveAction->trigger();
-    ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk).ok);
+    ASSERT_FALSE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk));
     EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 }

@@ -65,7 +65,7 @@ protected:
 // and 6 is "0.00").
 TEST_F(ProgramReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     const QString path = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
-    ASSERT_TRUE(io::ReadCaseFile(path, *CaseData).ok);
+    ASSERT_FALSE(io::ReadCaseFile(path, *CaseData));
     CaseComplete = IsComplete(*CaseData);
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     ResultsReady = true;

@@ -18,6 +18,7 @@
 #include "setup/NewCaseForm.h"
 
 #include "../support/CaseFixtures.h"
+#include "ShippedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,18 +70,6 @@ const Unusual Files[] = {
     {DeviceLink, "Gerät", false},
     {Dangling, nullptr, false},
 };
-
-// The example case, complete.
-responce ExampleCase() {
-    responce r;
-    QString error;
-    EXPECT_TRUE(ReadRatingsCsv(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv"), r, error));
-    r.Name = "Anna Beispiel";
-    r.TestDate = "15.12.2026";
-    r.CurConcept = static_cast<std::uint8_t>(r.ConceptCount + 1);
-    r.CurScale = static_cast<std::uint8_t>(r.ScaleCount + 1);
-    return r;
-}
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -158,7 +147,7 @@ protected:
         SDAppForm = main_.get();
         NewCaseForm = form_.get();
 
-        input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), ExampleCase());
+        input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), test::ShippedExample());
         ASSERT_EQ(::mkfifo(Native(Path(Fifo)).constData(), 0600), 0);
         ASSERT_TRUE(QFile::link(Fifo, Path(FifoLink)));
         ASSERT_TRUE(QDir(dir_.path()).mkdir(Folder));
@@ -250,15 +239,19 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
         {"case file",
          [](const QString& p) {
              responce r;
-             return io::ReadCaseFile(p, r).error;
+             return io::ReadCaseFile(p, r).value_or(io::ReadError{}).message;
          }},
-        {"list file", [](const QString& p) { return io::LoadList(p).error; }},
+        {"list file",
+         [](const QString& p) {
+             io::ListEntries list;
+             return io::LoadList(p, list).value_or(io::ReadError{}).message;
+         }},
         {"ratings table",
          [](const QString& p) {
              responce r;
-             QString error;
-             EXPECT_FALSE(ReadRatingsCsv(p, r, error));
-             return error;
+             const std::optional<io::ReadError> failed = ReadRatingsCsv(p, r);
+             EXPECT_TRUE(failed);
+             return failed.value_or(io::ReadError{}).message;
          }},
         {"korva analyse",
          [](const QString& p) {

@@ -200,7 +200,7 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("ausgelassen: „VATER“, „GELD“"), std::string::npos) << r.err;
     responce read;
-    ASSERT_TRUE(io::ReadCaseFile(mean, read).ok);
+    ASSERT_FALSE(io::ReadCaseFile(mean, read));
     EXPECT_TRUE(IsComplete(read));
     EXPECT_EQ(read.Name, "Mittelwert aus 3 Fällen");
     ASSERT_EQ(read.ConceptCount, 2);
@@ -209,7 +209,7 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     EXPECT_EQ(read.Ratings[2][2], 42); // (32 + 57 + 37) / 3
     const CliResult pair = RunCli({"mean", Path("studie/a.sed"), Path("studie/b.sed"), "-o", mean});
     ASSERT_EQ(pair.status, 0) << pair.err;
-    ASSERT_TRUE(io::ReadCaseFile(mean, read).ok);
+    ASSERT_FALSE(io::ReadCaseFile(mean, read));
     EXPECT_EQ(read.Ratings[1][1], 24); // 23.5
     EXPECT_EQ(read.Ratings[1][2], 24); // 24.5
 

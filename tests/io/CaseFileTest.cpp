@@ -65,9 +65,10 @@ TEST(CaseFile, RoundTripKeepsEverythingAndWritesNullForOpenItems) {
     EXPECT_TRUE(o["ratings"].toArray()[1].toArray()[1].isNull());
 
     responce read;
-    const CaseFileResult result = ReadCaseFile(path, read);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_TRUE(result.warnings.isEmpty());
+    QStringList warnings{QStringLiteral("vorher")};
+    const std::optional<ReadError> failed = ReadCaseFile(path, read, &warnings);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
+    EXPECT_TRUE(warnings.isEmpty());
     EXPECT_FALSE(IsComplete(read));
     EXPECT_EQ(read.Name, written.Name);
     EXPECT_EQ(read.BirthDate, written.BirthDate);
@@ -92,7 +93,7 @@ TEST(CaseFile, CompleteCaseRoundTrips) {
     r.CurScale = 4;
     EXPECT_EQ(Json(r)["complete"], QJsonValue(true));
     responce read;
-    ASSERT_TRUE(ParseCaseJson(CaseToJson(r), "x.sed", read).ok);
+    ASSERT_FALSE(ParseCaseJson(CaseToJson(r), "x.sed", read));
     EXPECT_TRUE(IsComplete(read));
     EXPECT_EQ(read.Ratings[2][3], 66);
 }
@@ -176,12 +177,17 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
         record.Name = "unverändert";
         record.ScaleCount = 9;
         record.CurConcept = 10;
-        const CaseFileResult r = ParseCaseJson(c.bytes, "kaputt.sed", record);
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_TRUE(r.error.contains("kaputt.sed")) << c.what << ": " << r.error.toStdString();
+        const std::optional<ReadError> r = ParseCaseJson(c.bytes, "kaputt.sed", record);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->file, "kaputt.sed") << c.what;
+        EXPECT_TRUE(r->message.contains("kaputt.sed")) << c.what << ": " << r->message.toStdString();
         if (c.says != nullptr) {
-            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.error.toStdString();
+            EXPECT_TRUE(r->message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r->message.toStdString();
         }
+        // A line is named where the text cannot be parsed, and there alone.
+        const bool parsed = !r->message.contains(QStringLiteral("(Zeile"));
+        EXPECT_EQ(r->line, parsed ? 0 : r->message.section(QStringLiteral("(Zeile "), 1).section(',', 0, 0).toInt())
+            << c.what;
         EXPECT_EQ(record.Name, "unverändert") << c.what;
         EXPECT_EQ(record.ScaleCount, 9) << c.what;
         EXPECT_EQ(record.CurConcept, 10) << c.what;
@@ -194,17 +200,20 @@ TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
     o["version"] = 1.4;
     o["name"] = QString(45, QLatin1Char('x'));
     responce read;
-    const CaseFileResult r = ParseCaseJson(Bytes(o), "x.sed", read);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.warnings.size(), 1);
+    QStringList warnings;
+    const std::optional<ReadError> r = ParseCaseJson(Bytes(o), "x.sed", read, &warnings);
+    ASSERT_FALSE(r) << r->message.toStdString();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Name ist länger als 40 Zeichen.")});
     EXPECT_EQ(read.Name.size(), 45u);
 }
 
 TEST(CaseFile, MissingFileIsNamed) {
     responce read;
-    const CaseFileResult r = ReadCaseFile("/nonexistent/dir/abc\x1b]0;x\a.sed", read);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, QStringLiteral("Die Datei „abc\\x1b]0;x\\x07.sed“ gibt es nicht."));
+    const std::optional<ReadError> r = ReadCaseFile("/nonexistent/dir/abc\x1b]0;x\a.sed", read);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, QStringLiteral("Die Datei „abc\\x1b]0;x\\x07.sed“ gibt es nicht."));
+    EXPECT_EQ(r->file, QStringLiteral("abc\x1b]0;x\a.sed"));
+    EXPECT_EQ(r->line, 0);
 }
 
 #ifdef Q_OS_UNIX

@@ -175,7 +175,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
 TEST_F(CaseReportTest, FactorSpaceChartHasTheWindowsProportions) {
     const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
     responce r;
-    ASSERT_TRUE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), r).ok);
+    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), r));
     WriteReport(r, pdf);
     const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
     const auto word = [&](const QString& text) {

@@ -619,8 +619,8 @@ TEST_F(NewCaseFormTest, ASavedListHoldsWhatStartenWouldUse) {
             EXPECT_TRUE(responder_.files.isEmpty());
             continue;
         }
-        const io::ListLoadResult loaded = io::LoadList(file + (c.scales ? ".SKA" : ".BEG"));
-        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        io::ListEntries loaded;
+        ASSERT_FALSE(io::LoadList(file + (c.scales ? ".SKA" : ".BEG"), loaded));
         EXPECT_EQ(loaded.entries, before.mid(0, c.saved));
 
         // Starten takes exactly what was saved.

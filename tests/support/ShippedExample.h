@@ -15,9 +15,7 @@ namespace korva::test {
 
 inline responce ShippedExample() {
     responce r;
-    QString error;
-    EXPECT_TRUE(ReadRatingsCsv(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv"), r, error))
-        << error.toStdString();
+    EXPECT_FALSE(ReadRatingsCsv(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv"), r));
     r.Name = "Anna Beispiel";
     r.BirthDate = "01.02.1990";
     r.TestDate = "15.12.2026";
