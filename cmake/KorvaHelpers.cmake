@@ -22,6 +22,8 @@ function(korva_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # The shared helpers of the tests (tests/support) by their names: "WorkedCase.h".
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     korva_target_settings(${T_NAME})
     if(T_GUI)
         target_link_libraries(${T_NAME} PRIVATE korva_test_gui_main ${T_LIBS} GTest::gtest Qt6::Test)

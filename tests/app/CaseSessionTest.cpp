@@ -3,6 +3,7 @@
 // a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
 // corrections saved to the case's file.
 #include "case/CaseSession.h"
+#include "RecordingResponder.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
@@ -11,7 +12,6 @@
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 #include "rating/RatingGeometry.h"
@@ -19,7 +19,8 @@
 #include "setup/NewCaseForm.h"
 #include "views/antwForm.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "WorkedCase.h"
 
 #include <QApplication>
 #include <QDate>
@@ -58,8 +59,10 @@ const QStringList Scales = {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("
                             QStringLiteral("AKTIV-PASSIV")};
 const QStringList Concepts = {QStringLiteral("MUTTER"), QStringLiteral("VATER"), QStringLiteral("ICH SELBST"),
                               QStringLiteral("GELD")};
-// The participant's answers, concept by concept; a case that the analysis takes.
-const int Answers[4][3] = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// The participant's answers, concept by concept: the engine's worked case, which the analysis takes.
+int WorkedAnswer(int c, int s) {
+    return test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
+}
 // Path characters, a parent folder and a control character: none of it may reach the file's path.
 const QString Name = QStringLiteral(" Anna/../../x\\y:z\t");
 const QString Done = QStringLiteral("Sie haben das Semantische Differential beendet.");
@@ -69,8 +72,7 @@ const QString KeptAsItWas = QStringLiteral("Der Fall im Speicher bleibt, wie er 
 
 // A complete or interrupted case of the lists above, as a file would hold it.
 responce MakeCase(int answered) {
-    responce r = test::BuildCase(
-        Scales, Concepts, [](int c, int s) { return Answers[c - 1][s - 1]; }, answered);
+    responce r = test::BuildCase(Scales, Concepts, WorkedAnswer, answered);
     r.Name = ToStd(Name);
     r.BirthDate = "01.02.1990";
     r.TestDate = "03.04.2025";
@@ -181,7 +183,7 @@ protected:
     void AnswerItems(int from, int to) {
         for (int k = from; k < to; ++k) {
             SCOPED_TRACE(k);
-            Answer(Answers[k / 3][k % 3]);
+            Answer(WorkedAnswer(k / 3 + 1, k % 3 + 1));
             ASSERT_FALSE(CaseFilePath().isEmpty());
             ExpectFileHoldsState(CaseFilePath());
         }
@@ -294,7 +296,7 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     ExpectFileHoldsState(path);
     for (int c = 1; c <= 4; ++c) {
         for (int s = 1; s <= 3; ++s) {
-            EXPECT_EQ(CaseData->Ratings[c][s], Answers[c - 1][s - 1]);
+            EXPECT_EQ(CaseData->Ratings[c][s], WorkedAnswer(c, s));
         }
     }
 }

@@ -1,5 +1,6 @@
 // The report in the whole program: the tables window, `korva analyse` and the report show the same
 // numbers, and the main window's report command writes the report of the case on the screen.
+#include "RecordingResponder.h"
 #include "analysis/Fanal.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
@@ -8,7 +9,6 @@
 #include "cli/ReportCommand.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "views/FAForm.h"
 #include "views/StringGrid.h"

@@ -1,6 +1,8 @@
 // The main window driven as a person would: its commands, the status line, the ways to end the
 // program, and the run of a new case up to the analysis messages.
 #include "app/SDAppForm.h"
+#include "RecordingResponder.h"
+#include "WorkedCase.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/CommandIcons.h"
@@ -8,7 +10,6 @@
 #include "app/Startup.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -62,7 +63,8 @@ void FillCase(const std::string& name, const std::vector<std::vector<int>>& rows
     }
 }
 
-const std::vector<std::vector<int>> GoodCase = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// The engine's worked case: one the analysis takes.
+const std::vector<std::vector<int>> GoodCase = test::WorkedRows();
 // Scales 1 and 3 rise and fall together, as do 2 and 4: the inversion meets a singular matrix.
 const std::vector<std::vector<int>> SingularCase = {{0, 50, 0, 50}, {100, 0, 50, 0}, {0, 50, 0, 50}};
 const std::vector<std::vector<int>> TwoScales = {{10, 90}, {40, 20}, {70, 50}};

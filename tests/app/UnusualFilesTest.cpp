@@ -3,6 +3,7 @@
 // nothing. Each probe ends at once in a German message naming the file, and nothing is replaced that
 // was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
 // Every unusual file lies in the test's own folder; no device node of the machine is ever written.
+#include "RecordingResponder.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -12,12 +13,12 @@
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
 #include "io/ListFile.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "setup/ListGrid.h"
 #include "setup/NewCaseForm.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 #include "ShippedExample.h"
 
 #include <QDir>

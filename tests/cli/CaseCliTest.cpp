@@ -2,7 +2,8 @@
 // export writes the ratings as a table whose analysis equals that of the case.
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"

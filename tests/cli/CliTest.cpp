@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/Fanal.h"
 #include "io/CsvRatings.h"

@@ -2,7 +2,8 @@
 // write; the mean case is analysed like any case.
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/Fanal.h"
 #include "io/CaseFile.h"

@@ -1,8 +1,8 @@
 // The rating display driven as a participant would: releases on the track, Escape, message boxes
 // answered by the recording responder; pictures read back from the three image components.
 #include "rating/PresentationForm.h"
+#include "RecordingResponder.h"
 #include "case/CaseState.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "setup/NewCaseForm.h"
 
 #include "GridTesting.h"
+#include "RecordingResponder.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "io/ListFile.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "rating/PresentationForm.h"

@@ -1,12 +1,10 @@
 #pragma once
-// Cases for the tests of case files and of the command line: building a case, writing it to a file,
-// and running a command of the command line.
+// Cases for the tests of case files, of many cases and of the command line: building a case and
+// writing it to a file.
 
 #include "analysis/CaseRecord.h"
-#include "cli/Cli.h"
 #include "io/CaseFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -14,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace korva::test {
 
@@ -48,26 +45,6 @@ inline QString WriteCase(const QDir& dir, const QString& name, const responce& r
     QString error;
     EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
     return path;
-}
-
-// The command line needs an application object for its file and text functions.
-inline void EnsureCoreApplication(const char* testName) {
-    static int argc = 1;
-    static std::string name = testName;
-    static char* argv[] = {name.data(), nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline CliResult RunCli(const QStringList& arguments) {
-    CliResult r;
-    r.status = cli::Execute(arguments, r.out, r.err);
-    return r;
 }
 
 } // namespace korva::test

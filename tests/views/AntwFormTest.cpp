@@ -2,8 +2,8 @@
 #include "views/antwForm.h"
 
 #include "GridTesting.h"
+#include "RecordingResponder.h"
 #include "TablesTestCase.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
@@ -63,8 +63,7 @@ TEST_F(AnswersTable, OneRowPerConceptOneColumnPerScale) {
         for (int s = 1; s <= 3; ++s) {
             EXPECT_EQ(
                 form->CellText(c, s),
-                QString::number(
-                    tables_test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]));
+                QString::number(test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]));
         }
     }
     EXPECT_TRUE(g->horizontalHeader()->sectionsMovable());

@@ -1,10 +1,10 @@
 // The factor-space chart window: what it draws for a case, its controls, and printing.
 #include "views/fasForm.h"
 
+#include "RecordingResponder.h"
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "platform/Printer.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/charts/FasGeometry.h"
@@ -24,7 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../support/PrintQueue.h"
+#include "PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 // The profile chart: its geometry, what it draws for a case, and printing it.
 #include "views/profilForm.h"
 
+#include "RecordingResponder.h"
 #include "case/CaseState.h"
 #include "platform/Printer.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Surface.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../support/PrintQueue.h"
+#include "PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>
