@@ -20,6 +20,7 @@
 #include "views/antwForm.h"
 
 #include "CaseFixtures.h"
+#include "GuiTest.h"
 #include "WorkedCase.h"
 
 #include <QApplication>
@@ -102,41 +103,30 @@ void ExpectFileHoldsState(const QString& path) {
     }
 }
 
-class CaseSessionTest : public ::testing::Test {
+class CaseSessionTest : public test::GuiTest {
 protected:
+    CaseSessionTest() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         savedHome_ = qgetenv("HOME");
         // The data folder lies in a folder of the test's own.
         qputenv("HOME", QFile::encodeName(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
-        platform::SetScreenSizeOverride(QSize(1024, 768));
-        platform::SetPauseOverride(0);
-        ResetCaseState();
+        GuiTest::SetUp();
         ResetCaseSession();
-        main_ = std::make_unique<TSDAppForm>();
-        form_ = std::make_unique<TNewCaseForm>();
-        display_ = std::make_unique<TPresentationForm>();
-        answers_ = std::make_unique<TantwForm>();
+        main_ = &Install(SDAppForm);
+        form_ = &Install(NewCaseForm);
+        display_ = &Install(PresentationForm);
+        answers_ = &Make<TantwForm>();
         main_->Flow().ConnectRatingDisplay(*display_);
         main_->Flow().ConnectAnswersTable(*answers_);
-        SDAppForm = main_.get();
-        NewCaseForm = form_.get();
-        PresentationForm = display_.get();
         main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     }
     void TearDown() override {
-        SDAppForm = nullptr;
-        NewCaseForm = nullptr;
-        PresentationForm = nullptr;
-        answers_.reset();
-        display_.reset();
-        form_.reset();
-        main_.reset();
+        GuiTest::TearDown();
         ResetCaseSession();
-        platform::SetScreenSizeOverride(std::nullopt);
-        platform::SetPauseOverride(std::nullopt);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -189,26 +179,26 @@ protected:
         }
     }
     void Escape() {
-        QTest::keyPress(display_.get(), Qt::Key_Escape);
-        QTest::keyRelease(display_.get(), Qt::Key_Escape);
+        QTest::keyPress(display_, Qt::Key_Escape);
+        QTest::keyRelease(display_, Qt::Key_Escape);
     }
 
     // NEUER FALL with the lists above; the participant answers `answered` items after the practice
     // item and then breaks off (unless all are answered).
     void RunNewCase(int answered) {
-        When(form_.get(), [this, answered] {
-            Child<QLineEdit>(form_.get(), "NameEdit")->setText(Name);
-            Child<QLineEdit>(form_.get(), "TestdatEdit")->setText(QStringLiteral("03/04/2025"));
-            Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-            Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-            When(display_.get(), [this, answered] {
+        When(form_, [this, answered] {
+            Child<QLineEdit>(form_, "NameEdit")->setText(Name);
+            Child<QLineEdit>(form_, "TestdatEdit")->setText(QStringLiteral("03/04/2025"));
+            Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+            Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+            When(display_, [this, answered] {
                 Answer(50); // the practice item
                 AnswerItems(0, answered);
                 if (answered < 12) {
                     Escape();
                 }
             });
-            Click(form_.get(), "PresentButton");
+            Click(form_, "PresentButton");
         });
         QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
     }
@@ -234,11 +224,10 @@ protected:
     QTemporaryDir home_;
     QTemporaryDir files_;
     QByteArray savedHome_;
-    platform::RecordingResponder responder_;
-    std::unique_ptr<TSDAppForm> main_;
-    std::unique_ptr<TNewCaseForm> form_;
-    std::unique_ptr<TPresentationForm> display_;
-    std::unique_ptr<TantwForm> answers_;
+    TSDAppForm* main_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
+    TPresentationForm* display_ = nullptr;
+    TantwForm* answers_ = nullptr;
 };
 
 // Interrupted after five answers, the program's memory lost, the autosaved file opened, the case
@@ -247,8 +236,8 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     RunNewCase(5);
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(ResultsReady);
-    EXPECT_EQ(responder_.Texts().last(), Broken);
-    EXPECT_EQ(responder_.messages.size(), 3) << responder_.Texts().join(" | ").toStdString(); // no save failure
+    EXPECT_EQ(responder.Texts().last(), Broken);
+    EXPECT_EQ(responder.messages.size(), 3) << responder.Texts().join(" | ").toStdString(); // no save failure
 
     // One file for the case, in the cases folder, whatever the name held.
     const QString path = CaseFilePath();
@@ -266,27 +255,27 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     // As after a crash: nothing of the case is left in memory.
     ResetCaseState();
     ResetCaseSession();
-    responder_.messages.clear();
+    responder.messages.clear();
 
-    responder_.paths.push_back(path);
-    When(form_.get(), [this] {
+    responder.paths.push_back(path);
+    When(form_, [this] {
         // The form shows the case's own data and lists, not the defaults.
-        EXPECT_EQ(Child<QLineEdit>(form_.get(), "NameEdit")->text(), Name);
-        EXPECT_EQ(Child<QLineEdit>(form_.get(), "TestdatEdit")->text(), "03/04/2025");
-        EXPECT_EQ(Child<ListGrid>(form_.get(), "SkalenGrid")->FilledTexts(), Scales);
-        EXPECT_EQ(Child<ListGrid>(form_.get(), "begriffGrid")->FilledTexts(), Concepts);
-        When(display_.get(), [this] {
+        EXPECT_EQ(Child<QLineEdit>(form_, "NameEdit")->text(), Name);
+        EXPECT_EQ(Child<QLineEdit>(form_, "TestdatEdit")->text(), "03/04/2025");
+        EXPECT_EQ(Child<ListGrid>(form_, "SkalenGrid")->FilledTexts(), Scales);
+        EXPECT_EQ(Child<ListGrid>(form_, "begriffGrid")->FilledTexts(), Concepts);
+        When(display_, [this] {
             // The item where it stopped is on screen: concept 2 on scale 3, no practice item.
             EXPECT_EQ(presentation::ConceptText, "VATER");
             EXPECT_EQ(presentation::LeftPole, "AKTIV");
             EXPECT_EQ(presentation::RightPole, "PASSIV");
             AnswerItems(5, 12);
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->OpenButton, Qt::LeftButton);
 
-    EXPECT_EQ(responder_.Texts(), (QStringList{Done, Analysed}));
+    EXPECT_EQ(responder.Texts(), (QStringList{Done, Analysed}));
     EXPECT_TRUE(CaseComplete);
     EXPECT_TRUE(ResultsReady);
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
@@ -304,21 +293,21 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
 // The form's own proposals and the longest texts its fields take make a file that opens without any
 // warning: the test date is written dd.MM.yyyy whatever the locale (this test runs under C).
 TEST_F(CaseSessionTest, TheAutosaveOfACaseAsTheFormTakesItReopensWithoutWarnings) {
-    When(form_.get(), [this] {
-        auto* name = Child<QLineEdit>(form_.get(), "NameEdit");
-        auto* birth = Child<QLineEdit>(form_.get(), "gebdatEdit");
+    When(form_, [this] {
+        auto* name = Child<QLineEdit>(form_, "NameEdit");
+        auto* birth = Child<QLineEdit>(form_, "gebdatEdit");
         name->clear();
         birth->clear();
         QTest::keyClicks(name, QString(45, QLatin1Char('M')));
         QTest::keyClicks(birth, QStringLiteral("01.02.1990 und mehr"));
-        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-        When(display_.get(), [this] {
+        Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+        When(display_, [this] {
             Answer(50);
             AnswerItems(0, 2);
             Escape();
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
@@ -339,52 +328,52 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    When(form_.get(), [this] {
-        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-        When(display_.get(), [this] {
+    When(form_, [this] {
+        Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+        When(display_, [this] {
             Answer(50);
             Answer(10);
             Answer(20);
             // Nothing was shown to the participant but the instruction.
-            EXPECT_EQ(responder_.messages.size(), 1);
+            EXPECT_EQ(responder.messages.size(), 1);
             Escape();
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
-    ASSERT_EQ(responder_.messages.size(), 4) << responder_.Texts().join(" | ").toStdString();
-    EXPECT_EQ(responder_.messages[2].text, Broken);
-    const platform::MessageRequest& report = responder_.messages[3];
+    ASSERT_EQ(responder.messages.size(), 4) << responder.Texts().join(" | ").toStdString();
+    EXPECT_EQ(responder.messages[2].text, Broken);
+    const platform::MessageRequest& report = responder.messages[3];
     EXPECT_EQ(report.type, MessageType::Warning);
     EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(CaseFilePath()))) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
 
     // Saved under a chosen name; a name without a suffix gets ".sed".
-    responder_.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
+    responder.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.files.size(), 1);
-    EXPECT_TRUE(responder_.files[0].save);
-    EXPECT_EQ(responder_.files[0].filter, "Alle Dateien(*.*)|*.*");
-    EXPECT_EQ(QFileInfo(responder_.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
-    EXPECT_EQ(responder_.messages.size(), 4);
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_TRUE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, "Alle Dateien(*.*)|*.*");
+    EXPECT_EQ(QFileInfo(responder.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
+    EXPECT_EQ(responder.messages.size(), 4);
     ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
 }
 
 TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
     main_->SaveAction->trigger();
-    EXPECT_EQ(responder_.Texts(), QStringList{CaseFlow::NoCaseText});
-    EXPECT_TRUE(responder_.files.isEmpty());
+    EXPECT_EQ(responder.Texts(), QStringList{CaseFlow::NoCaseText});
+    EXPECT_TRUE(responder.files.isEmpty());
 
     main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12)));
-    responder_.messages.clear();
-    responder_.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
+    responder.messages.clear();
+    responder.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
     EXPECT_TRUE(ResultsReady);
 }
 
@@ -393,7 +382,7 @@ TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
 TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFiles) {
     const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12));
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(complete); }), nullptr);
-    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
     EXPECT_TRUE(CaseComplete);
     EXPECT_TRUE(ResultsReady);
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
@@ -430,12 +419,12 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     const responce before = *CaseData;
     for (const Case& c : broken) {
         SCOPED_TRACE(c.what);
-        responder_.messages.clear();
+        responder.messages.clear();
         EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(c.path); }), nullptr);
-        ASSERT_EQ(responder_.messages.size(), 1);
-        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-        EXPECT_TRUE(responder_.messages[0].text.contains(c.says)) << responder_.messages[0].text.toStdString();
-        EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+        EXPECT_TRUE(responder.messages[0].text.contains(c.says)) << responder.messages[0].text.toStdString();
+        EXPECT_TRUE(responder.messages[0].text.endsWith(KeptAsItWas));
         EXPECT_TRUE(SameCase(*CaseData, before));
         EXPECT_EQ(CaseData->CurConcept, before.CurConcept);
         EXPECT_TRUE(CaseComplete);
@@ -446,16 +435,16 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
 
     // An interrupted case: the form comes up for it (closed here), and the results of the other case
     // are gone with it.
-    responder_.messages.clear();
+    responder.messages.clear();
     const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7));
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(ResultsReady);
     EXPECT_EQ(CaseData->CurConcept, 3);
     EXPECT_EQ(CaseData->CurScale, 2);
     QTest::mouseClick(main_->FASButton, Qt::LeftButton);
-    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoResultsText});
+    EXPECT_EQ(responder.Texts(), QStringList{TSDAppForm::NoResultsText});
 }
 
 // Corrected answers go to the case's file as a complete case, also after NEUER FALL was cancelled
@@ -471,18 +460,18 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     main_->OpenCaseFile(path);
     ASSERT_TRUE(ResultsReady);
 
-    EXPECT_EQ(ClosingModals([&] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); }), form_.get());
+    EXPECT_EQ(ClosingModals([&] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); }), form_);
     ASSERT_TRUE(ResultsReady);
     ASSERT_FALSE(CaseComplete);
     ASSERT_EQ(CaseData->CurConcept, 0);
 
     // Corrected in the answers table: saved, and analysed again.
-    responder_.messages.clear();
+    responder.messages.clear();
     answers_->show();
     answers_->antwSGr->item(1, 4)->setText(QStringLiteral("99"));
     answers_->Button2Click();
     answers_->hide();
-    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
     EXPECT_EQ(CaseData->Ratings[2][5], 99);
     EXPECT_TRUE(ResultsReady);
     // The results are those of the corrected case: a fresh analysis of it gives the same.
@@ -495,7 +484,7 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 
     // "Fall speichern" saves the analysed case as complete too.
-    responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
+    responder.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
     main_->SaveAction->trigger();
     ASSERT_FALSE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk));
     EXPECT_TRUE(IsComplete(onDisk));
@@ -556,22 +545,22 @@ TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritt
                                   .arg(holder.Pid());
     const responce before = *CaseData;
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), nullptr);
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
-    EXPECT_TRUE(responder_.messages[0].text.contains(lockPath));
-    EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.startsWith(elsewhere)) << responder.messages[0].text.toStdString();
+    EXPECT_TRUE(responder.messages[0].text.contains(lockPath));
+    EXPECT_TRUE(responder.messages[0].text.endsWith(KeptAsItWas));
     EXPECT_TRUE(SameCase(*CaseData, before));
     EXPECT_TRUE(CaseFilePath().isEmpty());
 
     // "Fall speichern" of another case does not replace it either.
     main_->OpenCaseFile(other);
     EXPECT_EQ(LockOwner(other + QStringLiteral(".lock")), QCoreApplication::applicationPid());
-    responder_.messages.clear();
-    responder_.paths.push_back(path);
+    responder.messages.clear();
+    responder.paths.push_back(path);
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.startsWith(elsewhere)) << responder.messages[0].text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
     file.close();
@@ -579,15 +568,15 @@ TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritt
     // The other copy crashes: its lock is left behind, and taken over.
     holder.Kill();
     ASSERT_TRUE(QFile::exists(lockPath));
-    responder_.messages.clear();
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join(" | ").toStdString();
+    responder.messages.clear();
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join(" | ").toStdString();
     EXPECT_EQ(CaseFilePath(), path);
     EXPECT_EQ(LockOwner(lockPath), QCoreApplication::applicationPid());
     EXPECT_FALSE(QFile::exists(other + QStringLiteral(".lock")));
     // Opening it again here is no conflict with itself.
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty());
 
     // The end of the program gives the lock up.
     ResetCaseSession();

@@ -1,6 +1,7 @@
 // The main window driven as a person would: its commands, the status line, the ways to end the
 // program, and the run of a new case up to the analysis messages.
 #include "app/SDAppForm.h"
+#include "GuiTest.h"
 #include "RecordingResponder.h"
 #include "WorkedCase.h"
 #include "analysis/Fanal.h"
@@ -86,31 +87,26 @@ QWidget* WhileModal(const std::function<void()>& open, const std::function<void(
     return seen;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::GuiTest {
 protected:
+    MainWindowTest() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
-        platform::SetScreenSizeOverride(QSize(1024, 768));
+        GuiTest::SetUp();
         platform::InstallGermanTranslations(); // as at the program's start
-        ResetCaseState();
         platform::ResetShellLog();
-        window = std::make_unique<TSDAppForm>();
-        SDAppForm = window.get();
+        window = &Install(SDAppForm);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
     void TearDown() override {
-        SDAppForm = nullptr;
-        window.reset();
-        platform::SetScreenSizeOverride(std::nullopt);
-        if (CaseData == nullptr) {
-            CreateCaseState();
-        }
+        GuiTest::TearDown();
+        window = nullptr;
     }
 
     QPoint FreePoint() const { return window->FreeArea().center(); }
 
-    platform::RecordingResponder responder;
-    std::unique_ptr<TSDAppForm> window;
+    TSDAppForm* window = nullptr;
 };
 
 TEST_F(MainWindowTest, StartsCoveringTheScreenWithItsCaption) {
@@ -243,13 +239,13 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     };
     // By the keyboard, in the main window.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (const Command& c : commands) {
         SCOPED_TRACE(c.action->text().toStdString());
         EXPECT_EQ(c.action->shortcut(), c.keys);
         responder.messages.clear();
         responder.files.clear();
-        QTest::keySequence(window.get(), c.keys);
+        QTest::keySequence(window, c.keys);
         EXPECT_TRUE(c.reached());
     }
     // By the mouse: the menu opens on the screen, and a click on the command runs it.
@@ -291,7 +287,7 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->StatusBar->text(), "");
     QTest::mouseMove(window->antwSB);
     EXPECT_EQ(window->StatusBar->text(), "Probandenantworten");
-    QTest::mouseMove(window.get(), FreePoint());
+    QTest::mouseMove(window, FreePoint());
     EXPECT_EQ(window->StatusBar->text(), "");
 
     // The file commands: the button names them with their shortcuts, each command says what it does.
@@ -363,7 +359,7 @@ TEST(CommandIcons, EveryPictureIsThereWithHardEdges) {
 TEST_F(MainWindowTest, EndeAndAClickOnTheFreeAreaEndTheProgram) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Ende", [this] { QTest::mouseClick(window->ExitBtn, Qt::LeftButton); }},
-        {"free area", [this] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, FreePoint()); }},
+        {"free area", [this] { QTest::mouseClick(window, Qt::LeftButton, {}, FreePoint()); }},
     };
     for (const auto& [name, click] : ways) {
         SCOPED_TRACE(name);
@@ -399,7 +395,7 @@ TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {
         {"status line", window->StatusBar, QPoint(300, 10), Qt::LeftButton},
         {"empty part of the command bar", window->SpeedPanel, QPoint(880, 16), Qt::LeftButton},
         {"label", window->Label1, QPoint(5, 5), Qt::LeftButton},
-        {"right button on the free area", window.get(), FreePoint(), Qt::RightButton},
+        {"right button on the free area", window, FreePoint(), Qt::RightButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,8 +404,8 @@ TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {
         EXPECT_NE(CaseData, nullptr);
     }
     // Pressed on the free area, released on the status line: no click.
-    QTest::mousePress(window.get(), Qt::LeftButton, {}, FreePoint());
-    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(100, 760));
+    QTest::mousePress(window, Qt::LeftButton, {}, FreePoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, 760));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(platform::TaskbarHidden());
 }
@@ -448,22 +444,16 @@ class NewCaseTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form = std::make_unique<TNewCaseForm>();
-        NewCaseForm = form.get();
+        form = &Install(NewCaseForm);
     }
-    void TearDown() override {
-        NewCaseForm = nullptr;
-        form.reset();
-        MainWindowTest::TearDown();
-    }
-    std::unique_ptr<TNewCaseForm> form;
+    TNewCaseForm* form = nullptr;
 };
 
 TEST_F(NewCaseTest, CancelledFormRunsNoAnalysis) {
     CaseData->CurScale = 3;
     CaseData->CurConcept = 5;
     CaseComplete = true; // left from an earlier case: NEUER FALL must clear it and show the form
-    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }), form.get());
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }), form);
     EXPECT_EQ(window->windowTitle(), "Semantisches Differential");
     EXPECT_EQ(CaseData->CurScale, 0);
     EXPECT_EQ(CaseData->CurConcept, 0);
@@ -478,7 +468,7 @@ TEST_F(NewCaseTest, CompletedCaseIsAnalysedAndNamedInTheCaption) {
         FillCase(" Anna", GoodCase); // a name typed with a leading blank keeps it
         CaseComplete = true;
     };
-    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }, rate), form.get());
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }, rate), form);
     EXPECT_TRUE(ResultsReady);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, MessageType::Information);

@@ -3,7 +3,7 @@
 // nothing. Each probe ends at once in a German message naming the file, and nothing is replaced that
 // was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
 // Every unusual file lies in the test's own folder; no device node of the machine is ever written.
-#include "RecordingResponder.h"
+#include "GuiTest.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -132,21 +132,20 @@ ChildResult RunProgram(const QStringList& arguments, const QString& folder, qint
     return r;
 }
 
-class UnusualFilesTest : public ::testing::Test {
+class UnusualFilesTest : public test::GuiTest {
 protected:
+    UnusualFilesTest() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(home_.isValid());
         savedHome_ = qgetenv("HOME");
         qputenv("HOME", Native(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
-        platform::SetScreenSizeOverride(QSize(1024, 768));
-        ResetCaseState();
+        GuiTest::SetUp();
         ResetCaseSession();
-        main_ = std::make_unique<TSDAppForm>();
-        form_ = std::make_unique<TNewCaseForm>();
-        SDAppForm = main_.get();
-        NewCaseForm = form_.get();
+        main_ = &Install(SDAppForm);
+        form_ = &Install(NewCaseForm);
 
         input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), test::ShippedExample());
         ASSERT_EQ(::mkfifo(Native(Path(Fifo)).constData(), 0600), 0);
@@ -159,13 +158,9 @@ protected:
         ASSERT_EQ(::link(Native(input_).constData(), Native(Path(HardLink)).constData()), 0);
     }
     void TearDown() override {
-        SDAppForm = nullptr;
-        NewCaseForm = nullptr;
-        form_.reset();
-        main_.reset();
+        GuiTest::TearDown();
         ResetCaseSession();
         ResetCaseState();
-        platform::SetScreenSizeOverride(std::nullopt);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -197,12 +192,12 @@ protected:
 
     // The one message a window showed, or a failure.
     QString OnlyMessage() {
-        EXPECT_EQ(responder_.messages.size(), 1) << responder_.Texts().join(" | ").toStdString();
-        const QString text = responder_.messages.isEmpty() ? QString() : responder_.messages.first().text;
-        if (!responder_.messages.isEmpty()) {
-            EXPECT_EQ(responder_.messages.first().type, platform::MessageType::Warning);
+        EXPECT_EQ(responder.messages.size(), 1) << responder.Texts().join(" | ").toStdString();
+        const QString text = responder.messages.isEmpty() ? QString() : responder.messages.first().text;
+        if (!responder.messages.isEmpty()) {
+            EXPECT_EQ(responder.messages.first().type, platform::MessageType::Warning);
         }
-        responder_.messages.clear();
+        responder.messages.clear();
         return text;
     }
     // The message of a command that failed with status 1 and printed nothing on stdout.
@@ -217,16 +212,15 @@ protected:
     void OpenInput() {
         main_->OpenCaseFile(input_);
         ASSERT_TRUE(ResultsReady);
-        responder_.messages.clear();
+        responder.messages.clear();
     }
 
     QTemporaryDir dir_;
     QTemporaryDir home_;
     QByteArray savedHome_;
     QString input_;
-    platform::RecordingResponder responder_;
-    std::unique_ptr<TSDAppForm> main_;
-    std::unique_ptr<TNewCaseForm> form_;
+    TSDAppForm* main_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
 };
 
 TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
@@ -268,13 +262,13 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
          }},
         {"Fall öffnen (and korva FILE.sed)",
          [this](const QString& p) {
-             responder_.paths.push_back(p);
+             responder.paths.push_back(p);
              main_->OpenItemClick();
              return OnlyMessage();
          }},
         {"Skalen laden",
          [this](const QString& p) {
-             responder_.paths.push_back(p);
+             responder.paths.push_back(p);
              form_->LoadSkaButtonClick();
              return OnlyMessage();
          }},
@@ -324,19 +318,19 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
          }},
         {"Fall speichern", false, false,
          [this](const QString& target) {
-             responder_.paths.push_back(target);
+             responder.paths.push_back(target);
              main_->SaveItemClick();
              return OnlyMessage();
          }},
         {"Skalen speichern", false, false,
          [this](const QString& target) {
-             responder_.paths.push_back(target);
+             responder.paths.push_back(target);
              form_->SaveSkaButtonClick();
              return OnlyMessage();
          }},
         {"Bericht (PDF)", true, false,
          [this](const QString& target) {
-             responder_.paths.push_back(target);
+             responder.paths.push_back(target);
              main_->ReportItemClick();
              return OnlyMessage();
          }},

@@ -1,7 +1,7 @@
 #include "setup/NewCaseForm.h"
 
 #include "GridTesting.h"
-#include "RecordingResponder.h"
+#include "GuiTest.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "io/ListFile.h"
@@ -66,24 +66,18 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-class NewCaseFormTest : public ::testing::Test {
+class NewCaseFormTest : public test::GuiTest {
 protected:
     void SetUp() override {
-        ResetCaseState();
-        CaseComplete = false;
-        platform::SetScreenSizeOverride(QSize(1920, 1080));
+        GuiTest::SetUp();
         platform::SetTodayOverride(QStringLiteral("15.12.2024"));
-        display_ = std::make_unique<FakeRatingDisplay>();
+        display_ = &Install<FakeRatingDisplay>(PresentationForm);
         display_->onShow = AnswerEveryItem;
-        PresentationForm = display_.get();
-        form_ = std::make_unique<TNewCaseForm>();
-        NewCaseForm = form_.get();
+        form_ = &Install(NewCaseForm);
     }
     void TearDown() override {
         form_->hide();
-        NewCaseForm = nullptr;
-        PresentationForm = nullptr;
-        platform::SetScreenSizeOverride(std::nullopt);
+        GuiTest::TearDown();
         platform::SetTodayOverride(std::nullopt);
     }
 
@@ -107,9 +101,8 @@ protected:
         }
     }
 
-    platform::RecordingResponder responder_;
-    std::unique_ptr<FakeRatingDisplay> display_;
-    std::unique_ptr<TNewCaseForm> form_;
+    FakeRatingDisplay* display_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
 };
 
 TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
@@ -289,7 +282,7 @@ TEST_F(NewCaseFormTest, StartingWithTheDefaultsTakesTheFormIntoTheCase) {
     display_->onShow = [this] {
         // The record is complete before the rating display starts, and the form has said nothing yet.
         EXPECT_EQ(CaseData->ScaleCount, 13);
-        EXPECT_TRUE(responder_.messages.isEmpty());
+        EXPECT_TRUE(responder.messages.isEmpty());
         AnswerEveryItem();
     };
     Click("PresentButton");
@@ -305,8 +298,8 @@ TEST_F(NewCaseFormTest, StartingWithTheDefaultsTakesTheFormIntoTheCase) {
     EXPECT_EQ(ToQ(CaseData->ConceptNames[13]), QStringLiteral("ZUKUNFT"));
     EXPECT_TRUE(CaseData->ScaleNames[14].empty());
 
-    ASSERT_EQ(responder_.messages.size(), 1);
-    const platform::MessageRequest& closing = responder_.messages[0];
+    ASSERT_EQ(responder.messages.size(), 1);
+    const platform::MessageRequest& closing = responder.messages[0];
     EXPECT_EQ(closing.type, MessageType::Confirmation);
     EXPECT_EQ(closing.text, QStringLiteral("Sie haben das Semantische Differential beendet."));
     EXPECT_EQ(closing.buttons, platform::ButtonsOk);
@@ -417,10 +410,10 @@ TEST_F(NewCaseFormTest, AnInterruptedProcedureIsReportedAsBrokenOff) {
         CaseData->CurScale = 1;
     };
     Click("PresentButton");
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Confirmation);
-    EXPECT_EQ(responder_.messages[0].text, QStringLiteral("Sie haben das Semantische Differential abgebrochen."));
-    EXPECT_EQ(responder_.messages[0].placement.kind, platform::Placement::ScreenCentre);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(responder.messages[0].text, QStringLiteral("Sie haben das Semantische Differential abgebrochen."));
+    EXPECT_EQ(responder.messages[0].placement.kind, platform::Placement::ScreenCentre);
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(form_->isVisible());
 }
@@ -434,7 +427,7 @@ TEST_F(NewCaseFormTest, CancellingTakesNothingIntoTheCase) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->result(), QDialog::Rejected);
     EXPECT_EQ(display_->shown, 0);
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
     EXPECT_EQ(CaseData->Name, "VORHER");
     EXPECT_TRUE(CaseData->ScaleNames[1].empty());
@@ -457,7 +450,7 @@ TEST_F(NewCaseFormTest, ListsTooShortToAnalyseAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        responder_.messages.clear();
+        responder.messages.clear();
         CaseData->Name = "VORHER";
         CaseData->ScaleNames[1] = "ALT";
         Show();
@@ -467,13 +460,13 @@ TEST_F(NewCaseFormTest, ListsTooShortToAnalyseAreRefused) {
         Click("PresentButton");
         EXPECT_EQ(display_->shown, 0);
         EXPECT_TRUE(form_->isVisible());
-        ASSERT_EQ(responder_.messages.size(), 1);
-        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
         for (const QString& part : c.says) {
-            EXPECT_TRUE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+            EXPECT_TRUE(responder.messages[0].text.contains(part)) << responder.messages[0].text.toStdString();
         }
         for (const QString& part : c.saysNot) {
-            EXPECT_FALSE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+            EXPECT_FALSE(responder.messages[0].text.contains(part)) << responder.messages[0].text.toStdString();
         }
         EXPECT_EQ(CaseData->Name, "VORHER");
         EXPECT_EQ(CaseData->ScaleNames[1], "ALT");
@@ -499,10 +492,10 @@ TEST_F(NewCaseFormTest, InfoExplainsTheScalesAndKeepsWhatWasTyped) {
     Click("SpeedButton1");
     // Closing a real box makes the form active again.
     QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form_.get(), &activate);
+    QApplication::sendEvent(form_, &activate);
 
-    ASSERT_EQ(responder_.messages.size(), 1);
-    const platform::MessageRequest& info = responder_.messages[0];
+    ASSERT_EQ(responder.messages.size(), 1);
+    const platform::MessageRequest& info = responder.messages[0];
     EXPECT_EQ(info.type, MessageType::Information);
     EXPECT_EQ(info.buttons, platform::ButtonsOk);
     EXPECT_TRUE(info.text.contains(QStringLiteral("ETWAS-GEGENTEIL")));
@@ -521,35 +514,35 @@ TEST_F(NewCaseFormTest, ListButtonsLoadAndSaveListFiles) {
         f.write("GROSS-KLEIN\r\n\r\nHEISS-KALT\r\nSCH\xD6N-H\xC4SSLICH\r\n"); // Windows-1252
     }
     Show();
-    responder_.paths.push_back(scalesFile);
+    responder.paths.push_back(scalesFile);
     Click("skaLadenSB");
-    ASSERT_EQ(responder_.files.size(), 1);
-    EXPECT_FALSE(responder_.files[0].save);
-    EXPECT_EQ(responder_.files[0].filter, QStringLiteral("SD - Skalen (*.SKA)|*.SKA"));
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_FALSE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, QStringLiteral("SD - Skalen (*.SKA)|*.SKA"));
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_EQ(Scales()->FilledTexts(), QStringList({"GROSS-KLEIN", "HEISS-KALT", QStringLiteral("SCHÖN-HÄSSLICH")}));
     EXPECT_TRUE(Scales()->Text(3).isEmpty()); // the loaded list replaced the defaults
 
     // The concept list, saved with a row moved and without a suffix, comes back in the order shown.
     Concepts()->verticalHeader()->moveSection(2, 0);
     const QString conceptsFile = dir.filePath(QStringLiteral("begriffe"));
-    responder_.paths.push_back(conceptsFile);
+    responder.paths.push_back(conceptsFile);
     Click("saveBegButton");
-    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
-    EXPECT_TRUE(responder_.files.last().save);
+    EXPECT_EQ(responder.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_TRUE(responder.files.last().save);
     ASSERT_TRUE(QFile::exists(conceptsFile + QStringLiteral(".BEG")));
     const QStringList shown = Concepts()->FilledTexts();
     Concepts()->SetTexts({QStringLiteral("ANDERS")});
-    responder_.paths.push_back(conceptsFile + QStringLiteral(".BEG"));
+    responder.paths.push_back(conceptsFile + QStringLiteral(".BEG"));
     Click("loadBegButton");
-    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_EQ(responder.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
     EXPECT_EQ(Concepts()->FilledTexts(), shown);
     EXPECT_EQ(shown.first(), QStringLiteral("ICH SELBST"));
 
     // A cancelled dialog changes nothing and says nothing.
     Click("skaSpeichernSB");
     Click("skaLadenSB");
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_EQ(Scales()->FilledTexts().size(), 3);
 }
 
@@ -601,22 +594,22 @@ TEST_F(NewCaseFormTest, ASavedListHoldsWhatStartenWouldUse) {
         const QStringList before = grid->Texts();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("liste"));
-        responder_.messages.clear();
-        responder_.files.clear();
-        responder_.paths = {file};
+        responder.messages.clear();
+        responder.files.clear();
+        responder.paths = {file};
         Click(c.button);
 
         EXPECT_EQ(grid->Texts(), before) << "the grid keeps every row";
         if (*c.said == '\0') {
-            EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join("|").toStdString();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join("|").toStdString();
         } else {
-            ASSERT_EQ(responder_.messages.size(), 1);
-            EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
-            EXPECT_TRUE(responder_.messages[0].text.startsWith(QString::fromUtf8(c.said)))
-                << responder_.messages[0].text.toStdString();
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+            EXPECT_TRUE(responder.messages[0].text.startsWith(QString::fromUtf8(c.said)))
+                << responder.messages[0].text.toStdString();
         }
         if (c.saved < 0) {
-            EXPECT_TRUE(responder_.files.isEmpty());
+            EXPECT_TRUE(responder.files.isEmpty());
             continue;
         }
         io::ListEntries loaded;
@@ -641,37 +634,37 @@ TEST_F(NewCaseFormTest, LongAndUnreadableListFilesAreReported) {
         }
     }
     Show();
-    responder_.paths.push_back(longFile);
+    responder.paths.push_back(longFile);
     Click("loadBegButton");
     EXPECT_EQ(Concepts()->Text(0), QStringLiteral("BEGRIFF 1"));
     EXPECT_EQ(Concepts()->Text(29), QStringLiteral("BEGRIFF 30"));
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
-    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("„lang.BEG“ enthält 33 Einträge")));
-    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("3 Einträge wurden weggelassen")));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("„lang.BEG“ enthält 33 Einträge")));
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("3 Einträge wurden weggelassen")));
 
     const QStringList before = Scales()->Texts();
     const QString missing = dir.filePath(QStringLiteral("fehlt.SKA"));
-    responder_.paths.push_back(missing);
+    responder.paths.push_back(missing);
     Click("skaLadenSB");
-    ASSERT_EQ(responder_.messages.size(), 2);
-    EXPECT_EQ(responder_.messages[1].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[1].text.contains(QDir::toNativeSeparators(missing)));
-    EXPECT_TRUE(responder_.messages[1].text.contains(QStringLiteral("Skalenliste bleibt")));
+    ASSERT_EQ(responder.messages.size(), 2);
+    EXPECT_EQ(responder.messages[1].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[1].text.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_TRUE(responder.messages[1].text.contains(QStringLiteral("Skalenliste bleibt")));
     EXPECT_EQ(Scales()->Texts(), before);
 
     // Saving where no file can be written says so; saving an empty list is not offered.
-    responder_.paths.push_back(dir.filePath(QStringLiteral("gibt/es/nicht.SKA")));
+    responder.paths.push_back(dir.filePath(QStringLiteral("gibt/es/nicht.SKA")));
     Click("skaSpeichernSB");
-    ASSERT_EQ(responder_.messages.size(), 3);
-    EXPECT_EQ(responder_.messages[2].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[2].text.contains(QStringLiteral("nicht gespeichert")));
+    ASSERT_EQ(responder.messages.size(), 3);
+    EXPECT_EQ(responder.messages[2].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[2].text.contains(QStringLiteral("nicht gespeichert")));
     CutFrom(Scales(), 0);
-    const qsizetype dialogs = responder_.files.size();
+    const qsizetype dialogs = responder.files.size();
     Click("skaSpeichernSB");
-    EXPECT_EQ(responder_.files.size(), dialogs);
-    ASSERT_EQ(responder_.messages.size(), 4);
-    EXPECT_TRUE(responder_.messages[3].text.contains(QStringLiteral("Skalenliste ist leer")));
+    EXPECT_EQ(responder.files.size(), dialogs);
+    ASSERT_EQ(responder.messages.size(), 4);
+    EXPECT_TRUE(responder.messages[3].text.contains(QStringLiteral("Skalenliste ist leer")));
 }
 
 TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
@@ -691,7 +684,7 @@ TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
         EXPECT_EQ(CaseData->CurConcept, 2);
         AnswerEveryItem();
     };
-    QTimer::singleShot(0, form_.get(), [this] {
+    QTimer::singleShot(0, form_, [this] {
         EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral("Anna"));
         EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("1.12.2024"));
         EXPECT_TRUE(Edit("NameEdit")->isReadOnly());
@@ -712,7 +705,7 @@ TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
     EXPECT_EQ(CaseData->ScaleCount, 32);
     EXPECT_EQ(CaseData->ConceptCount, 2);
     EXPECT_EQ(CaseData->TestDate, "1.12.2024");
-    EXPECT_EQ(responder_.Texts(), QStringList{QStringLiteral("Sie haben das Semantische Differential beendet.")});
+    EXPECT_EQ(responder.Texts(), QStringList{QStringLiteral("Sie haben das Semantische Differential beendet.")});
 
     // The next showing is an ordinary new case again.
     Show();

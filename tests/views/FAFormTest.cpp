@@ -2,6 +2,7 @@
 #include "views/FAForm.h"
 
 #include "GridTesting.h"
+#include "GuiTest.h"
 #include "TablesTestCase.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
@@ -44,24 +45,23 @@ bool IsColour(const QColor& c, int r, int g, int b) {
     return c.red() == r && c.green() == g && c.blue() == b;
 }
 
-class TablesWindow : public ::testing::Test {
+class TablesWindow : public test::GuiTest {
 protected:
+    TablesWindow() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
-        platform::SetScreenSizeOverride(QSize(1024, 768));
+        GuiTest::SetUp();
         ASSERT_TRUE(tables_test::LoadWorkedCase());
-        form = std::make_unique<TFAForm>();
-        FAForm = form.get();
+        form = &Install(FAForm);
         form->show();
         // Activation fills the window; it arrives through the event loop.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
     void TearDown() override {
-        FAForm = nullptr;
-        form.reset();
-        platform::SetScreenSizeOverride(std::nullopt);
+        GuiTest::TearDown();
         QLocale::setDefault(QLocale::c());
     }
-    std::unique_ptr<TFAForm> form;
+    TFAForm* form = nullptr;
 };
 
 // Independently recomputed from the worked ratings with the engine's algorithm, in double precision.
@@ -328,7 +328,7 @@ TEST_F(TablesWindow, OpeningAgainReturnsToTheFactorsView) {
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     bool checked = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, form, [&] {
         checked = true;
         // Activation may come a turn of the event loop after showing.
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->faktButton->isChecked(); }, 2000));
