@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace korva;
 using platform::MessageType;
@@ -105,7 +106,9 @@ protected:
     TNewCaseForm* form_ = nullptr;
 };
 
-TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
+// What matters of the layout: every caption, whole and on the screen; the bars across the window and
+// the two lists below them, nothing covering anything else; every row of both lists in view.
+TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsOnTheScreenAndTheListsTheirRows) {
     Show();
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("SD - Neuer Fall"));
     EXPECT_TRUE(form_->windowState() & Qt::WindowMaximized);
@@ -114,67 +117,101 @@ TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
     form_->setGeometry(0, 0, 1920, 1080);
     QCoreApplication::processEvents();
     EXPECT_EQ(form_->palette().color(QPalette::Window), QColor(128, 128, 128));
-    struct Expected {
+    const QRect screen(0, 0, 1920, 1080);
+    const auto onScreen = [this](const QWidget* w) { return QRect(w->mapTo(form_, QPoint(0, 0)), w->size()); };
+
+    // The bars span the window one below the other; the lists stand below them at its two sides.
+    const QRect top = Get<QWidget>("Panel4")->geometry();
+    const QRect data = Get<QWidget>("Panel1")->geometry();
+    const QRect scales = Get<QWidget>("Panel2")->geometry();
+    const QRect concepts = Get<QWidget>("Panel3")->geometry();
+    EXPECT_EQ(top.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(top.width(), 1920);
+    EXPECT_EQ(data.top(), top.bottom() + 1);
+    EXPECT_EQ(data.width(), 1920);
+    for (const QRect& list : {scales, concepts}) {
+        EXPECT_EQ(list.top(), data.bottom() + 1);
+        EXPECT_EQ(list.bottom(), 1079);
+    }
+    EXPECT_EQ(scales.left(), 0);
+    EXPECT_EQ(concepts.right(), 1919);
+    EXPECT_LT(scales.right(), concepts.left());
+
+    struct Caption {
         const char* name;
-        const char* caption;
-        QRect place;
+        const char* text;
     };
-    const Expected buttons[] = {
-        {"PresentButton", "Starten", QRect(8, 7, 161, 35)},
-        {"SpeedButton1", "Info", QRect(320, 10, 71, 28)},
-        {"NeuFallAbbrechen", "Abbrechen", QRect(393, 10, 120, 28)},
-        {"skaLadenSB", "Skalen laden", QRect(8, 8, 113, 35)},
-        {"skaSpeichernSB", "Skalen speichern", QRect(249, 8, 142, 35)},
-        {"loadBegButton", "Begriffe laden", QRect(8, 8, 112, 35)},
-        {"saveBegButton", "Begriffe speichern", QRect(203, 8, 129, 35)},
+    const Caption buttons[] = {
+        {"PresentButton", "Starten"},
+        {"SpeedButton1", "Info"},
+        {"NeuFallAbbrechen", "Abbrechen"},
+        {"skaLadenSB", "Skalen laden"},
+        {"skaSpeichernSB", "Skalen speichern"},
+        {"loadBegButton", "Begriffe laden"},
+        {"saveBegButton", "Begriffe speichern"},
     };
-    for (const Expected& b : buttons) {
+    const Caption labels[] = {{"Label1", "Name"},
+                              {"Gebdat", "Geburtsdatum"},
+                              {"Label5", "Tesdatum"},
+                              {"Label2", "Skalen"},
+                              {"Label3", "Begriffe"}};
+    std::vector<const QWidget*> placed;
+    for (const Caption& b : buttons) {
+        SCOPED_TRACE(b.name);
         const QToolButton* button = Get<QToolButton>(b.name);
-        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption)) << b.name;
-        EXPECT_EQ(button->geometry(), b.place) << b.name;
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << b.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_LE(button->sizeHint().width(), button->width()) << "the caption is cut";
+        placed.push_back(button);
     }
     EXPECT_EQ(Get<QToolButton>("PresentButton")->font().pointSize(), 12);
-    const std::pair<const char*, const char*> labels[] = {{"Label1", "Name"},
-                                                          {"Gebdat", "Geburtsdatum"},
-                                                          {"Label5", "Tesdatum"},
-                                                          {"Label2", "Skalen"},
-                                                          {"Label3", "Begriffe"}};
-    for (const auto& [name, caption] : labels) {
-        EXPECT_EQ(Get<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
+    for (const Caption& l : labels) {
+        SCOPED_TRACE(l.name);
+        const QLabel* label = Get<QLabel>(l.name);
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the caption is cut";
+        placed.push_back(label);
     }
-    EXPECT_EQ(Get<QLabel>("Label1")->x(), 12);
-    EXPECT_EQ(Get<QLabel>("Label2")->x(), 157);
-    EXPECT_EQ(Get<QLabel>("Label3")->x(), 125);
     const std::pair<const char*, int> edits[] = {{"NameEdit", 40}, {"gebdatEdit", 10}, {"TestdatEdit", 10}};
     for (const auto& [name, limit] : edits) {
+        SCOPED_TRACE(name);
         QLineEdit* edit = Edit(name);
-        EXPECT_FALSE(edit->hasFrame()) << name;
-        EXPECT_TRUE(edit->font().bold()) << name;
+        EXPECT_FALSE(edit->hasFrame());
+        EXPECT_TRUE(edit->font().bold());
         edit->clear();
         QTest::keyClicks(edit, QString(50, QLatin1Char('x')));
-        EXPECT_EQ(edit->text().size(), limit) << name;
+        EXPECT_EQ(edit->text().size(), limit);
+        // A date of ten characters is shown whole.
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
+        placed.push_back(edit);
     }
     EXPECT_EQ(Edit("NameEdit")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
-    EXPECT_EQ(Get<QWidget>("Panel4")->geometry(), QRect(0, 0, 1920, 49));
-    EXPECT_EQ(Get<QWidget>("Panel1")->geometry(), QRect(0, 49, 1920, 57));
-    EXPECT_EQ(Get<QWidget>("Panel2")->geometry(), QRect(0, 106, 401, 974));
-    EXPECT_EQ(Get<QWidget>("Panel3")->geometry(), QRect(1580, 106, 340, 974));
     for (ListGrid* grid : {Scales(), Concepts()}) {
-        EXPECT_EQ(grid->y(), 53);
-        EXPECT_EQ(grid->columnWidth(0), 300);
-        EXPECT_EQ(grid->verticalHeader()->width(), 30);
+        SCOPED_TRACE(grid->objectName().toStdString());
         EXPECT_EQ(grid->rowCount(), 30);
+        EXPECT_EQ(grid->columnWidth(0), 300);
         EXPECT_TRUE(grid->font().bold());
-        // The whole list is in view on a 1080-line screen; the grid ends inside its panel.
-        EXPECT_LE(grid->geometry().bottom(), grid->parentWidget()->height() - 1);
+        // The whole list is in view on a 1080-line screen, its last row too.
         EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        const QRect last = grid->visualItemRect(grid->item(29, 0));
+        EXPECT_GE(last.top(), 0);
+        EXPECT_LT(last.bottom(), grid->viewport()->height());
+        placed.push_back(grid);
     }
-    EXPECT_EQ(Scales()->x(), 4);
-    EXPECT_EQ(Concepts()->x(), 3);
     EXPECT_EQ(Scales()->rowHeight(0), 20);
     EXPECT_EQ(Concepts()->rowHeight(0), 24);
+
+    // Everything lies on the screen and inside its panel, and nothing covers anything else.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const QWidget* w = placed[i];
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(screen.contains(onScreen(w)));
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+        for (std::size_t k = i + 1; k < placed.size(); ++k) {
+            EXPECT_FALSE(onScreen(w).intersects(onScreen(placed[k]))) << placed[k]->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(NewCaseFormTest, OnASmallScreenEveryRowCanBeScrolledIntoView) {
