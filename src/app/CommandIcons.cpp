@@ -102,9 +102,9 @@ protected:
         case PdmNumColors:
             return image_.colorCount();
         case PdmDevicePixelRatio:
-            return 1;
+            return static_cast<int>(image_.devicePixelRatio());
         case PdmDevicePixelRatioScaled:
-            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            return static_cast<int>(image_.devicePixelRatio() * QPaintDevice::devicePixelRatioFScale());
         default:
             return 0;
         }

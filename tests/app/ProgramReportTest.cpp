@@ -5,8 +5,7 @@
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
-#include "cli/Cli.h"
-#include "cli/ReportCommand.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
@@ -14,6 +13,7 @@
 #include "views/StringGrid.h"
 #include "views/fasForm.h"
 
+#include "CliRunner.h"
 #include "PdfText.h"
 #include "ShippedExample.h"
 
@@ -33,10 +33,6 @@ using namespace korva::test;
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 class ProgramReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,15 +45,7 @@ protected:
         ResetCaseState();
     }
 
-    int Report(const QStringList& arguments) {
-        out_.clear();
-        err_.clear();
-        return cli::RunReport(arguments, out_, err_);
-    }
-
     QTemporaryDir dir_;
-    std::string out_;
-    std::string err_;
 };
 
 // One rule for every number: the tables window, `korva analyse` and the report show the example case's
@@ -106,12 +94,12 @@ TEST_F(ProgramReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     ASSERT_EQ(loadings.size(), r.ScaleCount);
     ASSERT_EQ(correlations.size(), r.ScaleCount);
 
-    std::string cliOut;
-    std::string cliErr;
-    ASSERT_EQ(cli::Execute({QStringLiteral("analyse"), path}, cliOut, cliErr), 0) << cliErr;
-    const QString cli = Q(cliOut).simplified();
+    const CliResult analysed = RunCli({QStringLiteral("analyse"), path});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const QString cli = ToQ(analysed.out).simplified();
     const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
-    ASSERT_EQ(Report({path, QStringLiteral("-o"), pdf}), 0) << err_;
+    const CliResult reported = RunCli({QStringLiteral("report"), path, QStringLiteral("-o"), pdf});
+    ASSERT_EQ(reported.status, 0) << reported.err;
     const QString report = PageText(pdf);
 
     EXPECT_TRUE(cli.contains(eigenvalues.join(QLatin1Char(' '))));
@@ -128,13 +116,13 @@ TEST_F(ProgramReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     // command line and the report agree.
     for (int s = 1; s <= r.ScaleCount; ++s) {
         const QString stats = QStringLiteral("%1 %2 %3")
-                                  .arg(Q(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
+                                  .arg(ToQ(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
                                        FixedText(Fanal::ScaleStats[s].sd, 2));
         EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
     }
     for (int c = 1; c <= r.ConceptCount; ++c) {
-        QString scores = Q(r.ConceptNames[c]);
+        QString scores = ToQ(r.ConceptNames[c]);
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
             scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
         }

@@ -4,6 +4,7 @@
 #include "cli/ReportCommand.h"
 
 #include "analysis/Fanal.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 
 #include "PdfText.h"
@@ -20,10 +21,6 @@ using namespace korva;
 using namespace korva::test;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 class ReportCommandTest : public ::testing::Test {
 protected:
@@ -71,7 +68,7 @@ TEST_F(ReportCommandTest, SingularCaseIsReportedWithoutFactorScores) {
     EXPECT_NE(out_.find("singulaer.pdf"), std::string::npos) << out_;
     const QString all = PageText(pdf);
     // The reason once, followed by what is missing.
-    const QString reason = Q(Fanal::StatusMessage(Fanal::AnalysisStatus::Singular));
+    const QString reason = ToQ(Fanal::StatusMessage(Fanal::AnalysisStatus::Singular));
     EXPECT_EQ(all.count(QStringLiteral("nicht ermitteln")), 1) << all.toStdString();
     EXPECT_TRUE(all.contains(reason + QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte "
                                                      "fehlen daher.")))

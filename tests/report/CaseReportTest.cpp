@@ -5,6 +5,7 @@
 
 #include "analysis/Fanal.h"
 #include "case/SplitScale.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
@@ -27,10 +28,6 @@ using namespace korva;
 using namespace korva::test;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // 40 scales and 40 concepts, with a few long texts, and answers that vary enough for a full analysis.
 responce LargeCase() {
@@ -137,31 +134,31 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(Q(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
+                                .arg(ToQ(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
                                      FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
-        QString loadings = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
+        QString loadings = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
             loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
-        QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(Q(r.ScaleNames[s]));
+        QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
             correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 
         // The profile's labels: both poles of every scale.
-        const auto poles = SplitScale(Q(r.ScaleNames[s]));
+        const auto poles = SplitScale(ToQ(r.ScaleNames[s]));
         const QString profileText = PageText(pdf, profile, profile);
         EXPECT_TRUE(profileText.contains(poles.first) && profileText.contains(poles.second)) << s;
     }
     const QString answerPages = PageText(pdf, answers, pages);
     for (int c = 1; c <= r.ConceptCount; ++c) {
-        QString row = QStringLiteral("%1. %2").arg(c).arg(Q(r.ConceptNames[c]));
+        QString row = QStringLiteral("%1. %2").arg(c).arg(ToQ(r.ConceptNames[c]));
         for (int s = 1; s <= r.ScaleCount; ++s) {
             row += QLatin1Char(' ') + QString::number(r.Ratings[c][s]);
         }
@@ -218,13 +215,13 @@ TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
     // Every text whole: words may wrap onto further lines, but each one is there.
     const QString all = PageText(pdf);
     for (int s = 1; s <= MaxScales; ++s) {
-        for (const QString& word : Q(r.ScaleNames[s]).split(QRegularExpression(QStringLiteral("[ -]")))) {
+        for (const QString& word : ToQ(r.ScaleNames[s]).split(QRegularExpression(QStringLiteral("[ -]")))) {
             EXPECT_TRUE(all.contains(word)) << word.toStdString();
         }
         EXPECT_TRUE(all.contains(QStringLiteral("%1. ").arg(s))) << s;
     }
     for (int c = 1; c <= MaxConcepts; ++c) {
-        for (const QString& word : Q(r.ConceptNames[c]).split(QLatin1Char(' '))) {
+        for (const QString& word : ToQ(r.ConceptNames[c]).split(QLatin1Char(' '))) {
             EXPECT_TRUE(all.contains(word)) << word.toStdString();
         }
     }
