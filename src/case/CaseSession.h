@@ -11,9 +11,10 @@ namespace korva {
 
 struct responce;
 
-// Called by the rating display after each answer it stored (and after the practice item): writes the
-// case while a procedure of the case run is under way, and does nothing otherwise. Shows nothing and
-// never throws; a failure is remembered for FinishAutosave.
+// Called after each answer the rating display stored and after the practice item (the case flow
+// connects the display's answerStored signal here): writes the case while a procedure of the case run
+// is under way, and does nothing otherwise. Shows nothing and never throws; a failure is remembered for
+// FinishAutosave.
 void CaseAnswered() noexcept;
 
 // The folder of the autosaved cases: the application data folder, subfolder "cases".

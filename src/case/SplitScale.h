@@ -1,6 +1,6 @@
 #pragma once
-// A scale is one text: left pole, hyphen, right pole ("LUSTIG-TRAURIG"). The rating display and the
-// profile chart both cut it into its two poles here.
+// A scale is one text: left pole, hyphen, right pole ("LUSTIG-TRAURIG"). The rating display, the
+// charts, the report and the long table all cut it into its two poles here.
 
 #include <QString>
 

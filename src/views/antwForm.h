@@ -1,7 +1,7 @@
 #pragma once
 // The answers table: the participant's answers of the current case, one row per concept and one column
 // per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
-// correctionsSaved; the case run connected to it stores the case and analyses it again.
+// correctionsSaved; the case flow connected to it stores the case and analyses it again.
 
 #include "platform/Form.h"
 
