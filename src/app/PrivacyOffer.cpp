@@ -1,6 +1,6 @@
 #include "app/PrivacyOffer.h"
 
-#include "app/CaseSession.h"
+#include "case/CaseSession.h"
 #include "io/FileAccess.h"
 #include "io/PrivateFiles.h"
 #include "platform/Dialogs.h"

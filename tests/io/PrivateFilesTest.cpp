@@ -99,7 +99,7 @@ TEST(PrivateFiles, CaseFilesAndTheirLocksAreTheOwnersAlone) {
     responce r;
     r.Name = "Anna Muster";
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, r, false, error)) << error.toStdString();
+    ASSERT_TRUE(WriteCaseFile(path, r, error)) << error.toStdString();
     EXPECT_EQ(ModeOf(path), 0600);
 
     CaseLock lock;
