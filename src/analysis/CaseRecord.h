@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korva {
 
@@ -16,6 +17,18 @@ inline constexpr int MinRating = 0;
 inline constexpr int MaxRating = 100;
 
 using RatingMatrix = Matrix1<std::uint8_t, MaxConcepts, MaxScales>; // [concept][scale]
+
+// An answer changed after the rating procedure (in the answers table): the item (1-based), the answer
+// before and after, and when, as ISO 8601 date and time with its offset from UTC (e.g.
+// "2026-12-16T10:15:42+01:00"). Further corrections of the same item follow in order.
+struct Correction {
+    int Concept = 0;
+    int Scale = 0;
+    int From = 0;
+    int To = 0;
+    std::string At;
+    bool operator==(const Correction&) const = default;
+};
 
 struct responce {
     std::string Name;      // up to 40 characters as typed
@@ -28,6 +41,7 @@ struct responce {
     RatingMatrix Ratings{};
     Array1<std::string, MaxScales> ScaleNames;
     Array1<std::string, MaxConcepts> ConceptNames;
+    std::vector<Correction> Corrections; // oldest first
 };
 
 // The completeness rule: every item is answered once the progress stands one past the last concept.

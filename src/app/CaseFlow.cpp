@@ -4,6 +4,7 @@
 #include "app/PrivacyOffer.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
+#include "case/Corrections.h"
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
@@ -16,6 +17,7 @@
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -220,7 +222,10 @@ void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
 }
 
 void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
-    connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers] { CommitCorrectedCase(&answers); });
+    connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers](const RatingMatrix& before) {
+        RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
+        CommitCorrectedCase(&answers);
+    });
 }
 
 } // namespace korva

@@ -48,7 +48,8 @@ public:
 
     // Every answer the display stores is saved at once (the case session's autosave).
     void ConnectRatingDisplay(TPresentationForm& display);
-    // Corrections saved in the table are saved to the case's file and analysed.
+    // Corrections saved in the table are recorded in the case (case/Corrections.h), saved to the case's
+    // file and analysed.
     void ConnectAnswersTable(TantwForm& answers);
 
 private:

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace korva::io {
 
@@ -103,6 +105,72 @@ bool WholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
     }
     out = static_cast<int>(d);
     return true;
+}
+
+// Null when the correction fits the case in `record` (its item answered, answers 0..100, a time with
+// its offset from UTC); else what is wrong, naming the correction by its place in the list (from 1).
+QString CorrectionProblem(const Correction& k, const responce& record, int number) {
+    const QString which = QStringLiteral("Korrektur %1 in „corrections“").arg(number);
+    if (k.Concept < 1 || k.Concept > record.ConceptCount) {
+        return QStringLiteral("Die %1 nennt keinen Begriff von 1 bis %2 („concept“).")
+            .arg(which)
+            .arg(record.ConceptCount);
+    }
+    if (k.Scale < 1 || k.Scale > record.ScaleCount) {
+        return QStringLiteral("Die %1 nennt keine Skala von 1 bis %2 („scale“).").arg(which).arg(record.ScaleCount);
+    }
+    const QString item = QStringLiteral("%1 (Begriff %2, Skala %3)").arg(which).arg(k.Concept).arg(k.Scale);
+    if (!ItemAnswered(record, k.Concept, k.Scale)) {
+        return QStringLiteral("Die %1 betrifft eine Aufgabe, zu der noch keine Antwort steht.").arg(item);
+    }
+    for (const auto& [key, value] : {std::pair{"from", k.From}, std::pair{"to", k.To}}) {
+        if (value < MinRating || value > MaxRating) {
+            return QStringLiteral("Bei der %1 ist „%2“ keine ganze Zahl von 0 bis 100.").arg(item, QLatin1String(key));
+        }
+    }
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(k.At), Qt::ISODate);
+    // Without its offset a time means a different moment in every time zone.
+    if (!time.isValid() || (time.timeSpec() != Qt::UTC && time.timeSpec() != Qt::OffsetFromUTC)) {
+        return QStringLiteral("Bei der %1 ist „at“ kein Zeitpunkt nach ISO 8601 mit Zeitzone (etwa "
+                              "„2026-12-16T10:15:42+01:00“).")
+            .arg(item);
+    }
+    return {};
+}
+
+// The list of corrections (none when the key is missing) into next.Corrections, whose counts and
+// progress are already read. Null when it is valid, else what is wrong.
+QString ReadCorrections(const QJsonObject& o, responce& next) {
+    next.Corrections.clear();
+    const QJsonValue value = o.value(QStringLiteral("corrections"));
+    if (value.isUndefined()) {
+        return {};
+    }
+    if (!value.isArray()) {
+        return QStringLiteral("„corrections“ muss eine Liste von Korrekturen sein.");
+    }
+    const QJsonArray list = value.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        if (!list.at(i).isObject()) {
+            return QStringLiteral("Die Korrektur %1 in „corrections“ ist kein Objekt.").arg(number);
+        }
+        const QJsonObject e = list.at(i).toObject();
+        Correction k;
+        // Not a whole number: -1, which CorrectionProblem names as out of range.
+        for (const auto& [key, field] : {std::pair{"concept", &k.Concept}, std::pair{"scale", &k.Scale},
+                                         std::pair{"from", &k.From}, std::pair{"to", &k.To}}) {
+            if (!WholeNumber(e.value(QLatin1String(key)), 0, std::numeric_limits<int>::max(), *field)) {
+                *field = -1;
+            }
+        }
+        k.At = e.value(QStringLiteral("at")).toString().toStdString();
+        if (const QString problem = CorrectionProblem(k, next, number); !problem.isNull()) {
+            return problem;
+        }
+        next.Corrections.push_back(std::move(k));
+    }
+    return {};
 }
 
 bool TextList(const QJsonValue& v, QStringList& out) {
@@ -321,6 +389,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
         }
     }
 
+    if (const QString wrong = ReadCorrections(o, next); !wrong.isNull()) {
+        return fail(wrong);
+    }
+
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
     next.TestDate = texts[2].toStdString();
@@ -367,6 +439,21 @@ QByteArray CaseToJson(const responce& record) {
     o.insert(QStringLiteral("scales"), scales);
     o.insert(QStringLiteral("concepts"), concepts);
     o.insert(QStringLiteral("ratings"), ratings);
+    // Only a case that was corrected has the key; a correction the reader would refuse is left out.
+    QJsonArray corrections;
+    for (std::size_t i = 0; i < record.Corrections.size(); ++i) {
+        const Correction& k = record.Corrections[i];
+        if (CorrectionProblem(k, record, static_cast<int>(i + 1)).isNull()) {
+            corrections.append(QJsonObject{{QStringLiteral("concept"), k.Concept},
+                                           {QStringLiteral("scale"), k.Scale},
+                                           {QStringLiteral("from"), k.From},
+                                           {QStringLiteral("to"), k.To},
+                                           {QStringLiteral("at"), QString::fromStdString(k.At)}});
+        }
+    }
+    if (!corrections.isEmpty()) {
+        o.insert(QStringLiteral("corrections"), corrections);
+    }
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
     o.insert(QStringLiteral("complete"), IsComplete(record));

@@ -1,6 +1,7 @@
 #include "report/CaseReport.h"
 
 #include "analysis/Fanal.h"
+#include "case/Corrections.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
 #include "io/AtomicWrite.h"
@@ -282,6 +283,29 @@ void AnswersSection(Pages& p, const responce& r) {
                               [&r](int c, int s) { return QString::number(r.Ratings[c][s]); }));
 }
 
+// Only a case whose answers were corrected has this section.
+void CorrectionsSection(Pages& p, const responce& r) {
+    Table t;
+    t.caption = QStringLiteral("Korrekturen");
+    t.rows.push_back({QStringLiteral("Begriff, Skala"), QStringLiteral("vorher"), QStringLiteral("nachher"),
+                      QStringLiteral("geändert am")});
+    for (const Correction& k : r.Corrections) {
+        if (k.Concept >= 1 && k.Concept <= ConceptCount(r) && k.Scale >= 1 && k.Scale <= ScaleCount(r)) {
+            t.rows.push_back({ConceptLabel(r, k.Concept) + QStringLiteral(", ") + ScaleLabel(r, k.Scale),
+                              QString::number(k.From), QString::number(k.To), CorrectionTimeText(k)});
+        }
+    }
+    if (t.rows.size() < 2) {
+        return;
+    }
+    SizeColumns(p, t, p.Width() - 3 * 120);
+    TableSection(p, QStringLiteral("Korrekturen"),
+                 QStringLiteral("Antworten, die nach dem Rating in der Tabelle der Antworten korrigiert wurden, in der "
+                                "Reihenfolge der Korrekturen: die Antwort vorher und nachher und wann sie geändert "
+                                "wurde. Alle Ergebnisse beruhen auf den korrigierten Antworten."),
+                 {t});
+}
+
 void Compose(Pages& p, const responce& r, const ReportOptions& options) {
     Heading(p, r);
     FactorSection(p, r);
@@ -289,6 +313,7 @@ void Compose(Pages& p, const responce& r, const ReportOptions& options) {
     FactorSpaceSection(p, r, options);
     ProfileSection(p, r);
     AnswersSection(p, r);
+    CorrectionsSection(p, r);
     StatisticsSection(p, r);
 }
 

@@ -393,6 +393,8 @@ void TNewCaseForm::PresentButtonClick() {
         CaseData->TestDate = ToStd(io::BlankControls(TestdatEdit->text()));
         TakeList(scales, CaseData->ScaleNames, CaseData->ScaleCount);
         TakeList(concepts, CaseData->ConceptNames, CaseData->ConceptCount);
+        // The answers to come are a new case's: corrections of an earlier one do not describe them.
+        CaseData->Corrections.clear();
     }
     if (PresentationForm != nullptr) {
         PresentationForm->ShowModal();

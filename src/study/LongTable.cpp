@@ -1,19 +1,21 @@
 #include "study/LongTable.h"
 
+#include "case/Corrections.h"
 #include "case/SplitScale.h"
 #include "io/AtomicWrite.h"
 
 #include <QFileInfo>
 
+#include <optional>
 #include <vector>
 
 namespace korva::study {
 
 namespace {
 
-// The columns in order; a column added later (response times, corrections) goes here and in the row.
-constexpr const char* Header =
-    "file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,value,responseTimeMs\n";
+// The columns in order; a column added later goes here and in the row.
+constexpr const char* Header = "file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,"
+                               "value,responseTimeMs,corrected\n";
 
 constexpr std::size_t PieceSize = 256 * 1024;
 
@@ -66,7 +68,11 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
                 piece += conceptPart;
                 piece += scaleParts[static_cast<std::size_t>(s - 1)];
                 piece += std::to_string(r.Ratings[i][s]);
-                piece += ",\n"; // the empty response time
+                piece += ",,"; // the empty response time
+                if (const std::optional<int> original = OriginalAnswer(r, i, s)) {
+                    piece += std::to_string(*original);
+                }
+                piece += '\n';
                 if (piece.size() >= PieceSize) {
                     if (!sink(piece)) {
                         return false;

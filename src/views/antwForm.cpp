@@ -1,6 +1,7 @@
 #include "views/antwForm.h"
 
 #include "case/CaseState.h"
+#include "case/Corrections.h"
 #include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace korva {
 
@@ -35,6 +37,18 @@ QString ScaleHeading(int s, const QString& scale) {
         return number + scale;
     }
     return number + scale.left(hyphen + 1) + QLatin1Char('\n') + scale.mid(hyphen + 1);
+}
+
+// Corrected answers stand out from the participant's own.
+const QColor CorrectedTint(255, 255, 192);
+
+// The participant's answer and every change of it since.
+QString CorrectionsHint(const std::vector<Correction>& corrections) {
+    QString hint = QStringLiteral("Korrigiert. Ursprüngliche Antwort: %1").arg(corrections.front().From);
+    for (const Correction& k : corrections) {
+        hint += QStringLiteral("\nAm %1 von %2 auf %3 geändert").arg(CorrectionTimeText(k)).arg(k.From).arg(k.To);
+    }
+    return hint;
 }
 
 } // namespace
@@ -175,6 +189,11 @@ void TantwForm::ShowAnswers() {
         for (int s = 1; s <= m; ++s) {
             auto* it = new QTableWidgetItem(QString::number(CaseData->Ratings[c][s]));
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            const std::vector<Correction> corrections = CorrectionsOf(*CaseData, c, s);
+            if (!corrections.empty()) {
+                it->setBackground(CorrectedTint);
+                it->setToolTip(CorrectionsHint(corrections));
+            }
             antwSGr->setItem(c - 1, s - 1, it);
         }
     }
@@ -250,9 +269,11 @@ void TantwForm::Button2Click() {
             corrected[c][s] = static_cast<std::uint8_t>(*v);
         }
     }
+    const RatingMatrix before = CaseData->Ratings;
     CaseData->Ratings = corrected;
     ShowAnswers(); // "007" and " 7 " become 7, as stored
-    emit correctionsSaved();
+    emit correctionsSaved(before);
+    ShowAnswers(); // the corrections now recorded are marked
 }
 
 } // namespace korva

@@ -1,8 +1,10 @@
 #pragma once
 // The answers table: the participant's answers of the current case, one row per concept and one column
 // per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
-// correctionsSaved; the case flow connected to it stores the case and analyses it again.
+// correctionsSaved; the case flow connected to it records the corrections, stores the case and analyses
+// it again.
 
+#include "analysis/CaseRecord.h"
 #include "platform/Form.h"
 
 #include <optional>
@@ -40,8 +42,9 @@ public:
     QTableWidget* antwSGr = nullptr;
 
 signals:
-    // CaseData->Ratings holds the corrected answers, every one of them checked.
-    void correctionsSaved();
+    // CaseData->Ratings holds the corrected answers, every one of them checked; `before` the answers
+    // they replaced.
+    void correctionsSaved(const korva::RatingMatrix& before);
 
 protected:
     void FormShow() override;

@@ -648,6 +648,43 @@ TEST_F(CaseSessionTest, AutosavesArePrivateAndNamedWithoutTheParticipantUnlessCh
     EXPECT_TRUE(QSettings(QStringLiteral("korva"), QStringLiteral("korva")).allKeys().isEmpty());
 }
 
+// A case rated and then corrected twice in the answers table: its autosave stays private and
+// name-free and keeps both corrections; the next new case starts without them.
+TEST_F(CaseSessionTest, ARatedAndCorrectedCaseLeavesAPrivateNameFreeFileWithItsCorrections) {
+    const mode_t umask = ::umask(0);
+    RunNewCase(12);
+    ASSERT_TRUE(ResultsReady);
+    const QString path = CaseFilePath();
+    const int original = CaseData->Ratings[2][3];
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    answers_->show();
+    for (const int corrected : {original == 7 ? 8 : 7, 93}) {
+        answers_->antwSGr->item(1, 2)->setText(QString::number(corrected));
+        answers_->Button2Click();
+    }
+    answers_->hide();
+    ::umask(umask);
+
+    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_FALSE(QFileInfo(path).fileName().contains(QStringLiteral("Anna"))) << path.toStdString();
+    responce onDisk;
+    ASSERT_FALSE(io::ReadCaseFile(path, onDisk));
+    EXPECT_EQ(onDisk.Ratings[2][3], 93);
+    ASSERT_EQ(onDisk.Corrections.size(), 2u);
+    const Correction& first = onDisk.Corrections[0];
+    EXPECT_EQ((std::vector<int>{first.Concept, first.Scale, first.From, onDisk.Corrections[1].To}),
+              (std::vector<int>{2, 3, original, 93}));
+    EXPECT_EQ(onDisk.Corrections[1].From, first.To);
+    const QDateTime at = QDateTime::fromString(QString::fromStdString(first.At), Qt::ISODate);
+    EXPECT_TRUE(at >= before && at <= QDateTime::currentDateTime()) << first.At;
+    EXPECT_EQ(onDisk.Corrections, CaseData->Corrections);
+
+    RunNewCase(2);
+    ASSERT_NE(CaseFilePath(), path);
+    ASSERT_FALSE(io::ReadCaseFile(CaseFilePath(), onDisk));
+    EXPECT_TRUE(onDisk.Corrections.empty());
+}
+
 // A case file that others may read: the examiner is asked once per file in a run. Nein leaves it as it
 // is; Ja makes it the owner's alone, and closes the cases folder with it when that is open to others.
 TEST_F(CaseSessionTest, OpeningACaseOthersCanReadOffersToMakeItPrivateOnce) {

@@ -71,7 +71,9 @@ protected:
 
 TEST_F(StudyCliTest, LongExportTakesFilesAndFoldersInTheOrderGiven) {
     const QString single = Write("einzeln.sed", CaseOf(40, "Einzeln"));
-    Write("studie/b.sed", CaseOf(20, "Bert"));
+    responce bert = CaseOf(20, "Bert");
+    bert.Corrections = {{3, 3, 99, 53, "2026-12-16T10:15:42+01:00"}}; // read from the file
+    Write("studie/b.sed", bert);
     Write("studie/a.sed", CaseOf(0, "Anna", 4));
     const CliResult written = RunCli({"export", "--long", single, Path("studie"), "-o", Path("lang.csv")});
     ASSERT_EQ(written.status, 0) << written.err;
@@ -80,11 +82,11 @@ TEST_F(StudyCliTest, LongExportTakesFilesAndFoldersInTheOrderGiven) {
     const QList<QByteArray> lines = Read(Path("lang.csv")).split('\n');
     ASSERT_EQ(lines.size(), 1 + 9 + 4 + 9 + 1); // header, the rows, the empty rest after the last line break
     EXPECT_EQ(lines[0], "file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,value,"
-                        "responseTimeMs");
-    EXPECT_EQ(lines[1], "einzeln.sed,Einzeln,,03.04.2025,1,MUTTER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,51,");
-    EXPECT_EQ(lines[10], "a.sed,Anna,,03.04.2025,1,MUTTER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,11,");
-    EXPECT_EQ(lines[13], "a.sed,Anna,,03.04.2025,2,VATER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,21,");
-    EXPECT_EQ(lines[22], "b.sed,Bert,,03.04.2025,3,ICH,3,LAUT-LEISE,LAUT,LEISE,53,");
+                        "responseTimeMs,corrected");
+    EXPECT_EQ(lines[1], "einzeln.sed,Einzeln,,03.04.2025,1,MUTTER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,51,,");
+    EXPECT_EQ(lines[10], "a.sed,Anna,,03.04.2025,1,MUTTER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,11,,");
+    EXPECT_EQ(lines[13], "a.sed,Anna,,03.04.2025,2,VATER,1,SCHÖN-HÄSSLICH,SCHÖN,HÄSSLICH,21,,");
+    EXPECT_EQ(lines[22], "b.sed,Bert,,03.04.2025,3,ICH,3,LAUT-LEISE,LAUT,LEISE,53,,99");
 
     for (const QStringList& toStdout : {QStringList{}, QStringList{"-o", "-"}}) {
         const CliResult r = RunCli(QStringList{"export", "--long", single, Path("studie")} + toStdout);

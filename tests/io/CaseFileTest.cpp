@@ -194,6 +194,74 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
     }
 }
 
+TEST(CaseFile, CorrectionsAreKeptInOrderAndOlderFilesHaveNone) {
+    responce r = Interrupted();
+    EXPECT_FALSE(Json(r).contains("corrections")); // an uncorrected case's file is as before
+    r.Corrections = {{1, 2, 50, 55, "2026-12-16T10:15:42+01:00"},
+                     {2, 1, 7, 0, "2026-12-16T09:15:42Z"},
+                     {1, 2, 55, 60, "2026-12-17T08:00:00.250-05:30"}};
+    const QJsonObject o = Json(r);
+    EXPECT_EQ(o["version"].toInt(), 1);
+    EXPECT_EQ(
+        o["corrections"].toArray()[0].toObject(),
+        (QJsonObject{{"concept", 1}, {"scale", 2}, {"from", 50}, {"to", 55}, {"at", "2026-12-16T10:15:42+01:00"}}));
+    responce read;
+    ASSERT_FALSE(ParseCaseJson(CaseToJson(r), "x.sed", read));
+    EXPECT_EQ(read.Corrections, r.Corrections);
+
+    // Reading a file without the key forgets what the record held before.
+    ASSERT_FALSE(ParseCaseJson(CaseToJson(Interrupted()), "alt.sed", read));
+    EXPECT_TRUE(read.Corrections.empty());
+}
+
+TEST(CaseFile, BadCorrectionsAreRefusedNamingTheCorrection) {
+    const QJsonObject good{{"concept", 1}, {"scale", 2}, {"from", 50}, {"to", 55}, {"at", "2026-12-16T10:15:42+01:00"}};
+    const auto with = [&good](const char* key, const QJsonValue& v) {
+        QJsonObject e = good;
+        if (v.isUndefined()) {
+            e.remove(QLatin1String(key));
+        } else {
+            e[QLatin1String(key)] = v;
+        }
+        return QJsonArray{good, e};
+    };
+    const struct {
+        const char* what;
+        QJsonValue corrections;
+        const char* says;
+    } cases[] = {
+        {"not a list", QJsonObject(good), "„corrections“ muss eine Liste von Korrekturen sein."},
+        {"entry not an object", QJsonArray{good, 3}, "Die Korrektur 2 in „corrections“ ist kein Objekt."},
+        {"concept 0", with("concept", 0), "Die Korrektur 2 in „corrections“ nennt keinen Begriff von 1 bis 2"},
+        {"concept beyond the list", with("concept", 3), "nennt keinen Begriff von 1 bis 2 („concept“)."},
+        {"concept missing", with("concept", QJsonValue::Undefined), "nennt keinen Begriff"},
+        {"scale beyond the list", with("scale", 4), "Die Korrektur 2 in „corrections“ nennt keine Skala von 1 bis 3"},
+        {"scale as text", with("scale", "2"), "nennt keine Skala"},
+        {"item not answered yet", with("concept", 2), "(Begriff 2, Skala 2) betrifft eine Aufgabe, zu der noch"},
+        {"from above 100", with("from", 101),
+         "Bei der Korrektur 2 in „corrections“ (Begriff 1, Skala 2) ist „from“ keine ganze Zahl von 0 bis 100."},
+        {"to negative", with("to", -1), "ist „to“ keine ganze Zahl von 0 bis 100."},
+        {"to with fraction", with("to", 55.5), "ist „to“ keine ganze Zahl"},
+        {"no time", with("at", QJsonValue::Undefined), "ist „at“ kein Zeitpunkt nach ISO 8601 mit Zeitzone"},
+        {"time without zone", with("at", "2026-12-16T10:15:42"), "ist „at“ kein Zeitpunkt"},
+        {"date only", with("at", "2026-12-16"), "ist „at“ kein Zeitpunkt"},
+        {"German date", with("at", "16.12.2026 10:15"), "ist „at“ kein Zeitpunkt"},
+        {"impossible day", with("at", "2026-02-30T10:15:42Z"), "ist „at“ kein Zeitpunkt"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject o = Json(Interrupted());
+        o["corrections"] = c.corrections;
+        responce record;
+        record.Name = "unverändert";
+        const std::optional<ReadError> r = ParseCaseJson(Bytes(o), "kaputt.sed", record);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_TRUE(r->message.startsWith("Die Datei „kaputt.sed“ ist keine gültige Falldatei: "))
+            << r->message.toStdString();
+        EXPECT_TRUE(r->message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r->message.toStdString();
+        EXPECT_EQ(record.Name, "unverändert") << c.what;
+    }
+}
+
 TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
     QJsonObject o = Json(Interrupted());
     o["comment"] = "von einer späteren Version";

@@ -166,6 +166,27 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 }
 
+// Corrected answers are listed in the order they were made, after the answers; a case without any has
+// no such section.
+TEST_F(CaseReportTest, CorrectionsAreListedOnlyWhenThereAreAny) {
+    responce r = ShippedExample();
+    const QString plain = dir_.filePath(QStringLiteral("ohne.pdf"));
+    WriteReport(r, plain);
+    EXPECT_FALSE(PageText(plain).contains(QStringLiteral("Korrekturen")));
+
+    const int first = r.Ratings[2][3];
+    r.Ratings[2][3] = 90;
+    r.Corrections = {{2, 3, first, 80, "2026-12-16T10:15:42+01:00"}, {2, 3, 80, 90, "2026-12-17T08:05:00Z"}};
+    const QString pdf = dir_.filePath(QStringLiteral("korrigiert.pdf"));
+    WriteReport(r, pdf);
+    const QString text = PageText(pdf);
+    const QString item = QStringLiteral("2. %1, 3. %2").arg(ToQ(r.ConceptNames[2]), ToQ(r.ScaleNames[3]));
+    const QString rows = QStringLiteral("%1 %2 80 16.12.2026 10:15 %1 80 90 17.12.2026 08:05").arg(item).arg(first);
+    EXPECT_TRUE(text.contains(rows)) << text.toStdString();
+    EXPECT_LE(PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden")),
+              PageOf(pdf, QStringLiteral("Korrekturen Antworten, die nach dem Rating")));
+}
+
 // The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
 // page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
 // clear of the pole labels at the end of factor 1.

@@ -62,6 +62,8 @@ StudyCase Tricky() {
     c.record.Name = "Müller, Anna";
     c.record.BirthDate = "01.02.1990";
     c.record.TestDate = "15.12.26";
+    // Corrected twice: the column holds the participant's own answer, not the one in between.
+    c.record.Corrections = {{2, 2, 80, 60, "2026-12-16T10:15:42+01:00"}, {2, 2, 60, 8, "2026-12-16T10:20:00+01:00"}};
     return c;
 }
 
@@ -84,20 +86,22 @@ TEST(LongTable, ReadsBackAsTheRatingsOfEachCase) {
 
     const std::vector<Row> expected = {
         {"file", "name", "birthDate", "testDate", "conceptNo", "concept", "scaleNo", "scale", "leftPole", "rightPole",
-         "value", "responseTimeMs"},
+         "value", "responseTimeMs", "corrected"},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "1",
-         "LAUT, \"SCHRILL\"-LEISE", "LAUT, \"SCHRILL\"", "LEISE", "0", ""},
+         "LAUT, \"SCHRILL\"-LEISE", "LAUT, \"SCHRILL\"", "LEISE", "0", "", ""},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "2", "OHNE", "", "OHNE",
-         "50", ""},
+         "50", "", ""},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "3", "A-B-C", "A", "B-C",
-         "100", ""},
+         "100", "", ""},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "1", "LAUT, \"SCHRILL\"-LEISE",
-         "LAUT, \"SCHRILL\"", "LEISE", "7", ""},
-        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "2", "OHNE", "", "OHNE", "8", ""},
-        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "3", "A-B-C", "A", "B-C", "9", ""},
-        {"halb.sed", "", "", "", "1", "GELD", "1", "X-Y", "X", "Y", "11", ""},
-        {"halb.sed", "", "", "", "1", "GELD", "2", "U-V", "U", "V", "12", ""},
-        {"halb.sed", "", "", "", "2", "ARBEIT", "1", "X-Y", "X", "Y", "13", ""},
+         "LAUT, \"SCHRILL\"", "LEISE", "7", "", ""},
+        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "2", "OHNE", "", "OHNE", "8", "",
+         "80"},
+        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "3", "A-B-C", "A", "B-C", "9", "",
+         ""},
+        {"halb.sed", "", "", "", "1", "GELD", "1", "X-Y", "X", "Y", "11", "", ""},
+        {"halb.sed", "", "", "", "1", "GELD", "2", "U-V", "U", "V", "12", "", ""},
+        {"halb.sed", "", "", "", "2", "ARBEIT", "1", "X-Y", "X", "Y", "13", "", ""},
     };
     EXPECT_EQ(rows, expected);
 }

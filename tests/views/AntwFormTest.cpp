@@ -4,13 +4,16 @@
 #include "GridTesting.h"
 #include "GuiTest.h"
 #include "TablesTestCase.h"
+#include "case/Corrections.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -129,10 +132,14 @@ TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
     Type(4, 3, " 007 ");
     EXPECT_TRUE(form->HasUnsavedCorrections());
     RatingMatrix announced{};
+    RatingMatrix replaced{};
     int announcements = 0;
-    QObject::connect(form, &TantwForm::correctionsSaved, [&] {
+    QObject::connect(form, &TantwForm::correctionsSaved, [&](const RatingMatrix& before) {
         ++announcements;
         announced = CaseData->Ratings;
+        replaced = before;
+        // As the case flow does; the window then marks what the case holds.
+        RecordCorrections(*CaseData, before, QDateTime(QDate(2026, 12, 16), QTime(10, 15), QTimeZone(3600)));
     });
     form->Button2Click();
     EXPECT_TRUE(responder.messages.isEmpty());
@@ -142,8 +149,26 @@ TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
     EXPECT_EQ(CaseData->Ratings[4][3], 7);
     EXPECT_EQ(CaseData->Ratings[3][2], 60);
     EXPECT_EQ(announced, CaseData->Ratings);
+    EXPECT_EQ(replaced, ratings);
     EXPECT_EQ(form->CellText(4, 3), "7");
     EXPECT_FALSE(form->HasUnsavedCorrections());
+
+    // The corrected cells are marked, with the participant's answer and the change as their hint.
+    const QBrush tint = form->antwSGr->item(3, 2)->background();
+    EXPECT_NE(tint, form->antwSGr->item(2, 1)->background());
+    EXPECT_EQ(form->antwSGr->item(3, 2)->toolTip(),
+              QStringLiteral("Korrigiert. Ursprüngliche Antwort: %1\nAm 16.12.2026 10:15 von "
+                             "%1 auf 7 geändert")
+                  .arg(ratings[4][3]));
+    EXPECT_TRUE(form->antwSGr->item(2, 1)->toolTip().isEmpty());
+    // A further correction of the same cell adds to its hint; the table shows the same when it opens again.
+    Type(4, 3, "8");
+    form->Button2Click();
+    form->close();
+    form->show();
+    EXPECT_TRUE(form->antwSGr->item(3, 2)->toolTip().endsWith("\nAm 16.12.2026 10:15 von 7 auf 8 geändert"))
+        << form->antwSGr->item(3, 2)->toolTip().toStdString();
+    EXPECT_EQ(form->antwSGr->item(3, 2)->background(), tint);
 }
 
 TEST_F(AnswersTable, MovedColumnsAreReadByTheirScale) {
