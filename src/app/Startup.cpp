@@ -16,7 +16,10 @@
 #include "views/profilForm.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,8 @@ const char* const NoDisplayText =
     "korva: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
     "       The windows need a graphical session, e.g. 'xvfb-run -a korva'.\n"
     "       Without a display only the command-line mode works: 'korva --help'.\n";
+
+constexpr qint64 MaxExposeWaitMs = 200;
 
 // Qt ends the process when the display named cannot be reached; say what happened in plain words.
 void OnStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -65,8 +70,11 @@ QString CaseFileArgument(const QStringList& arguments) {
     return {};
 }
 
-void CreateWindows() {
+void CreateMainWindow() {
     SDAppForm = new TSDAppForm();
+}
+
+void CreateOtherWindows() {
     // The other windows belong to the main window, so that they stay in front of it even where no
     // window manager keeps the stacking order.
     NewCaseForm = new TNewCaseForm(SDAppForm);
@@ -79,6 +87,11 @@ void CreateWindows() {
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
 }
 
+void CreateWindows() {
+    CreateMainWindow();
+    CreateOtherWindows();
+}
+
 void ShowMainWindow() {
     // Where no window manager runs, the state alone would leave the window at its own size.
     SDAppForm->setGeometry(0, 0, platform::ScreenWidth(), platform::ScreenHeight());
@@ -86,6 +99,26 @@ void ShowMainWindow() {
     SDAppForm->show();
     // Without a window manager nothing else makes it the active window (tooltips show only there).
     SDAppForm->activateWindow();
+}
+
+void PaintMainWindowNow() {
+    // A click or key that comes meanwhile waits in the queue until every window exists.
+    constexpr auto NoInput = QEventLoop::ExcludeUserInputEvents;
+    QWindow* window = SDAppForm->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    // The server shows the window a moment after it was asked to; a window manager may take longer,
+    // and then the window is painted when it comes instead of here.
+    while (window != nullptr && !window->isExposed() && waited.elapsed() < MaxExposeWaitMs) {
+        QCoreApplication::processEvents(NoInput, 5);
+        if (!window->isExposed()) {
+            QThread::msleep(1);
+        }
+    }
+    QCoreApplication::processEvents(NoInput);
+    if (window != nullptr && window->isExposed()) {
+        SDAppForm->repaint();
+    }
 }
 
 void DestroyWindows() {
@@ -108,8 +141,12 @@ void DestroyWindows() {
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
     CreateCaseState();
-    CreateWindows();
+    // The main window first, on the screen and painted: the other six take as long to make as it does,
+    // and none is needed before a command opens it.
+    CreateMainWindow();
     ShowMainWindow();
+    PaintMainWindowNow();
+    CreateOtherWindows();
     if (!caseFile.isEmpty()) {
         QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
     }
