@@ -16,10 +16,7 @@
 #include "views/profilForm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +32,6 @@ const char* const NoDisplayText =
     "korva: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
     "       The windows need a graphical session, e.g. 'xvfb-run -a korva'.\n"
     "       Without a display only the command-line mode works: 'korva --help'.\n";
-
-constexpr qint64 MaxExposeWaitMs = 200;
 
 // Qt ends the process when the display named cannot be reached; say what happened in plain words.
 void OnStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -75,6 +70,9 @@ void CreateMainWindow() {
 }
 
 void CreateOtherWindows() {
+    if (NewCaseForm != nullptr) {
+        return;
+    }
     // The other windows belong to the main window, so that they stay in front of it even where no
     // window manager keeps the stacking order.
     NewCaseForm = new TNewCaseForm(SDAppForm);
@@ -101,26 +99,6 @@ void ShowMainWindow() {
     SDAppForm->activateWindow();
 }
 
-void PaintMainWindowNow() {
-    // A click or key that comes meanwhile waits in the queue until every window exists.
-    constexpr auto NoInput = QEventLoop::ExcludeUserInputEvents;
-    QWindow* window = SDAppForm->windowHandle();
-    QElapsedTimer waited;
-    waited.start();
-    // The server shows the window a moment after it was asked to; a window manager may take longer,
-    // and then the window is painted when it comes instead of here.
-    while (window != nullptr && !window->isExposed() && waited.elapsed() < MaxExposeWaitMs) {
-        QCoreApplication::processEvents(NoInput, 5);
-        if (!window->isExposed()) {
-            QThread::msleep(1);
-        }
-    }
-    QCoreApplication::processEvents(NoInput);
-    if (window != nullptr && window->isExposed()) {
-        SDAppForm->repaint();
-    }
-}
-
 void DestroyWindows() {
     delete antwForm;
     antwForm = nullptr;
@@ -141,14 +119,16 @@ void DestroyWindows() {
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
     CreateCaseState();
-    // The main window first, on the screen and painted: the other six take as long to make as it does,
-    // and none is needed before a command opens it.
+    // The other six windows are made when the first command may need them: together they take longer
+    // to make than the main window, and megabytes that a run which only opens results never uses.
     CreateMainWindow();
+    QObject::connect(SDAppForm, &TSDAppForm::commandStarting, SDAppForm, &CreateOtherWindows);
     ShowMainWindow();
-    PaintMainWindowNow();
-    CreateOtherWindows();
     if (!caseFile.isEmpty()) {
-        QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
+        QTimer::singleShot(0, SDAppForm, [caseFile] {
+            CreateOtherWindows();
+            SDAppForm->OpenCaseFile(caseFile);
+        });
     }
 }
 
