@@ -51,5 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!io::ItemAnswered(record, c, s) || again.Ratings[c][s] == record.Ratings[c][s]);
         }
     }
+    // Corrections name answered items with answers in range, and are written back as they were read.
+    for (const Correction& k : record.Corrections) {
+        FUZZ_CHECK(k.Concept >= 1 && k.Concept <= n && k.Scale >= 1 && k.Scale <= m);
+        FUZZ_CHECK(io::ItemAnswered(record, k.Concept, k.Scale));
+        FUZZ_CHECK(k.From >= MinRating && k.From <= MaxRating && k.To >= MinRating && k.To <= MaxRating);
+    }
+    FUZZ_CHECK(again.Corrections == record.Corrections);
     return 0;
 }
