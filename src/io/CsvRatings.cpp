@@ -312,6 +312,7 @@ bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce&
     std::optional<ParseError> failure = SplitRecords(data, DetectSeparator(data), records);
     // Work on a copy so that a file that fails half-way changes nothing.
     responce result = record;
+    result.ResponseTimes.fill({}); // a table holds no times
     if (!failure) {
         failure = Interpret(records, result);
     }

@@ -230,6 +230,7 @@ void TantwForm::Button2Click() {
     }
     // Every cell is checked before anything is written, so that a bad cell changes nothing.
     RatingMatrix corrected = CaseData->Ratings;
+    ResponseTimeMatrix times = CaseData->ResponseTimes;
     for (int c = 1; c <= n; ++c) {
         for (int s = 1; s <= m; ++s) {
             const QString text = CellText(c, s);
@@ -248,10 +249,14 @@ void TantwForm::Button2Click() {
                                       platform::ButtonsOk, {}, this);
                 return;
             }
-            corrected[c][s] = static_cast<std::uint8_t>(*v);
+            if (*v != corrected[c][s]) {
+                corrected[c][s] = static_cast<std::uint8_t>(*v);
+                times[c][s].reset(); // the time was that of the answer replaced
+            }
         }
     }
     CaseData->Ratings = corrected;
+    CaseData->ResponseTimes = times;
     ShowAnswers(); // "007" and " 7 " become 7, as stored
     CommitCorrectedCase(this);
 }

@@ -121,9 +121,13 @@ TEST_F(AnswersTable, TheFirstBadCellIsNamed) {
 }
 
 TEST_F(AnswersTable, CorrectionsAreSavedAndAnalysedAgain) {
+    CaseData->ResponseTimes[1][1] = 900;
+    CaseData->ResponseTimes[3][2] = 700;
+    CaseData->ResponseTimes[4][3] = 650;
     Type(1, 1, "0");
     Type(2, 2, "100");
-    Type(4, 3, " 007 ");
+    Type(4, 3, " 060 "); // the answer it was, typed again
+    Type(3, 2, " 007 ");
     EXPECT_TRUE(form->HasUnsavedCorrections());
     form->Button2Click();
     // No cell was refused (what the case run says about saving is its own business).
@@ -132,9 +136,14 @@ TEST_F(AnswersTable, CorrectionsAreSavedAndAnalysedAgain) {
     }
     EXPECT_EQ(CaseData->Ratings[1][1], 0);
     EXPECT_EQ(CaseData->Ratings[2][2], 100);
-    EXPECT_EQ(CaseData->Ratings[4][3], 7);
-    EXPECT_EQ(CaseData->Ratings[3][2], 60);
-    EXPECT_EQ(form->CellText(4, 3), "7");
+    EXPECT_EQ(CaseData->Ratings[3][2], 7);
+    EXPECT_EQ(CaseData->Ratings[4][3], 60);
+    EXPECT_EQ(CaseData->Ratings[3][3], 50);
+    EXPECT_EQ(form->CellText(3, 2), "7");
+    // A corrected answer loses its time, which belonged to the answer replaced; the others keep theirs.
+    EXPECT_EQ(CaseData->ResponseTimes[1][1], std::nullopt);
+    EXPECT_EQ(CaseData->ResponseTimes[3][2], std::nullopt);
+    EXPECT_EQ(CaseData->ResponseTimes[4][3], 650);
     EXPECT_FALSE(form->HasUnsavedCorrections());
     // The case run analysed the corrected case: a fresh analysis of it gives the same results.
     EXPECT_NE(Fanal::Eigenvalues[1], eig1);
