@@ -3,6 +3,7 @@
 #include "analysis/Fanal.h"
 #include "app/CaseState.h"
 #include "app/Text.h"
+#include "case/QualityHints.h"
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
 #include "io/NumberText.h"
@@ -308,6 +309,17 @@ public:
         }
         Keep(h + keepWithNext);
         Text(Left(), y, text, HeadingPt, true);
+        y += h;
+    }
+
+    // A heading within a section, kept on one page with the first `keepWithNext` pixels of what follows.
+    void SubHeading(const QString& text, int keepWithNext) {
+        const int h = Metrics(BodyPt + 1, true).height() + 4;
+        if (!AtTop()) {
+            y += 6;
+        }
+        Keep(h + keepWithNext);
+        Text(Left(), y, text, BodyPt + 1, true);
         y += h;
     }
 
@@ -901,6 +913,37 @@ void AnswersSection(Pages& p) {
                               [](int c, int s) { return QString::number(CaseData->Ratings[c][s]); }));
 }
 
+// The hints on the quality of the answers, as the answers table shows them, on a page of their own: a
+// part for each kind of figure, with what it means; the times per concept in a table whose numbers
+// share the width the concepts leave.
+void QualitySection(Pages& p, const responce& record) {
+    const QualityHints hints = DescribeDataQuality(record);
+    p.StartPage();
+    p.Heading(hints.title, p.ParagraphHeight(hints.intro));
+    p.Paragraph(hints.intro);
+    for (const QualityHints::Part& part : hints.parts) {
+        p.SubHeading(part.heading, p.ParagraphHeight(part.text));
+        p.Paragraph(part.text);
+        if (!part.facts.empty()) {
+            p.Facts(part.facts);
+        }
+        if (!part.table.empty()) {
+            Table t;
+            t.caption = part.heading;
+            t.rows = part.table;
+            const int labels = std::min(p.ColumnWidth(t, 0) + 8, p.Width() * 2 / 5);
+            const std::size_t columns = static_cast<std::size_t>(t.rows.front().size());
+            t.widths = {labels};
+            t.numeric = {false};
+            for (std::size_t k = 1; k < columns; ++k) {
+                t.widths.push_back((p.Width() - labels) / static_cast<int>(columns - 1));
+                t.numeric.push_back(true);
+            }
+            p.DrawTable(t);
+        }
+    }
+}
+
 void Compose(Pages& p, const ReportOptions& options) {
     Heading(p);
     FactorSection(p);
@@ -909,6 +952,7 @@ void Compose(Pages& p, const ReportOptions& options) {
     ProfileSection(p);
     AnswersSection(p);
     StatisticsSection(p);
+    QualitySection(p, *CaseData);
 }
 
 } // namespace

@@ -121,6 +121,12 @@ responce ExampleCase() {
     r.TestDate = "15.12.2026";
     r.CurConcept = static_cast<std::uint8_t>(r.ConceptCount + 1);
     r.CurScale = static_cast<std::uint8_t>(r.ScaleCount + 1);
+    // Times: a second and a bit for each answer, those to the second concept too fast.
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        for (int s = 1; s <= r.ScaleCount; ++s) {
+            r.ResponseTimes[c][s] = c == 2 ? 100 + s : 1000 + 10 * c + s;
+        }
+    }
     return r;
 }
 
@@ -209,7 +215,7 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 
     const int pages = PageCount(pdf);
-    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(pages, 5);
     const QString all = PageText(pdf);
     for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
                                 QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
@@ -231,8 +237,9 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
-    EXPECT_EQ(answers, pages);
-    EXPECT_EQ(statistics, pages);
+    EXPECT_EQ(answers, pages - 1);
+    EXPECT_EQ(statistics, pages - 1);
+    EXPECT_EQ(PageOf(pdf, QStringLiteral("Hinweise zur Datenqualität Diese Zahlen")), pages);
 
     Analyse(r);
     const QString factorPages = PageText(pdf, factors, correlations);
@@ -265,13 +272,23 @@ TEST_F(ReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
         const QString profileText = PageText(pdf, profile, profile);
         EXPECT_TRUE(profileText.contains(poles.first) && profileText.contains(poles.second)) << s;
     }
-    const QString answerPages = PageText(pdf, answers, pages);
+    const QString answerPages = PageText(pdf, answers, pages - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         QString row = QStringLiteral("%1. %2").arg(c).arg(Q(r.ConceptNames[c]));
         for (int s = 1; s <= r.ScaleCount; ++s) {
             row += QLatin1Char(' ') + QString::number(r.Ratings[c][s]);
         }
         EXPECT_TRUE(answerPages.contains(row)) << row.toStdString();
+    }
+
+    // The hints: the times of each concept (count, quartiles and median, how many too fast) and the
+    // figures as the answers table says them.
+    const QString hints = PageText(pdf, pages, pages);
+    for (const QString& text :
+         {QStringLiteral("1. MUTTER 13 1014 1017 1020 0"), QStringLiteral("2. VATER 13 104 107 110 13"),
+          QStringLiteral("Schneller als 300 ms 13 von 169 Antworten mit Zeit (7.7 %)"),
+          QStringLiteral("Dauer der Beurteilung 2 min 50 s"), QStringLiteral("Betroffene Begriffe keiner")}) {
+        EXPECT_TRUE(hints.contains(text)) << text.toStdString() << "\n" << hints.toStdString();
     }
 }
 
