@@ -93,6 +93,7 @@ void ExpectFileHoldsState(const QString& path) {
         for (int s = 1; s <= d.ScaleCount; ++s) {
             if (io::ItemAnswered(d, CaseComplete, c, s)) {
                 EXPECT_EQ(onDisk.Ratings[c][s], d.Ratings[c][s]) << c << "/" << s;
+                EXPECT_EQ(onDisk.ResponseTimes[c][s], d.ResponseTimes[c][s]) << c << "/" << s;
             }
         }
     }
@@ -108,6 +109,7 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         platform::SetScreenSizeOverride(QSize(1024, 768));
         platform::SetPauseOverride(0);
+        platform::SetMonotonicOverride(0);
         ResetCaseState();
         ResetCaseSession();
         main_ = std::make_unique<TSDAppForm>();
@@ -129,6 +131,7 @@ protected:
         ResetCaseSession();
         platform::SetScreenSizeOverride(std::nullopt);
         platform::SetPauseOverride(std::nullopt);
+        platform::SetMonotonicOverride(std::nullopt);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -159,8 +162,9 @@ protected:
         QTest::mouseClick(Child<QToolButton>(parent, name), Qt::LeftButton);
     }
 
-    // The participant answers `value` on the item on screen.
+    // The participant answers `value` on the item on screen, after 1000 + value ms on the fake clock.
     void Answer(int value) {
+        platform::SetMonotonicOverride(platform::MonotonicMs() + 1000 + value);
         platform::Surface* track = display_->trackIm;
         int x = 0;
         while (RatingValue(x, track->width()) != value) {
@@ -285,9 +289,12 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     EXPECT_EQ(CaseFilePath(), path);
     EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 1);
     ExpectFileHoldsState(path);
+    // Every answer with its time, those before the interruption read back from the file, the first one
+    // after it timed from its showing.
     for (int c = 1; c <= 4; ++c) {
         for (int s = 1; s <= 3; ++s) {
             EXPECT_EQ(CaseData->Ratings[c][s], Answers[c - 1][s - 1]);
+            EXPECT_EQ(CaseData->ResponseTimes[c][s], 1000 + Answers[c - 1][s - 1]) << c << "/" << s;
         }
     }
 }
