@@ -61,14 +61,19 @@ QString JsonErrorText(QJsonParseError::ParseError error) {
     return QStringLiteral("Der Inhalt ist kein gültiges JSON");
 }
 
+// The line (from 1) of a byte offset.
+int LineAt(const QByteArray& bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    return static_cast<int>(QByteArrayView(bytes.constData(), offset).count('\n') + 1);
+}
+
 // "Zeile 3, Zeichen 7" for a byte offset, counting characters rather than bytes.
 QString Position(const QByteArray& bytes, qsizetype offset) {
     offset = std::clamp<qsizetype>(offset, 0, bytes.size());
     const QByteArrayView before(bytes.constData(), offset);
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-    const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
-    return QStringLiteral("Zeile %1, Zeichen %2").arg(line).arg(column);
+    return QStringLiteral("Zeile %1, Zeichen %2").arg(LineAt(bytes, offset)).arg(column);
 }
 
 // The version as the file writes it, for a message: the number's text, or else the whole number.
@@ -115,7 +120,7 @@ bool TextList(const QJsonValue& v, QStringList& out) {
 
 // The times beside the answers, into next.ResponseTimes (every item untimed when the key is missing).
 // A time stands only where its answer does. Null when they are valid, else what is wrong.
-QString ReadResponseTimes(const QJsonObject& o, bool complete, int n, int m, responce& next) {
+QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
     next.ResponseTimes.fill({});
     const QJsonValue value = o.value(QStringLiteral("responseTimes"));
     if (value.isUndefined()) {
@@ -146,7 +151,7 @@ QString ReadResponseTimes(const QJsonObject& o, bool complete, int n, int m, res
                     .arg(c)
                     .arg(s);
             }
-            if (!ItemAnswered(next, complete, c, s)) {
+            if (!ItemAnswered(next, c, s)) {
                 return QStringLiteral("Zu Begriff %1, Skala %2 steht eine Antwortzeit, aber keine Antwort.")
                     .arg(c)
                     .arg(s);
@@ -159,39 +164,48 @@ QString ReadResponseTimes(const QJsonObject& o, bool complete, int n, int m, res
 
 } // namespace
 
-bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo) {
-    if (complete) {
+bool ItemAnswered(const responce& record, int conceptNo, int scaleNo) {
+    if (IsComplete(record)) {
         return true;
     }
     return conceptNo < record.CurConcept || (conceptNo == record.CurConcept && scaleNo < record.CurScale);
 }
 
-CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete) {
-    CaseFileResult result;
+int AnsweredCount(const responce& record) {
+    int answered = 0;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            answered += ItemAnswered(record, c, s) ? 1 : 0;
+        }
+    }
+    return answered;
+}
+
+std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings) {
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
+    QString message;
     switch (read.status) {
     case FileRead::Status::Ok:
-        return ParseCaseJson(read.bytes, fileName, record, complete);
+        return ParseCaseJson(read.bytes, fileName, record, warnings);
     case FileRead::Status::Missing:
-        result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
+        message = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
         break;
     case FileRead::Status::TooLarge:
-        result.error = Broken(fileName, QStringLiteral("sie ist zu groß."));
+        message = Broken(fileName, QStringLiteral("sie ist zu groß."));
         break;
     case FileRead::Status::NotRegular:
     case FileRead::Status::Failed:
-        result.error = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
+        message = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
         break;
     }
-    return result;
+    return ReadError{fileName, 0, message};
 }
 
-CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
-    CaseFileResult result;
-    auto fail = [&](const QString& what) {
-        result.error = Broken(fileName, what);
-        return result;
+std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
+                                       QStringList* warnings) {
+    auto fail = [&fileName](const QString& what, int line = 0) {
+        return std::optional<ReadError>(ReadError{fileName, line, Broken(fileName, what)});
     };
     if (bytes.trimmed().isEmpty()) {
         return fail(QStringLiteral("sie ist leer."));
@@ -203,7 +217,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1: %2).")
-                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)));
+                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)),
+                    LineAt(bytes, parseError.offset));
     }
     if (!doc.isObject()) {
         return fail(QStringLiteral("Sie enthält kein Fall-Objekt."));
@@ -217,13 +232,14 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         return fail(QStringLiteral("Die Versionsangabe fehlt oder ist ungültig."));
     }
     if (std::floor(version.toDouble()) > CaseFileVersion) {
-        result.error = QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
-                                      "(Format %2) und kann hier nicht geöffnet werden.")
-                           .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()));
-        return result;
+        return ReadError{fileName, 0,
+                         QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
+                                        "(Format %2) und kann hier nicht geöffnet werden.")
+                             .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()))};
     }
 
     responce next = record;
+    QStringList notes;
     QString texts[3];
     const char* const textKeys[3] = {"name", "birthDate", "testDate"};
     const char* const textLabels[3] = {"Name", "Geburtsdatum", "Testdatum"};
@@ -241,7 +257,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
             return fail(control);
         }
         if (texts[i].size() > textLimits[i]) {
-            result.warnings
+            notes
                 << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(textLabels[i])).arg(textLimits[i]);
         }
     }
@@ -304,6 +320,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     }
     next.CurConcept = static_cast<std::uint8_t>(curConcept);
     next.CurScale = static_cast<std::uint8_t>(curScale);
+    next.ScaleCount = static_cast<std::uint8_t>(m);
+    next.ConceptCount = static_cast<std::uint8_t>(n);
 
     const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
     if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
@@ -319,7 +337,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
             const QJsonValue cell = cells.at(s - 1);
-            const bool answered = ItemAnswered(next, isComplete, c, s);
+            const bool answered = ItemAnswered(next, c, s);
             if (cell.isNull()) {
                 if (answered) {
                     return fail(
@@ -347,15 +365,13 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         }
     }
 
-    if (const QString timesWrong = ReadResponseTimes(o, isComplete, n, m, next); !timesWrong.isNull()) {
+    if (const QString timesWrong = ReadResponseTimes(o, n, m, next); !timesWrong.isNull()) {
         return fail(timesWrong);
     }
 
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
     next.TestDate = texts[2].toStdString();
-    next.ScaleCount = static_cast<std::uint8_t>(m);
-    next.ConceptCount = static_cast<std::uint8_t>(n);
     for (int s = 1; s <= m; ++s) {
         next.ScaleNames[s] = scales[s - 1].toStdString();
     }
@@ -363,12 +379,13 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
     record = std::move(next);
-    complete = isComplete;
-    result.ok = true;
-    return result;
+    if (warnings != nullptr) {
+        *warnings = notes;
+    }
+    return std::nullopt;
 }
 
-QByteArray CaseToJson(const responce& record, bool complete) {
+QByteArray CaseToJson(const responce& record) {
     QJsonObject o;
     o.insert(QStringLiteral("format"), FormatName);
     o.insert(QStringLiteral("version"), CaseFileVersion);
@@ -387,7 +404,7 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     for (int c = 1; c <= record.ConceptCount; ++c) {
         QJsonArray row;
         for (int s = 1; s <= record.ScaleCount; ++s) {
-            if (ItemAnswered(record, complete, c, s)) {
+            if (ItemAnswered(record, c, s)) {
                 row.append(static_cast<int>(record.Ratings[c][s]));
             } else {
                 row.append(QJsonValue::Null);
@@ -404,7 +421,7 @@ QByteArray CaseToJson(const responce& record, bool complete) {
         for (int s = 1; s <= record.ScaleCount; ++s) {
             // Never a time the reader would refuse: none for an open item or one out of range.
             const ResponseTime& t = record.ResponseTimes[c][s];
-            if (ItemAnswered(record, complete, c, s) && t && *t >= 0 && *t <= MaxResponseTimeMs) {
+            if (ItemAnswered(record, c, s) && t && *t >= 0 && *t <= MaxResponseTimeMs) {
                 row.append(static_cast<int>(*t));
             } else {
                 row.append(QJsonValue::Null);
@@ -415,13 +432,13 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     o.insert(QStringLiteral("responseTimes"), times);
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
-    o.insert(QStringLiteral("complete"), complete);
+    o.insert(QStringLiteral("complete"), IsComplete(record));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
+bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
     QString reason;
-    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
+    if (!WriteFileAtomically(path, CaseToJson(record), reason)) {
         error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
                     .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;

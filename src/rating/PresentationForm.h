@@ -3,7 +3,8 @@
 // the band at the bottom, and between them the track on which the participant clicks. It opens with
 // a practice item and the instruction, then takes one release on the track per item, concept by
 // concept and scale by scale, and stores each answer in CaseData->Ratings and the time it took in
-// CaseData->ResponseTimes. A tap on a touch screen answers like a click.
+// CaseData->ResponseTimes. A tap on a touch screen answers like a click. After each stored answer
+// (and after the practice item) it emits answerStored, so that whoever keeps the case saves it.
 
 #include "platform/Form.h"
 #include "platform/Surface.h"
@@ -47,6 +48,11 @@ public:
     // A mouse button pressed on the track was released at x (relative to the track's left edge).
     void TrackImMouseUp(int x);
     void FormKeyUp(int key);
+
+signals:
+    // CaseData has taken an answer (or the practice item is done). Emitted before the next item is
+    // drawn, so that a direct connection has the answer on disk before the participant sees it.
+    void answerStored();
 
 protected:
     void FormShow() override;

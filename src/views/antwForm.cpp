@@ -1,10 +1,9 @@
 #include "views/antwForm.h"
 
-#include "app/CaseRun.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
 #include "case/DataQuality.h"
 #include "case/QualityHints.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
 
@@ -377,7 +376,7 @@ void TantwForm::Button2Click() {
     ShowAnswers(); // "007" and " 7 " become 7, as stored
     ShowTimes();   // without the times of the answers replaced
     ShowHints();
-    CommitCorrectedCase(this);
+    emit correctionsSaved();
 }
 
 } // namespace korva

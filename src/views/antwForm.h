@@ -1,8 +1,8 @@
 #pragma once
 // The answers table: the participant's answers of the current case, one row per concept and one column
-// per scale, which the examiner can correct and save. Saving replaces the case's ratings and hands the
-// case to the case run, which stores it and analyses it again. Beside the answers, two read-only views:
-// the time each answer took, and the hints on the quality of the answers.
+// per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
+// correctionsSaved; the case flow connected to it stores the case and analyses it again. Beside the
+// answers, two read-only views: the time each answer took, and the hints on the quality of the answers.
 
 #include "platform/Form.h"
 
@@ -47,6 +47,10 @@ public:
     QLabel* TimesKey = nullptr;      // what the marks in the times mean
     QTableWidget* zeitSGr = nullptr; // the times in ms, read-only
     QTextBrowser* HintsText = nullptr;
+
+signals:
+    // CaseData->Ratings holds the corrected answers, every one of them checked.
+    void correctionsSaved();
 
 protected:
     void FormShow() override;
