@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -230,6 +231,8 @@ TantwForm::TantwForm(QWidget* parent) : platform::Form(parent) {
 
     HintsText = new QTextBrowser(ViewTabs);
     HintsText->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    // Tahoma's glyphs reach beyond the line height it declares: wrapped lines need room between them.
+    HintsText->document()->setDefaultStyleSheet(QStringLiteral("p { line-height: 135%; }"));
     ViewTabs->addTab(HintsText, QStringLiteral("Hinweise zur Datenqualität"));
 }
 
