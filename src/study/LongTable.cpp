@@ -68,7 +68,11 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
                 piece += conceptPart;
                 piece += scaleParts[static_cast<std::size_t>(s - 1)];
                 piece += std::to_string(r.Ratings[i][s]);
-                piece += ",,"; // the empty response time
+                piece += ',';
+                if (const ResponseTime& t = r.ResponseTimes[i][s]) {
+                    piece += std::to_string(*t); // empty for an untimed answer
+                }
+                piece += ',';
                 if (const std::optional<int> original = OriginalAnswer(r, i, s)) {
                     piece += std::to_string(*original);
                 }

@@ -2,7 +2,8 @@
 // The answers table: the participant's answers of the current case, one row per concept and one column
 // per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
 // correctionsSaved; the case flow connected to it records the corrections, stores the case and analyses
-// it again.
+// it again. Beside the answers, two read-only views: the time each answer took, and the hints on the
+// quality of the answers.
 
 #include "analysis/CaseRecord.h"
 #include "platform/Form.h"
@@ -10,8 +11,11 @@
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
+class QTextBrowser;
 
 namespace korva {
 
@@ -40,6 +44,11 @@ public:
     QPushButton* Button2 = nullptr;
     QFrame* Panel2 = nullptr;
     QTableWidget* antwSGr = nullptr;
+    // The views on tabs: the answers (antwSGr), their times, the hints.
+    QTabWidget* ViewTabs = nullptr;
+    QLabel* TimesKey = nullptr;      // what the marks in the times mean
+    QTableWidget* zeitSGr = nullptr; // the times in ms, read-only
+    QTextBrowser* HintsText = nullptr;
 
 signals:
     // CaseData->Ratings holds the corrected answers, every one of them checked; `before` the answers
@@ -53,6 +62,8 @@ protected:
 private:
     void FillGrid();
     void ShowAnswers();
+    void ShowTimes();
+    void ShowHints();
 };
 
 extern TantwForm* antwForm;
