@@ -2,6 +2,7 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/ListFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,31 @@ CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complet
     return result;
 }
 
+QStringList FormLimitWarnings(const responce& record) {
+    QStringList warnings;
+    const std::string* const texts[3] = {&record.Name, &record.BirthDate, &record.TestDate};
+    const char* const labels[3] = {"Name", "Geburtsdatum", "Testdatum"};
+    const int limits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
+    for (int i = 0; i < 3; ++i) {
+        if (QString::fromStdString(*texts[i]).size() > limits[i]) {
+            warnings << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(labels[i])).arg(limits[i]);
+        }
+    }
+    if (record.ScaleCount > MaxListEntries) {
+        warnings << QStringLiteral("Der Fall hat %1 Skalen; im Formular „SD - Neuer Fall“ lassen sich höchstens %2 "
+                                   "eintragen.")
+                        .arg(record.ScaleCount)
+                        .arg(MaxListEntries);
+    }
+    if (record.ConceptCount > MaxListEntries) {
+        warnings << QStringLiteral("Der Fall hat %1 Begriffe; im Formular „SD - Neuer Fall“ lassen sich höchstens "
+                                   "%2 eintragen.")
+                        .arg(record.ConceptCount)
+                        .arg(MaxListEntries);
+    }
+    return warnings;
+}
+
 CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
     CaseFileResult result;
     auto fail = [&](const QString& what) {
@@ -183,7 +209,6 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     QString texts[3];
     const char* const textKeys[3] = {"name", "birthDate", "testDate"};
     const char* const textLabels[3] = {"Name", "Geburtsdatum", "Testdatum"};
-    const int textLimits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
     for (int i = 0; i < 3; ++i) {
         const QJsonValue v = o.value(QLatin1String(textKeys[i]));
         if (!v.isString()) {
@@ -195,10 +220,6 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
             QStringLiteral("Das Feld „%1“ (%2)").arg(QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
         if (!control.isNull()) {
             return fail(control);
-        }
-        if (texts[i].size() > textLimits[i]) {
-            result.warnings
-                << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(textLabels[i])).arg(textLimits[i]);
         }
     }
 
@@ -314,6 +335,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     for (int c = 1; c <= n; ++c) {
         next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
+    result.warnings = FormLimitWarnings(next);
     record = std::move(next);
     complete = isComplete;
     result.ok = true;

@@ -24,6 +24,11 @@ inline constexpr qint64 MaxCaseFileBytes = 4 * 1024 * 1024;
 inline constexpr int MaxNameLength = 40;
 inline constexpr int MaxDateLength = 10;
 
+// What a case holds beyond what the new-case form lets the examiner enter: a name or date longer than
+// its field, more scales or concepts than its lists have rows. German, one sentence each; empty when
+// the case fits the form. Such a case is taken all the same, with these as warnings.
+QStringList FormLimitWarnings(const responce& record);
+
 struct CaseFileResult {
     bool ok = false;
     QString error;        // German, names the file and what is wrong

@@ -241,6 +241,7 @@ protected:
 TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
     const QString table = Path(QStringLiteral("neu.csv"));
     const QString report = Path(QStringLiteral("neu.pdf"));
+    const QString imported = Path(QStringLiteral("neu.sed"));
     struct Reader {
         const char* name;
         std::function<QString(const QString&)> read;
@@ -271,6 +272,10 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
         {"korva report",
          [&](const QString& p) {
              return Refused({"report", p, "-o", report});
+         }},
+        {"korva import",
+         [&](const QString& p) {
+             return Refused({"import", p, "-o", imported});
          }},
         {"Fall öffnen (and korva FILE.sed)",
          [this](const QString& p) {
