@@ -2,7 +2,7 @@
 // concept, finish the painting) for 40 concepts on 40 scales at 1920 x 1080. Turning the chart by a
 // mouse click costs one such redraw, so it should stay well under a frame at 60 Hz (16.7 ms).
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "platform/Surface.h"
 #include "views/fasForm.h"
 

@@ -2,9 +2,8 @@
 // name, or its first scale, made 1 kB to 1 MB long. Every text is wrapped onto the pages, so the time
 // should grow in proportion to the length; a 1 MB name should take well under 2 s.
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
 #include "io/CaseFile.h"
-#include "views/Report.h"
+#include "report/CaseReport.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,26 +29,22 @@ std::string LongText(std::int64_t length, bool hyphen) {
 
 // The report of the example case, whose name (0) or first scale (1) is state.range(1) bytes long.
 void BM_Report(benchmark::State& state) {
-    ResetCaseState();
-    bool complete = false;
-    const io::CaseFileResult read =
-        io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), *CaseData, complete);
-    if (!read.ok) {
-        state.SkipWithError(read.error.toStdString().c_str());
+    responce record;
+    if (const auto failed = io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), record)) {
+        state.SkipWithError(failed->message.toStdString().c_str());
         return;
     }
     const bool scale = state.range(0) == 1;
-    (scale ? CaseData->ScaleNames[1] : CaseData->Name) = LongText(state.range(1), scale);
-    if (!Fanal::RunAnalysis(*CaseData)) {
+    (scale ? record.ScaleNames[1] : record.Name) = LongText(state.range(1), scale);
+    if (!Fanal::RunAnalysis(record)) {
         state.SkipWithError("analysis failed");
         return;
     }
-    ResultsReady = true;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
     for (auto _ : state) {
         QString error;
-        if (!WriteCaseReport(pdf, error)) {
+        if (!report::WriteCaseReport(record, {}, pdf, error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }

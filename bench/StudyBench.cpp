@@ -31,10 +31,9 @@ QString StudyFolder() {
 std::vector<study::StudyCase> ReadCases(int count) {
     const QStringList files = study::CaseFilesInFolder(StudyFolder()).mid(0, count);
     std::vector<study::StudyCase> cases(static_cast<std::size_t>(files.size()));
-    QString error;
     for (qsizetype k = 0; k < files.size(); ++k) {
-        if (!study::ReadStudyCase(files[k], cases[static_cast<std::size_t>(k)], error)) {
-            throw std::runtime_error(error.toStdString());
+        if (const auto failed = study::ReadStudyCase(files[k], cases[static_cast<std::size_t>(k)])) {
+            throw std::runtime_error(failed->message.toStdString());
         }
     }
     return cases;

@@ -22,6 +22,8 @@ function(korva_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # The shared helpers of the tests (tests/support) by their names: "WorkedCase.h".
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     korva_target_settings(${T_NAME})
     if(T_GUI)
         target_link_libraries(${T_NAME} PRIVATE korva_test_gui_main ${T_LIBS} GTest::gtest Qt6::Test)
@@ -34,4 +36,24 @@ function(korva_add_test)
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120)
+endfunction()
+
+# korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt
+# resource files) in the given folders of src/, so that adding a window or a reader needs no edit here.
+function(korva_folder_library target)
+    cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
+    set(sources)
+    foreach(folder ${L_UNPARSED_ARGUMENTS})
+        file(GLOB found CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
+            ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc)
+        list(APPEND sources ${found})
+    endforeach()
+    foreach(file ${L_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    # Headers are named by their folder: "case/CaseState.h".
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    korva_target_settings(${target})
 endfunction()

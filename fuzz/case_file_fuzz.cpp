@@ -3,6 +3,9 @@
 #include "FuzzCheck.h"
 #include "io/CaseFile.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,17 +14,18 @@ using namespace korva;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     responce record;
-    bool complete = false;
-    const io::CaseFileResult read = io::ParseCaseJson(bytes, QStringLiteral("fuzz.sed"), record, complete);
-    if (!read.ok) {
-        FUZZ_CHECK(!read.error.isEmpty());
+    if (const std::optional<io::ReadError> failed = io::ParseCaseJson(bytes, QStringLiteral("fuzz.sed"), record)) {
+        FUZZ_CHECK(!failed->message.isEmpty() && failed->file == QStringLiteral("fuzz.sed"));
         return 0;
     }
     const int n = record.ConceptCount;
     const int m = record.ScaleCount;
     FUZZ_CHECK(m >= 1 && m <= MaxScales && n >= 1 && n <= MaxConcepts);
+    // A case read is complete exactly when its file says so.
+    const bool complete = IsComplete(record);
+    FUZZ_CHECK(QJsonDocument::fromJson(bytes).object().value(QStringLiteral("complete")).toBool() == complete);
     if (complete) {
-        FUZZ_CHECK(record.CurConcept == n + 1 && record.CurScale == m + 1);
+        FUZZ_CHECK(record.CurScale == m + 1);
     } else {
         FUZZ_CHECK((record.CurConcept == 0 && record.CurScale == 0) ||
                    (record.CurConcept >= 1 && record.CurConcept <= n && record.CurScale >= 1 && record.CurScale <= m));
@@ -33,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     responce again;
-    bool completeAgain = !complete;
-    const io::CaseFileResult reread =
-        io::ParseCaseJson(io::CaseToJson(record, complete), QStringLiteral("fuzz.sed"), again, completeAgain);
-    FUZZ_CHECK(reread.ok);
-    FUZZ_CHECK(completeAgain == complete);
+    FUZZ_CHECK(!io::ParseCaseJson(io::CaseToJson(record), QStringLiteral("fuzz.sed"), again));
+    FUZZ_CHECK(IsComplete(again) == complete);
     FUZZ_CHECK(again.Name == record.Name && again.BirthDate == record.BirthDate && again.TestDate == record.TestDate);
     FUZZ_CHECK(again.ScaleCount == m && again.ConceptCount == n);
     FUZZ_CHECK(again.CurConcept == record.CurConcept && again.CurScale == record.CurScale);
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = 1; c <= n; ++c) {
         FUZZ_CHECK(again.ConceptNames[c] == record.ConceptNames[c]);
         for (int s = 1; s <= m; ++s) {
-            FUZZ_CHECK(!io::ItemAnswered(record, complete, c, s) || again.Ratings[c][s] == record.Ratings[c][s]);
+            FUZZ_CHECK(!io::ItemAnswered(record, c, s) || again.Ratings[c][s] == record.Ratings[c][s]);
         }
     }
     return 0;

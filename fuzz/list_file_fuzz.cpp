@@ -11,10 +11,11 @@ using namespace korva;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const int maxEntries : {io::MaxListEntries, 1}) {
-        const io::ListLoadResult read = io::ParseList(bytes, QStringLiteral("fuzz.ska"), maxEntries);
-        FUZZ_CHECK(read.ok == read.error.isEmpty());
-        if (!read.ok) {
-            FUZZ_CHECK(read.entries.isEmpty());
+        io::ListEntries read;
+        if (const std::optional<io::ReadError> failed =
+                io::ParseList(bytes, QStringLiteral("fuzz.ska"), read, maxEntries)) {
+            FUZZ_CHECK(!failed->message.isEmpty() && failed->file == QStringLiteral("fuzz.ska"));
+            FUZZ_CHECK(read.entries.isEmpty() && read.total == 0);
             continue;
         }
         FUZZ_CHECK(read.entries.size() <= maxEntries);

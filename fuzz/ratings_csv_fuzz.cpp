@@ -12,9 +12,8 @@ using namespace korva;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     responce record;
-    QString error;
-    if (!ParseRatingsCsv(bytes, QStringLiteral("fuzz.csv"), record, error)) {
-        FUZZ_CHECK(!error.isEmpty());
+    if (const std::optional<io::ReadError> failed = ParseRatingsCsv(bytes, QStringLiteral("fuzz.csv"), record)) {
+        FUZZ_CHECK(!failed->message.isEmpty() && failed->line >= 0);
         return 0;
     }
     const int m = record.ScaleCount;
@@ -27,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QByteArray csv;
+    QString error;
     if (!io::RatingsToCsv(record, csv, error)) {
         // Only a table too large for the reader may be refused: every text it took has content.
         FUZZ_CHECK(error.contains(QStringLiteral("KiB")));
         return 0;
     }
     responce again;
-    FUZZ_CHECK(ParseRatingsCsv(csv, QStringLiteral("again.csv"), again, error));
+    FUZZ_CHECK(!ParseRatingsCsv(csv, QStringLiteral("again.csv"), again));
     FUZZ_CHECK(again.ScaleCount == m && again.ConceptCount == n);
     for (int s = 1; s <= m; ++s) {
         FUZZ_CHECK(again.ScaleNames[s] == record.ScaleNames[s]);

@@ -1,6 +1,6 @@
 #pragma once
 // The case record: one participant, the scales and concepts presented, the progress through the
-// rating procedure and the answers. The program holds exactly one of these (CaseData, app/CaseState.h).
+// rating procedure and the answers. The program holds exactly one of these (CaseData, case/CaseState.h).
 // Texts are UTF-8 so that the engine and the readers need no toolkit.
 
 #include "analysis/FixedArray.h"
@@ -29,5 +29,12 @@ struct responce {
     Array1<std::string, MaxScales> ScaleNames;
     Array1<std::string, MaxConcepts> ConceptNames;
 };
+
+// The completeness rule: every item is answered once the progress stands one past the last concept.
+// The rating procedure leaves it there after the last answer, and the case files say the same in
+// their "complete" key.
+inline bool IsComplete(const responce& record) {
+    return record.CurConcept == record.ConceptCount + 1;
+}
 
 } // namespace korva

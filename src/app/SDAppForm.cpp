@@ -1,21 +1,15 @@
 #include "app/SDAppForm.h"
 
-#include "analysis/Fanal.h"
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
+#include "app/CaseFlow.h"
+#include "app/CommandIcons.h"
 #include "app/Hints.h"
-#include "app/Settings.h"
-#include "app/Text.h"
-#include "io/CaseFile.h"
-#include "io/CaseLock.h"
-#include "io/FileAccess.h"
+#include "case/CaseState.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
-#include "setup/NewCaseForm.h"
 #include "views/FAForm.h"
-#include "views/Report.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 #include "views/profilForm.h"
@@ -23,16 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QToolButton>
 
@@ -45,9 +34,6 @@ const QString TSDAppForm::OpenDialogFilter =
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
-const QString TSDAppForm::NoCaseText =
-    QStringLiteral("Es gibt noch keinen Fall, der gespeichert werden könnte.\nLegen Sie mit „NEUER FALL“ einen "
-                   "neuen Fall an oder öffnen Sie einen mit „Fall öffnen“.");
 
 namespace {
 
@@ -55,103 +41,6 @@ constexpr int BarHeight = 33;
 constexpr int StatusHeight = 22;
 constexpr int ButtonTop = 4;
 constexpr int ButtonHeight = 25;
-
-const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
-                                            "Die Faktorenschätzungen lassen sich nicht ermitteln.");
-
-enum class Glyph { Answers, Tables, Chart, Profile, Open, Save, Report, Exit, File };
-
-// The small pictures of the command buttons, drawn here so that the program needs no image files.
-QIcon GlyphIcon(Glyph glyph) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    switch (glyph) {
-    case Glyph::Answers: // a table
-        p.fillRect(1, 2, 14, 12, Qt::white);
-        p.setPen(Qt::darkGray);
-        for (int y = 5; y < 14; y += 3) {
-            p.drawLine(1, y, 14, y);
-        }
-        p.drawLine(6, 2, 6, 13);
-        p.setPen(Qt::black);
-        p.drawRect(1, 2, 13, 11);
-        p.fillRect(2, 3, 12, 2, QColor(0, 0, 128));
-        break;
-    case Glyph::Tables: // eigenvalue bars
-        p.fillRect(2, 4, 3, 10, QColor(0, 0, 160));
-        p.fillRect(6, 8, 3, 6, QColor(0, 0, 160));
-        p.fillRect(10, 11, 3, 3, QColor(0, 0, 160));
-        p.setPen(Qt::black);
-        p.drawLine(1, 14, 14, 14);
-        p.drawLine(1, 1, 1, 14);
-        break;
-    case Glyph::Chart: // concepts in factor space
-        p.setPen(Qt::black);
-        p.drawLine(2, 13, 14, 13);
-        p.drawLine(2, 1, 2, 13);
-        p.drawLine(2, 13, 7, 8);
-        p.fillRect(5, 3, 3, 3, Qt::red);
-        p.fillRect(10, 6, 3, 3, QColor(0, 128, 0));
-        p.fillRect(8, 10, 3, 3, Qt::blue);
-        break;
-    case Glyph::Profile: // a profile line across the scales
-        p.setPen(Qt::gray);
-        for (int y = 3; y < 15; y += 4) {
-            p.drawLine(1, y, 14, y);
-        }
-        p.setPen(QPen(Qt::red, 2));
-        p.drawPolyline(QPolygon({QPoint(4, 1), QPoint(11, 5), QPoint(6, 9), QPoint(9, 14)}));
-        break;
-    case Glyph::Open: // an opened folder
-        p.setPen(QColor(128, 96, 0));
-        p.setBrush(QColor(255, 220, 96));
-        p.drawPolygon(
-            QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(13, 5), QPoint(13, 13), QPoint(1, 13)}));
-        p.setBrush(QColor(255, 240, 160));
-        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
-        break;
-    case Glyph::Save: // a diskette
-        p.setPen(Qt::black);
-        p.setBrush(QColor(0, 64, 160));
-        p.drawRect(1, 1, 13, 13);
-        p.fillRect(4, 2, 7, 5, Qt::white);
-        p.fillRect(8, 3, 2, 3, QColor(0, 64, 160));
-        p.fillRect(3, 9, 9, 5, QColor(200, 200, 200));
-        break;
-    case Glyph::Report: // a printed page with a red band
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawRect(2, 1, 11, 13);
-        p.fillRect(3, 2, 10, 3, QColor(200, 0, 0));
-        p.setPen(Qt::darkGray);
-        for (int y = 7; y < 14; y += 2) {
-            p.drawLine(4, y, 11, y);
-        }
-        break;
-    case Glyph::File: // a sheet with a folded corner
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14)}));
-        p.drawPolyline(QPolygon({QPoint(10, 1), QPoint(10, 4), QPoint(13, 4)}));
-        p.setPen(Qt::darkGray);
-        for (int y = 7; y < 13; y += 2) {
-            p.drawLine(5, y, 11, y);
-        }
-        break;
-    case Glyph::Exit: // a door and an arrow out of it
-        p.setPen(Qt::black);
-        p.setBrush(QColor(160, 96, 32));
-        p.drawRect(2, 1, 8, 13);
-        p.fillRect(8, 7, 1, 2, Qt::yellow);
-        p.setPen(QPen(QColor(0, 128, 0), 2));
-        p.drawLine(9, 8, 15, 8);
-        p.drawLine(12, 5, 15, 8);
-        p.drawLine(12, 11, 15, 8);
-        break;
-    }
-    return QIcon(pm);
-}
 
 QFont CommandFont() {
     return QFont(QStringLiteral("Tahoma"), 10);
@@ -166,16 +55,16 @@ QToolButton* MakeSpeedButton(QWidget* bar, int left, int width) {
     return b;
 }
 
-QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, Glyph glyph) {
+QToolButton* MakeSpeedButton(QWidget* bar, int left, int width, const QString& icon) {
     QToolButton* b = MakeSpeedButton(bar, left, width);
-    b->setIcon(GlyphIcon(glyph));
+    b->setIcon(CommandIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return b;
 }
 
 } // namespace
 
-TSDAppForm::TSDAppForm(QWidget* parent) : QWidget(parent) {
+TSDAppForm::TSDAppForm(QWidget* parent) : QWidget(parent), flow_(new CaseFlow(this)) {
     CreateComponents();
     FormCreate();
 }
@@ -200,22 +89,22 @@ void TSDAppForm::CreateComponents() {
     SpeedPanel->setAttribute(Qt::WA_NoMousePropagation); // a click on the bar is not a click on the window
 
     NeuFallButton = MakeSpeedButton(SpeedPanel, 4, 148);
-    OpenButton = MakeSpeedButton(SpeedPanel, 156, 86, Glyph::Open);
-    SDPButton = MakeSpeedButton(SpeedPanel, 245, 63, Glyph::Profile);
-    antwSB = MakeSpeedButton(SpeedPanel, 311, 91, Glyph::Answers);
-    FaAnalButton = MakeSpeedButton(SpeedPanel, 404, 102, Glyph::Tables);
-    FASButton = MakeSpeedButton(SpeedPanel, 512, 111, Glyph::Chart);
+    OpenButton = MakeSpeedButton(SpeedPanel, 156, 86, QStringLiteral("open"));
+    SDPButton = MakeSpeedButton(SpeedPanel, 245, 63, QStringLiteral("profile"));
+    antwSB = MakeSpeedButton(SpeedPanel, 311, 91, QStringLiteral("answers"));
+    FaAnalButton = MakeSpeedButton(SpeedPanel, 404, 102, QStringLiteral("tables"));
+    FASButton = MakeSpeedButton(SpeedPanel, 512, 111, QStringLiteral("chart"));
 
     helpBBtn = new QPushButton(SpeedPanel);
     helpBBtn->setGeometry(629, ButtonTop, 70, ButtonHeight);
     helpBBtn->setFont(CommandFont());
     helpBBtn->setAutoDefault(false);
 
-    ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, Glyph::Exit);
+    ExitBtn = MakeSpeedButton(SpeedPanel, 706, 84, QStringLiteral("exit"));
     // The places up to Ende are taken and the program's name keeps its place at 952: the file commands
     // share one button in the room between, apart from Ende so that a slip of the hand does not end
     // the program. Its menu holds as many commands as there will be, on the smallest screen too.
-    FileButton = MakeSpeedButton(SpeedPanel, 800, 84, Glyph::File);
+    FileButton = MakeSpeedButton(SpeedPanel, 800, 84, QStringLiteral("file"));
     FileMenu = new QMenu(FileButton);
     FileMenu->setFont(CommandFont());
     FileButton->setMenu(FileMenu);
@@ -294,14 +183,14 @@ void TSDAppForm::FormCreate() {
     SetHint(ExitBtn, QStringLiteral("Beenden|"));
     SetHint(OpenButton, QStringLiteral("Gespeicherten Fall öffnen"));
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
-    OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open, GlyphIcon(Glyph::Open),
-                                &TSDAppForm::OpenItemClick);
+    OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open,
+                                CommandIcon(QStringLiteral("open")), &TSDAppForm::OpenItemClick);
     SaveAction =
         AddFileCommand(QStringLiteral("Fall speichern"), QStringLiteral("Fall unter einem gewählten Namen speichern"),
-                       QKeySequence::Save, GlyphIcon(Glyph::Save), &TSDAppForm::SaveItemClick);
-    ReportAction = AddFileCommand(QStringLiteral("Bericht (PDF)"),
-                                  QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
-                                  QKeySequence::Print, GlyphIcon(Glyph::Report), &TSDAppForm::ReportItemClick);
+                       QKeySequence::Save, CommandIcon(QStringLiteral("save")), &TSDAppForm::SaveItemClick);
+    ReportAction = AddFileCommand(
+        QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
+        QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -405,116 +294,19 @@ void TSDAppForm::OpenItemClick() {
 }
 
 void TSDAppForm::OpenCaseFile(const QString& path) {
-    // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
-    responce loaded = *CaseData;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
-    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
-    if (!read.ok) {
-        QString text = read.error;
-        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
-            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
-                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
-                       .arg(fileName);
-        }
-        platform::ShowMessage(platform::MessageType::Warning,
-                              text + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
-                              platform::ButtonsOk, {}, this);
-        return;
-    }
-    QString refusal;
-    if (!CaseOpened(path, refusal)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              refusal + QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war."),
-                              platform::ButtonsOk, {}, this);
-        return;
-    }
-    *CaseData = loaded;
-    CaseComplete = complete;
-    // The results belong to the case just replaced; only an analysis of this one brings them back.
-    ResultsReady = false;
-    setWindowTitle(QStringLiteral("Semantisches Differential"));
-    if (!read.warnings.isEmpty()) {
-        platform::ShowMessage(platform::MessageType::Information,
-                              QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
-                                  read.warnings.join(QLatin1Char('\n')),
-                              platform::ButtonsOk, {}, this);
-    }
-    PresentUndAuswert();
+    flow_->OpenCaseFile(path);
 }
 
 void TSDAppForm::SaveItemClick() {
-    responce record;
-    bool complete = false;
-    if (!CaseToSave(record, complete)) {
-        platform::ShowMessage(platform::MessageType::Information, NoCaseText, platform::ButtonsOk, {}, this);
-        return;
-    }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::homePath();
-    }
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(folder).filePath(ProposedCaseFileName()));
-    if (path.isEmpty()) {
-        return;
-    }
-    // The open command lists *.SED files: a name without a suffix gets that one.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".sed");
-    }
-    QString error;
-    if (io::CaseLockedElsewhere(path, error)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
-                              {}, this);
-        return;
-    }
-    if (!io::WriteCaseFile(path, record, complete, error)) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              error + QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten."), platform::ButtonsOk,
-                              {}, this);
-    }
+    flow_->SaveCaseAs(SaveDialogFilter);
 }
-
-namespace {
-
-// Where the report is proposed: beside the case's file, or in the documents folder for a case that
-// has none of the examiner's choosing (a new case lives in the program's data folder).
-QString ReportFolder() {
-    const QFileInfo caseFile(CaseFilePath());
-    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
-        return caseFile.absolutePath();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
-} // namespace
 
 void TSDAppForm::ReportItemClick() {
     if (!ResultsReady) {
         ShowNoResults();
         return;
     }
-    const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(this, SaveDialogFilter, QDir(ReportFolder()).filePath(suggested));
-    if (path.isEmpty()) {
-        return;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-    }
-    QString error;
-    // Never over the case's own file.
-    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
-    if (!WriteCaseReport(path, error, inputs)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
-        return;
-    }
-    platform::ShowMessage(platform::MessageType::Information,
-                          QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-                              .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
-                          platform::ButtonsOk, {}, this);
+    flow_->WriteReport(SaveDialogFilter);
 }
 
 void TSDAppForm::helpBBtnClick() {
@@ -528,61 +320,11 @@ void TSDAppForm::ExitItemClick() {
 }
 
 void TSDAppForm::NewItemClick() {
-    setWindowTitle(QStringLiteral("Semantisches Differential"));
-    BeginNewCase();
-    CaseData->CurScale = 0;
-    CaseData->CurConcept = 0;
-    CaseComplete = false;
-    PresentUndAuswert();
+    flow_->NewCase();
 }
 
 void TSDAppForm::PresentUndAuswert() {
-    if (!CaseComplete) {
-        // Showing the form puts its default lists into the record, and a started procedure writes
-        // names and answers; results of the previous case no longer describe such a record.
-        const responce before = *CaseData;
-        if (NewCaseForm != nullptr) {
-            BeginAutosave();
-            // An opened case is continued with its own data and lists; its answers belong to them.
-            const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
-            if (shown == QDialog::Accepted) {
-                // The procedure has ended: now the examiner may hear that saving failed.
-                const QString failure = FinishAutosave();
-                if (!failure.isEmpty()) {
-                    platform::ShowMessage(platform::MessageType::Warning, failure, platform::ButtonsOk, {}, this);
-                }
-            } else {
-                StopAutosave();
-            }
-        }
-        if (!CaseComplete) {
-            if (ResultsReady && !SameCase(before, *CaseData)) {
-                ResultsReady = false;
-            }
-            return;
-        }
-    }
-    AnalyseCase();
-}
-
-void TSDAppForm::AnalyseCase() {
-    ResultsReady = Fanal::RunAnalysis(*CaseData);
-    if (ResultsReady) {
-        platform::ShowMessage(platform::MessageType::Information, QStringLiteral("Die Ergebnisse sind ermittelt."),
-                              platform::ButtonsOk, {}, this);
-        setWindowTitle(QStringLiteral("SD - GELADENER FALL") + ToQ(CaseData->Name));
-        return;
-    }
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    const QString reason = ToQ(Fanal::StatusMessage(status));
-    const QString text = status == Fanal::AnalysisStatus::Singular || reason.isEmpty() ? SingularText : reason;
-    platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, this);
-}
-
-bool SameCase(const responce& a, const responce& b) {
-    return a.Name == b.Name && a.BirthDate == b.BirthDate && a.TestDate == b.TestDate && a.ScaleCount == b.ScaleCount &&
-           a.ConceptCount == b.ConceptCount && a.ScaleNames == b.ScaleNames && a.ConceptNames == b.ConceptNames &&
-           a.Ratings == b.Ratings;
+    flow_->PresentUndAuswert();
 }
 
 } // namespace korva

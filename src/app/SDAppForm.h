@@ -1,9 +1,9 @@
 #pragma once
 // The main window: a command bar across the top of the screen and a status line at the bottom. It
 // covers the screen and hides the taskbar while the program runs. Its commands start a new case and
-// analyse it, open the result windows once results exist, show the support contact and end the
-// program; a click on its free area ends the program as well. The file commands (open a saved case,
-// save the case in memory, write a report of the case as PDF) sit in the menu of one "Datei" button
+// analyse it (through the case flow, app/CaseFlow.h), open the result windows once results exist,
+// show the support contact and end the program; a click on its free area ends the program as well. The file commands
+// (open a saved case, save the case in memory, write a report of the case as PDF) sit in the menu of one "Datei" button
 // right of Ende, which fits a screen 1024 pixels wide, each with its keyboard shortcut.
 
 #include <QRect>
@@ -25,8 +25,8 @@ namespace korva {
 namespace platform {
 class Form;
 }
+class CaseFlow;
 class HintWatcher;
-struct responce;
 
 class TSDAppForm : public QWidget {
     Q_OBJECT
@@ -39,7 +39,6 @@ public:
     static const QString OpenDialogFilter;
     static const QString SaveDialogFilter;
     static const QString NoResultsText;
-    static const QString NoCaseText;
 
     // Components.
     QLabel* StatusBar = nullptr;
@@ -72,16 +71,10 @@ public:
     void helpBBtnClick();
     void ExitItemClick();
 
-    // Shows the new-case form unless the case in CaseData is already complete (with the case's own data
-    // and lists for an opened case, to be continued), then analyses a complete case and reports the
-    // outcome. From Starten on the case is saved after every answer.
+    // The case flow's steps (app/CaseFlow.h), as the main window runs them.
     void PresentUndAuswert();
-    // Analyses the complete case in CaseData, sets ResultsReady and reports the outcome.
-    void AnalyseCase();
-    // Opens a case file picked by the open-case command or named on the command line: a complete case
-    // is analysed, an interrupted one is continued in the new-case form. A file that cannot be read is
-    // reported and changes nothing.
     void OpenCaseFile(const QString& path);
+    CaseFlow& Flow() { return *flow_; }
 
     void ShowNoResults();
     // The program-wide hint handler: the status line shows the part of the hint after the bar.
@@ -112,12 +105,9 @@ private:
     bool pressedOnFreeArea_ = false;
     QStringList fileCommands_; // captions and shortcuts, for the Datei button's hint
     HintWatcher* hintWatcher_ = nullptr;
+    CaseFlow* flow_;
 };
 
 extern TSDAppForm* SDAppForm;
-
-// Whether two records hold the same case (participant, lists, counts and answers); the progress
-// through the rating procedure is not compared.
-bool SameCase(const responce& a, const responce& b);
 
 } // namespace korva

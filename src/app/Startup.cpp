@@ -1,8 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
 #include "io/FileAccess.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
@@ -74,6 +75,8 @@ void CreateWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
+    SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
+    SDAppForm->Flow().ConnectAnswersTable(*antwForm);
 }
 
 void ShowMainWindow() {

@@ -74,10 +74,9 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
 
     const QString& file = *input;
     auto record = std::make_unique<responce>();
-    QString error;
     QStringList warnings;
-    if (!ReadRatingsInput(file, *record, error, warnings)) {
-        err += "korva: " + Utf8(error) + '\n';
+    if (const std::optional<io::ReadError> failed = ReadRatingsInput(file, *record, warnings)) {
+        err += "korva: " + Utf8(failed->message) + '\n';
         return ExitFailure;
     }
     AddWarnings(file, warnings, err);

@@ -32,11 +32,10 @@ bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, s
     bool ok = true;
     cases.reserve(cases.size() + static_cast<std::size_t>(files.size()));
     for (const QString& file : files) {
-        QString error;
         QStringList warnings;
-        if (!study::ReadStudyCase(file, cases.emplace_back(), error, &warnings)) {
+        if (const std::optional<io::ReadError> failed = study::ReadStudyCase(file, cases.emplace_back(), &warnings)) {
             cases.pop_back();
-            err += "korva: " + error.toStdString() + '\n';
+            err += "korva: " + failed->message.toStdString() + '\n';
             ok = false;
         }
         AddWarnings(file, warnings, err);

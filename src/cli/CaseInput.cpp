@@ -20,39 +20,33 @@ bool LooksLikeCaseFile(const QString& path) {
     return start.trimmed().startsWith('{');
 }
 
-bool ReadCompleteCase(const QString& path, responce& record, QString& error, QStringList& warnings) {
+std::optional<io::ReadError> ReadCompleteCase(const QString& path, responce& record, QStringList& warnings) {
     responce loaded = record;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, loaded, complete);
-    if (!read.ok) {
-        error = read.error;
-        return false;
+    QStringList notes;
+    if (std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &notes)) {
+        return failed;
     }
-    if (!complete) {
-        int answered = 0;
-        for (int c = 1; c <= loaded.ConceptCount; ++c) {
-            for (int s = 1; s <= loaded.ScaleCount; ++s) {
-                answered += io::ItemAnswered(loaded, false, c, s) ? 1 : 0;
-            }
-        }
-        error = QStringLiteral("%1: Der Fall ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur ein "
-                               "abgeschlossener Fall lässt sich auswerten; setzen Sie ihn im Programm mit „Fall "
-                               "öffnen“ fort.")
-                    .arg(io::EscapeControls(QFileInfo(path).fileName()))
-                    .arg(answered)
-                    .arg(loaded.ConceptCount * loaded.ScaleCount);
-        return false;
+    if (!IsComplete(loaded)) {
+        const QString fileName = QFileInfo(path).fileName();
+        return io::ReadError{
+            fileName, 0,
+            QStringLiteral("%1: Der Fall ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur ein "
+                           "abgeschlossener Fall lässt sich auswerten; setzen Sie ihn im Programm mit „Fall "
+                           "öffnen“ fort.")
+                .arg(io::EscapeControls(fileName))
+                .arg(io::AnsweredCount(loaded))
+                .arg(loaded.ConceptCount * loaded.ScaleCount)};
     }
     record = std::move(loaded);
-    warnings = read.warnings;
-    return true;
+    warnings = notes;
+    return std::nullopt;
 }
 
-bool ReadRatingsInput(const QString& path, responce& record, QString& error, QStringList& warnings) {
+std::optional<io::ReadError> ReadRatingsInput(const QString& path, responce& record, QStringList& warnings) {
     if (LooksLikeCaseFile(path)) {
-        return ReadCompleteCase(path, record, error, warnings);
+        return ReadCompleteCase(path, record, warnings);
     }
-    return ReadRatingsCsv(path, record, error);
+    return ReadRatingsCsv(path, record);
 }
 
 } // namespace korva::cli

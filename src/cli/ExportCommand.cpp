@@ -58,8 +58,8 @@ int RunExport(const QStringList& arguments, std::string& out, std::string& err) 
     QString error;
     QStringList warnings;
     QByteArray csv;
-    if (!ReadCompleteCase(*file, *record, error, warnings)) {
-        err += "korva: " + error.toStdString() + '\n';
+    if (const std::optional<io::ReadError> failed = ReadCompleteCase(*file, *record, warnings)) {
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(*file, warnings, err);

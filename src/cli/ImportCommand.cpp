@@ -7,7 +7,6 @@
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
 #include "io/TableCase.h"
-#include "study/StudyCase.h"
 
 #include <QDate>
 
@@ -87,9 +86,8 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
     }
 
     auto record = std::make_unique<responce>();
-    QString error;
-    if (!ReadRatingsCsv(file, *record, error)) {
-        err += "korva: " + error.toStdString() + '\n';
+    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(file, *record)) {
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     if (AnalyseRead(file, *record, err) == AnalysisOutcome::Refused) {
@@ -103,7 +101,7 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
     io::MakeTableCase(*record, participant);
 
     QString reason;
-    if (!WriteCommandOutput(target, study::CompleteCaseJson(*record), file, out, reason)) {
+    if (!WriteCommandOutput(target, io::CaseToJson(*record), file, out, reason)) {
         err += "korva: " + Shown(target) + ": Der Fall lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }

@@ -69,7 +69,7 @@ int RunMean(const QStringList& arguments, std::string& out, std::string& err) {
     }
     const auto mean = std::make_unique<responce>(study::MeanCase(cases, match, QDate::currentDate()));
     QString reason;
-    if (!WriteCommandOutput(target, study::CompleteCaseJson(*mean), files, out, reason)) {
+    if (!WriteCommandOutput(target, study::CaseJson(*mean), files, out, reason)) {
         err += "korva: " + Shown(target) + ": Der Mittelwertfall lässt sich nicht schreiben: " + reason.toStdString() +
                '\n';
         return ExitFailure;

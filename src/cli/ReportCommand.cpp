@@ -1,13 +1,12 @@
 #include "cli/ReportCommand.h"
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
 #include "cli/AnalyseCommand.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
 #include "platform/Fonts.h"
-#include "views/Report.h"
+#include "report/CaseReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,27 +26,6 @@ std::string Utf8(const QString& text) {
 }
 
 const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]\n";
-
-// The case state of the program, created for the command when it does not exist yet (the command
-// line has no windows that would create it) and released again afterwards.
-class CommandCaseState {
-public:
-    CommandCaseState() : created_(CaseData == nullptr) {
-        if (created_) {
-            CreateCaseState();
-        }
-    }
-    ~CommandCaseState() {
-        if (created_) {
-            ReleaseCaseState();
-        }
-    }
-    CommandCaseState(const CommandCaseState&) = delete;
-    CommandCaseState& operator=(const CommandCaseState&) = delete;
-
-private:
-    bool created_;
-};
 
 } // namespace
 
@@ -107,30 +85,25 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     }
 
     auto record = std::make_unique<responce>();
-    QString error;
     QStringList warnings;
-    if (!ReadCompleteCase(caseFile, *record, error, warnings)) {
-        err += "korva: " + Utf8(error) + '\n';
+    if (const std::optional<io::ReadError> failed = ReadCompleteCase(caseFile, *record, warnings)) {
+        err += "korva: " + Utf8(failed->message) + '\n';
         return ExitFailure;
     }
     AddWarnings(caseFile, warnings, err);
 
-    const CommandCaseState state;
-    *CaseData = *record;
-    CaseComplete = true;
-    const bool success = Fanal::RunAnalysis(*CaseData);
+    const bool success = Fanal::RunAnalysis(*record);
     const Fanal::AnalysisStatus status = Fanal::LastStatus();
     const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
     if (!success && !inversionFailed) {
         err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitFailure;
     }
-    ResultsReady = success;
-
-    ReportOptions options;
+    report::ReportOptions options;
     options.factorScores = success;
     QByteArray pdf;
-    if (!RenderCaseReport(options, pdf, error)) {
+    QString error;
+    if (!report::RenderCaseReport(*record, options, pdf, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }

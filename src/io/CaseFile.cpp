@@ -62,14 +62,19 @@ QString JsonErrorText(QJsonParseError::ParseError error) {
     return QStringLiteral("Der Inhalt ist kein gültiges JSON");
 }
 
+// The line (from 1) of a byte offset.
+int LineAt(const QByteArray& bytes, qsizetype offset) {
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    return static_cast<int>(QByteArrayView(bytes.constData(), offset).count('\n') + 1);
+}
+
 // "Zeile 3, Zeichen 7" for a byte offset, counting characters rather than bytes.
 QString Position(const QByteArray& bytes, qsizetype offset) {
     offset = std::clamp<qsizetype>(offset, 0, bytes.size());
     const QByteArrayView before(bytes.constData(), offset);
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-    const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
-    return QStringLiteral("Zeile %1, Zeichen %2").arg(line).arg(column);
+    return QStringLiteral("Zeile %1, Zeichen %2").arg(LineAt(bytes, offset)).arg(column);
 }
 
 // The version as the file writes it, for a message: the number's text, or else the whole number.
@@ -116,32 +121,42 @@ bool TextList(const QJsonValue& v, QStringList& out) {
 
 } // namespace
 
-bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo) {
-    if (complete) {
+bool ItemAnswered(const responce& record, int conceptNo, int scaleNo) {
+    if (IsComplete(record)) {
         return true;
     }
     return conceptNo < record.CurConcept || (conceptNo == record.CurConcept && scaleNo < record.CurScale);
 }
 
-CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete) {
-    CaseFileResult result;
+int AnsweredCount(const responce& record) {
+    int answered = 0;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            answered += ItemAnswered(record, c, s) ? 1 : 0;
+        }
+    }
+    return answered;
+}
+
+std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings) {
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
+    QString message;
     switch (read.status) {
     case FileRead::Status::Ok:
-        return ParseCaseJson(read.bytes, fileName, record, complete);
+        return ParseCaseJson(read.bytes, fileName, record, warnings);
     case FileRead::Status::Missing:
-        result.error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
+        message = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
         break;
     case FileRead::Status::TooLarge:
-        result.error = Broken(fileName, QStringLiteral("sie ist zu groß."));
+        message = Broken(fileName, QStringLiteral("sie ist zu groß."));
         break;
     case FileRead::Status::NotRegular:
     case FileRead::Status::Failed:
-        result.error = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
+        message = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
         break;
     }
-    return result;
+    return ReadError{fileName, 0, message};
 }
 
 QStringList FormLimitWarnings(const responce& record) {
@@ -169,11 +184,10 @@ QStringList FormLimitWarnings(const responce& record) {
     return warnings;
 }
 
-CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete) {
-    CaseFileResult result;
-    auto fail = [&](const QString& what) {
-        result.error = Broken(fileName, what);
-        return result;
+std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
+                                       QStringList* warnings) {
+    auto fail = [&fileName](const QString& what, int line = 0) {
+        return std::optional<ReadError>(ReadError{fileName, line, Broken(fileName, what)});
     };
     if (bytes.trimmed().isEmpty()) {
         return fail(QStringLiteral("sie ist leer."));
@@ -185,7 +199,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1: %2).")
-                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)));
+                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)),
+                    LineAt(bytes, parseError.offset));
     }
     if (!doc.isObject()) {
         return fail(QStringLiteral("Sie enthält kein Fall-Objekt."));
@@ -199,10 +214,10 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         return fail(QStringLiteral("Die Versionsangabe fehlt oder ist ungültig."));
     }
     if (std::floor(version.toDouble()) > CaseFileVersion) {
-        result.error = QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
-                                      "(Format %2) und kann hier nicht geöffnet werden.")
-                           .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()));
-        return result;
+        return ReadError{fileName, 0,
+                         QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
+                                        "(Format %2) und kann hier nicht geöffnet werden.")
+                             .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()))};
     }
 
     responce next = record;
@@ -281,6 +296,8 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     }
     next.CurConcept = static_cast<std::uint8_t>(curConcept);
     next.CurScale = static_cast<std::uint8_t>(curScale);
+    next.ScaleCount = static_cast<std::uint8_t>(m);
+    next.ConceptCount = static_cast<std::uint8_t>(n);
 
     const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
     if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
@@ -296,7 +313,7 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
             const QJsonValue cell = cells.at(s - 1);
-            const bool answered = ItemAnswered(next, isComplete, c, s);
+            const bool answered = ItemAnswered(next, c, s);
             if (cell.isNull()) {
                 if (answered) {
                     return fail(
@@ -327,22 +344,20 @@ CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, r
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
     next.TestDate = texts[2].toStdString();
-    next.ScaleCount = static_cast<std::uint8_t>(m);
-    next.ConceptCount = static_cast<std::uint8_t>(n);
     for (int s = 1; s <= m; ++s) {
         next.ScaleNames[s] = scales[s - 1].toStdString();
     }
     for (int c = 1; c <= n; ++c) {
         next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
-    result.warnings = FormLimitWarnings(next);
+    if (warnings != nullptr) {
+        *warnings = FormLimitWarnings(next);
+    }
     record = std::move(next);
-    complete = isComplete;
-    result.ok = true;
-    return result;
+    return std::nullopt;
 }
 
-QByteArray CaseToJson(const responce& record, bool complete) {
+QByteArray CaseToJson(const responce& record) {
     QJsonObject o;
     o.insert(QStringLiteral("format"), FormatName);
     o.insert(QStringLiteral("version"), CaseFileVersion);
@@ -361,7 +376,7 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     for (int c = 1; c <= record.ConceptCount; ++c) {
         QJsonArray row;
         for (int s = 1; s <= record.ScaleCount; ++s) {
-            if (ItemAnswered(record, complete, c, s)) {
+            if (ItemAnswered(record, c, s)) {
                 row.append(static_cast<int>(record.Ratings[c][s]));
             } else {
                 row.append(QJsonValue::Null);
@@ -374,13 +389,13 @@ QByteArray CaseToJson(const responce& record, bool complete) {
     o.insert(QStringLiteral("ratings"), ratings);
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
-    o.insert(QStringLiteral("complete"), complete);
+    o.insert(QStringLiteral("complete"), IsComplete(record));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error) {
+bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
     QString reason;
-    if (!WriteFileAtomically(path, CaseToJson(record, complete), reason)) {
+    if (!WriteFileAtomically(path, CaseToJson(record), reason)) {
         error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
                     .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;

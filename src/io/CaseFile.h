@@ -10,11 +10,14 @@
 // Writing is atomic: a crash during a save leaves the previous file as it was.
 
 #include "analysis/CaseRecord.h"
+#include "io/ReadError.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva::io {
 
@@ -29,24 +32,24 @@ inline constexpr int MaxDateLength = 10;
 // the case fits the form. Such a case is taken all the same, with these as warnings.
 QStringList FormLimitWarnings(const responce& record);
 
-struct CaseFileResult {
-    bool ok = false;
-    QString error;        // German, names the file and what is wrong
-    QStringList warnings; // German; the case was read all the same
-};
-
-// Reads the file into `record` and `complete`. Both stay exactly as they were unless the whole file
-// is valid. The progress indices are checked against the answers present.
-CaseFileResult ReadCaseFile(const QString& path, responce& record, bool& complete);
-CaseFileResult ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record, bool& complete);
+// Reads the file into `record`, which stays exactly as it was unless the whole file is valid. The
+// progress indices are checked against the answers present and against the "complete" key, so that
+// a case read is complete (IsComplete, analysis/CaseRecord.h) exactly when its file says so. The error
+// names the file by its name; `warnings` (when given) gets what the windows would say about a case
+// read all the same (FormLimitWarnings), in German.
+std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings = nullptr);
+std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
+                                       QStringList* warnings = nullptr);
 
 // The items answered so far, by the progress indices: everything for a complete case, else every
 // item before (CurConcept, CurScale) in the order of the rating procedure.
-bool ItemAnswered(const responce& record, bool complete, int conceptNo, int scaleNo);
+bool ItemAnswered(const responce& record, int conceptNo, int scaleNo);
+int AnsweredCount(const responce& record);
 
-QByteArray CaseToJson(const responce& record, bool complete);
+// The file's "complete" key is IsComplete(record).
+QByteArray CaseToJson(const responce& record);
 // Writes atomically; false with a German message naming the file on failure (the old file stays).
-bool WriteCaseFile(const QString& path, const responce& record, bool complete, QString& error);
+bool WriteCaseFile(const QString& path, const responce& record, QString& error);
 
 // A file name for the case that is safe on every platform: test date, participant's name and start
 // time, reduced to letters, digits, '-' and '_' (umlauts spelled out), ending in ".sed".

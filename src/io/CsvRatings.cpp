@@ -24,10 +24,10 @@ struct Record {
     int line = 0;
 };
 
-struct ParseError {
-    int line = 0; // 0: the message concerns the whole file
-    QString what;
-};
+// What is wrong at a line (0: the whole file), before the file is named: Located() makes the message.
+io::ReadError Fault(int line, const QString& what) {
+    return io::ReadError{QString(), line, what};
+}
 
 QString Quoted(std::string_view text) {
     return QStringLiteral("„%1“").arg(io::EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
@@ -54,14 +54,14 @@ bool IsValidUtf8(const std::string& text) {
 
 // A field's text must be valid UTF-8 without control characters (tab and line breaks aside, which
 // quoted texts may hold); `what` names the field in the message.
-std::optional<ParseError> CheckText(const Field& field, const QString& what) {
+std::optional<io::ReadError> CheckText(const Field& field, const QString& what) {
     if (!IsValidUtf8(field.text)) {
-        return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+        return Fault(field.line, QStringLiteral("Der Text ist kein gültiges UTF-8."));
     }
     for (const char ch : field.text) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            return ParseError{field.line, QStringLiteral("%1 %2.").arg(what, io::ControlCharacterText(QChar(byte)))};
+            return Fault(field.line, QStringLiteral("%1 %2.").arg(what, io::ControlCharacterText(QChar(byte))));
         }
     }
     return std::nullopt;
@@ -95,7 +95,7 @@ char DetectSeparator(std::string_view data) {
 }
 
 // Splits the data into records of fields (RFC 4180 with LF, CRLF or CR line ends).
-std::optional<ParseError> SplitRecords(std::string_view data, char separator, std::vector<Record>& records) {
+std::optional<io::ReadError> SplitRecords(std::string_view data, char separator, std::vector<Record>& records) {
     std::size_t pos = 0;
     int line = 1;
     const std::size_t size = data.size();
@@ -119,7 +119,7 @@ std::optional<ParseError> SplitRecords(std::string_view data, char separator, st
                 ++pos;
                 for (;;) {
                     if (pos >= size) {
-                        return ParseError{openedAt, QStringLiteral("Ein Anführungszeichen wird nicht geschlossen.")};
+                        return Fault(openedAt, QStringLiteral("Ein Anführungszeichen wird nicht geschlossen."));
                     }
                     const char ch = data[pos];
                     if (ch == '"') {
@@ -142,9 +142,8 @@ std::optional<ParseError> SplitRecords(std::string_view data, char separator, st
                     ++pos;
                 }
                 if (pos < size && data[pos] != separator && !atLineEnd(pos)) {
-                    return ParseError{line,
-                                      QStringLiteral("Nach dem schließenden Anführungszeichen folgt weiterer Text "
-                                                     "statt eines Trennzeichens.")};
+                    return Fault(line, QStringLiteral("Nach dem schließenden Anführungszeichen folgt weiterer Text "
+                                                      "statt eines Trennzeichens."));
                 }
             } else {
                 const std::size_t start = pos;
@@ -198,13 +197,13 @@ std::optional<long> WholeNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<ParseError> Interpret(const std::vector<Record>& records, responce& result) {
+std::optional<io::ReadError> Interpret(const std::vector<Record>& records, responce& result) {
     auto firstUsed = records.begin();
     while (firstUsed != records.end() && AllFieldsBlank(*firstUsed)) {
         ++firstUsed;
     }
     if (firstUsed == records.end()) {
-        return ParseError{0, QStringLiteral("Die Datei enthält keine Tabelle.")};
+        return Fault(0, QStringLiteral("Die Datei enthält keine Tabelle."));
     }
 
     const Record& header = *firstUsed;
@@ -217,20 +216,19 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
     }
     const int scaleCount = static_cast<int>(header.fields.size()) - 1;
     if (scaleCount < 1) {
-        return ParseError{header.line, QStringLiteral("Die erste Zeile enthält keine Skalen. Erwartet ist eine erste "
-                                                      "Zelle und dann die Skalen, getrennt durch Komma, Semikolon "
-                                                      "oder Tabulator.")};
+        return Fault(header.line, QStringLiteral("Die erste Zeile enthält keine Skalen. Erwartet ist eine erste "
+                                                 "Zelle und dann die Skalen, getrennt durch Komma, Semikolon "
+                                                 "oder Tabulator."));
     }
     if (scaleCount > MaxScales) {
-        return ParseError{header.line, QStringLiteral("Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.")
-                                           .arg(scaleCount)
-                                           .arg(MaxScales)};
+        return Fault(header.line, QStringLiteral("Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.")
+                                      .arg(scaleCount)
+                                      .arg(MaxScales));
     }
     for (int s = 1; s <= scaleCount; ++s) {
         const Field& field = header.fields[static_cast<std::size_t>(s)];
         if (field.text.empty()) {
-            return ParseError{field.line,
-                              QStringLiteral("Die Skala %1 (Spalte %2) hat keinen Text.").arg(s).arg(s + 1)};
+            return Fault(field.line, QStringLiteral("Die Skala %1 (Spalte %2) hat keinen Text.").arg(s).arg(s + 1));
         }
         result.ScaleNames[s] = field.text;
     }
@@ -244,49 +242,49 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
         }
         for (const Field& field : row.fields) {
             if (!IsValidUtf8(field.text)) {
-                return ParseError{field.line, QStringLiteral("Der Text ist kein gültiges UTF-8.")};
+                return Fault(field.line, QStringLiteral("Der Text ist kein gültiges UTF-8."));
             }
         }
         if (auto failure = CheckText(row.fields.front(), QStringLiteral("Der Begriff in Spalte 1"))) {
             return failure;
         }
         if (conceptCount == MaxConcepts) {
-            return ParseError{row.line, QStringLiteral("Die Tabelle hat mehr als %1 Begriffe.").arg(MaxConcepts)};
+            return Fault(row.line, QStringLiteral("Die Tabelle hat mehr als %1 Begriffe.").arg(MaxConcepts));
         }
         const int c = ++conceptCount;
         const Field& name = row.fields.front();
         if (name.text.empty()) {
-            return ParseError{row.line, QStringLiteral("Der Begriff in Spalte 1 hat keinen Text.")};
+            return Fault(row.line, QStringLiteral("Der Begriff in Spalte 1 hat keinen Text."));
         }
         const int fieldCount = static_cast<int>(row.fields.size());
         if (fieldCount > scaleCount + 1) {
-            return ParseError{row.line, QStringLiteral("Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
-                                                       "%3 Werte).")
-                                            .arg(fieldCount)
-                                            .arg(scaleCount + 1)
-                                            .arg(scaleCount)};
+            return Fault(row.line, QStringLiteral("Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
+                                                  "%3 Werte).")
+                                       .arg(fieldCount)
+                                       .arg(scaleCount + 1)
+                                       .arg(scaleCount));
         }
         result.ConceptNames[c] = name.text;
         for (int s = 1; s <= scaleCount; ++s) {
             const QString where = QStringLiteral("Skala %1 (Spalte %2)").arg(s).arg(s + 1);
             if (s >= fieldCount || IsBlank(row.fields[static_cast<std::size_t>(s)].text)) {
                 const int line = s < fieldCount ? row.fields[static_cast<std::size_t>(s)].line : row.line;
-                return ParseError{line, QStringLiteral("Für %1 fehlt der Wert.").arg(where)};
+                return Fault(line, QStringLiteral("Für %1 fehlt der Wert.").arg(where));
             }
             const Field& field = row.fields[static_cast<std::size_t>(s)];
             const std::optional<long> value = WholeNumber(field.text);
             if (!value) {
-                return ParseError{field.line, QStringLiteral("Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.")
-                                                  .arg(Quoted(field.text), where)
-                                                  .arg(MinRating)
-                                                  .arg(MaxRating)};
+                return Fault(field.line, QStringLiteral("Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.")
+                                             .arg(Quoted(field.text), where)
+                                             .arg(MinRating)
+                                             .arg(MaxRating));
             }
             if (*value < MinRating || *value > MaxRating) {
-                return ParseError{field.line, QStringLiteral("Der Wert %1 für %2 liegt nicht zwischen %3 und %4.")
-                                                  .arg(*value)
-                                                  .arg(where)
-                                                  .arg(MinRating)
-                                                  .arg(MaxRating)};
+                return Fault(field.line, QStringLiteral("Der Wert %1 für %2 liegt nicht zwischen %3 und %4.")
+                                             .arg(*value)
+                                             .arg(where)
+                                             .arg(MinRating)
+                                             .arg(MaxRating));
             }
             result.Ratings[c][s] = static_cast<std::uint8_t>(*value);
         }
@@ -295,16 +293,17 @@ std::optional<ParseError> Interpret(const std::vector<Record>& records, responce
     return std::nullopt;
 }
 
-QString Message(const QString& fileName, const ParseError& e) {
-    if (e.line == 0) {
-        return QStringLiteral("%1: %2").arg(io::EscapeControls(fileName), e.what);
-    }
-    return QStringLiteral("%1, Zeile %2: %3").arg(io::EscapeControls(fileName)).arg(e.line).arg(e.what);
+io::ReadError Located(const QString& fileName, io::ReadError e) {
+    e.file = fileName;
+    e.message = e.line == 0
+                    ? QStringLiteral("%1: %2").arg(io::EscapeControls(fileName), e.message)
+                    : QStringLiteral("%1, Zeile %2: %3").arg(io::EscapeControls(fileName)).arg(e.line).arg(e.message);
+    return e;
 }
 
 } // namespace
 
-bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record, QString& error) {
+std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record) {
     // The parser works on UTF-8. A byte-order mark declares UTF-8, so bytes that are not UTF-8 in such
     // a file are damage, refused at their line, rather than Windows-1252.
     QByteArray converted;
@@ -314,8 +313,7 @@ bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce&
     } else {
         const io::DecodedText decoded = io::DecodeText(bytes);
         if (io::HasUtf16Bom(bytes) && decoded.encoding != io::TextEncoding::Utf16) {
-            error = Message(fileName, ParseError{0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
-            return false;
+            return Located(fileName, io::ReadError{fileName, 0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
         }
         if (decoded.encoding != io::TextEncoding::Utf8) {
             converted = decoded.text.toUtf8();
@@ -323,40 +321,40 @@ bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce&
         }
     }
     std::vector<Record> records;
-    std::optional<ParseError> failure = SplitRecords(data, DetectSeparator(data), records);
+    std::optional<io::ReadError> failure = SplitRecords(data, DetectSeparator(data), records);
     // Work on a copy so that a file that fails half-way changes nothing.
     responce result = record;
     if (!failure) {
         failure = Interpret(records, result);
     }
     if (failure) {
-        error = Message(fileName, *failure);
-        return false;
+        return Located(fileName, *failure);
     }
     record = std::move(result);
-    return true;
+    return std::nullopt;
 }
 
-bool ReadRatingsCsv(const QString& path, responce& record, QString& error) {
+std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& record) {
     const QString named = io::EscapeControls(path);
     const io::FileRead read = io::ReadRegularFile(path, MaxRatingsCsvBytes);
+    QString message;
     switch (read.status) {
     case io::FileRead::Status::Ok:
-        return ParseRatingsCsv(read.bytes, path, record, error);
+        return ParseRatingsCsv(read.bytes, path, record);
     case io::FileRead::Status::TooLarge:
-        error = QStringLiteral("%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).")
-                    .arg(named)
-                    .arg(MaxRatingsCsvBytes / 1024);
+        message = QStringLiteral("%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).")
+                      .arg(named)
+                      .arg(MaxRatingsCsvBytes / 1024);
         break;
     case io::FileRead::Status::Missing:
     case io::FileRead::Status::NotRegular:
-        error = QStringLiteral("%1: %2").arg(named, read.reason);
+        message = QStringLiteral("%1: %2").arg(named, read.reason);
         break;
     case io::FileRead::Status::Failed:
-        error = QStringLiteral("%1: Die Datei lässt sich nicht lesen: %2").arg(named, read.reason);
+        message = QStringLiteral("%1: Die Datei lässt sich nicht lesen: %2").arg(named, read.reason);
         break;
     }
-    return false;
+    return io::ReadError{path, 0, message};
 }
 
 } // namespace korva

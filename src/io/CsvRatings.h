@@ -9,21 +9,23 @@
 // or else Windows-1252 (a German spreadsheet's CSV). Rows that hold nothing but empty fields are skipped.
 
 #include "analysis/CaseRecord.h"
+#include "io/ReadError.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace korva {
 
 inline constexpr qint64 MaxRatingsCsvBytes = 1024 * 1024;
 
-// On success fills ScaleCount, ScaleNames, ConceptCount, ConceptNames and Ratings of `record` and
-// returns true; entries past the new counts and every other field stay as they were. On failure
-// returns false, leaves `record` untouched and sets `error` to a German message that names the file,
-// the line and what is wrong.
-bool ReadRatingsCsv(const QString& path, responce& record, QString& error);
+// On success fills ScaleCount, ScaleNames, ConceptCount, ConceptNames and Ratings of `record`; entries
+// past the new counts and every other field stay as they were. On failure leaves `record` untouched
+// and returns the error, whose German message names the file (as given), the line and what is wrong.
+std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& record);
 
 // The same for bytes already in memory; `fileName` is only used in messages.
-bool ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record, QString& error);
+std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record);
 
 } // namespace korva

@@ -17,14 +17,15 @@ QString Named(const QString& fileName) {
 
 } // namespace
 
-ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int maxEntries) {
-    ListLoadResult result;
+std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileName, ListEntries& list,
+                                   int maxEntries) {
     // A NUL byte outside UTF-16 means a binary file, whatever its name says.
     if (!HasUtf16Bom(bytes) && bytes.contains('\0')) {
-        result.error = QStringLiteral("Die Datei %1 ist keine Textdatei und kann nicht als Liste geladen werden.")
-                           .arg(Named(fileName));
-        return result;
+        return ReadError{fileName, 0,
+                         QStringLiteral("Die Datei %1 ist keine Textdatei und kann nicht als Liste geladen werden.")
+                             .arg(Named(fileName))};
     }
+    ListEntries read;
     const QStringList lines = DecodeText(bytes).text.split(QLatin1Char('\n'));
     for (qsizetype number = 1; number <= lines.size(); ++number) {
         QString line = lines[number - 1];
@@ -36,51 +37,47 @@ ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int m
         }
         const qsizetype control = FindControlCharacter(line, false);
         if (control >= 0) {
-            result.entries.clear();
-            result.total = 0;
-            result.error = QStringLiteral("Die Datei %1, Zeile %2: Der Eintrag %3.")
-                               .arg(Named(fileName))
-                               .arg(number)
-                               .arg(ControlCharacterText(line[control]));
-            return result;
+            return ReadError{fileName, static_cast<int>(number),
+                             QStringLiteral("Die Datei %1, Zeile %2: Der Eintrag %3.")
+                                 .arg(Named(fileName))
+                                 .arg(number)
+                                 .arg(ControlCharacterText(line[control]))};
         }
-        ++result.total;
-        if (result.entries.size() < maxEntries) {
-            result.entries << line;
+        ++read.total;
+        if (read.entries.size() < maxEntries) {
+            read.entries << line;
         }
     }
-    if (result.total == 0) {
-        result.entries.clear();
-        result.error = QStringLiteral("Die Datei %1 enthält keine Einträge.").arg(Named(fileName));
-        return result;
+    if (read.total == 0) {
+        return ReadError{fileName, 0, QStringLiteral("Die Datei %1 enthält keine Einträge.").arg(Named(fileName))};
     }
-    result.dropped = result.total - static_cast<int>(result.entries.size());
-    result.ok = true;
-    return result;
+    read.dropped = read.total - static_cast<int>(read.entries.size());
+    list = std::move(read);
+    return std::nullopt;
 }
 
-ListLoadResult LoadList(const QString& path, int maxEntries) {
-    ListLoadResult result;
+std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int maxEntries) {
     const FileRead read = ReadRegularFile(path, MaxListFileBytes);
+    QString message;
     switch (read.status) {
     case FileRead::Status::Ok:
-        return ParseList(read.bytes, path, maxEntries);
+        return ParseList(read.bytes, path, list, maxEntries);
     case FileRead::Status::Missing:
-        result.error = QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path));
+        message = QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path));
         break;
     case FileRead::Status::NotRegular:
-        result.error = QStringLiteral("%1 kann nicht als Liste geladen werden: %2").arg(Named(path), read.reason);
+        message = QStringLiteral("%1 kann nicht als Liste geladen werden: %2").arg(Named(path), read.reason);
         break;
     case FileRead::Status::TooLarge:
-        result.error = QStringLiteral("Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).")
-                           .arg(Named(path))
-                           .arg(MaxListFileBytes / 1024);
+        message = QStringLiteral("Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).")
+                      .arg(Named(path))
+                      .arg(MaxListFileBytes / 1024);
         break;
     case FileRead::Status::Failed:
-        result.error = QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), read.reason);
+        message = QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), read.reason);
         break;
     }
-    return result;
+    return ReadError{path, 0, message};
 }
 
 bool SaveList(const QString& path, const QStringList& entries, QString& error) {

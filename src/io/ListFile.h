@@ -7,9 +7,13 @@
 // may be "\n" or "\r\n"; empty lines are skipped, every other line is one entry exactly as it stands. A
 // line with a control character other than tab is refused with the file's name and the line.
 
+#include "io/ReadError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva::io {
 
@@ -28,18 +32,18 @@ inline QString ConceptListFilter() {
 inline constexpr const char* ScaleListSuffix = "SKA";
 inline constexpr const char* ConceptListSuffix = "BEG";
 
-struct ListLoadResult {
-    bool ok = false;
+struct ListEntries {
     QStringList entries; // at most the asked maximum, in file order
     int total = 0;       // entries the file holds
     int dropped = 0;     // entries past the maximum, left out
-    QString error;       // German, names the file; set when !ok
 };
 
-// Never throws; on failure `entries` is empty and `error` says what is wrong.
-ListLoadResult LoadList(const QString& path, int maxEntries = MaxListEntries);
+// Reads the list at `path` into `list`. Never throws; on failure `list` stays as it was and the error
+// (which names the file by the path given) says what is wrong.
+std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int maxEntries = MaxListEntries);
 // The same for bytes already in memory; `fileName` is only used in messages.
-ListLoadResult ParseList(const QByteArray& bytes, const QString& fileName, int maxEntries = MaxListEntries);
+std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileName, ListEntries& list,
+                                   int maxEntries = MaxListEntries);
 
 // Writes the entries, one per line; an existing file is replaced only once the new one is complete.
 // Line breaks and other control characters (tab aside) inside an entry become blanks so that each entry stays one line.

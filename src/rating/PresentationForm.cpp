@@ -1,12 +1,11 @@
 #include "rating/PresentationForm.h"
 
-#include "app/CaseSession.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "rating/RatingGeometry.h"
-#include "rating/SplitScale.h"
 
 #include <QKeyEvent>
 #include <QPalette>
@@ -293,7 +292,7 @@ void TPresentationForm::TrackImMouseUp(int x) {
         return;
     }
     // The answer is on disk before the next item appears.
-    CaseAnswered();
+    emit answerStored();
 
     {
         const BandsHeld held(begriffIm, skalaIm);

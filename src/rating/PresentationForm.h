@@ -2,7 +2,8 @@
 // The full-screen rating display: the concept in the band at the top, the two poles of the scale in
 // the band at the bottom, and between them the track on which the participant clicks. It opens with
 // a practice item and the instruction, then takes one release on the track per item, concept by
-// concept and scale by scale, and stores each answer in CaseData->Ratings.
+// concept and scale by scale, and stores each answer in CaseData->Ratings. After each stored answer
+// (and after the practice item) it emits answerStored, so that whoever keeps the case saves it.
 
 #include "platform/Form.h"
 #include "platform/Surface.h"
@@ -44,6 +45,11 @@ public:
     // A mouse button pressed on the track was released at x (relative to the track's left edge).
     void TrackImMouseUp(int x);
     void FormKeyUp(int key);
+
+signals:
+    // CaseData has taken an answer (or the practice item is done). Emitted before the next item is
+    // drawn, so that a direct connection has the answer on disk before the participant sees it.
+    void answerStored();
 
 protected:
     void FormShow() override;

@@ -1,13 +1,13 @@
 #include "setup/NewCaseForm.h"
 
-#include "app/CaseState.h"
-#include "app/Settings.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
 #include "io/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "rating/PresentationForm.h"
 #include "setup/ListGrid.h"
 #include "setup/ParticipantFields.h"
@@ -409,10 +409,10 @@ void TNewCaseForm::LoadList(ListGrid* grid, const QString& filter, const QString
     if (path.isEmpty()) {
         return;
     }
-    const io::ListLoadResult loaded = io::LoadList(path, grid->rowCount());
-    if (!loaded.ok) {
+    io::ListEntries loaded;
+    if (const std::optional<io::ReadError> failed = io::LoadList(path, loaded, grid->rowCount())) {
         platform::ShowMessage(platform::MessageType::Warning,
-                              loaded.error + QStringLiteral("\n\nDie %1liste bleibt, wie sie war.").arg(what),
+                              failed->message + QStringLiteral("\n\nDie %1liste bleibt, wie sie war.").arg(what),
                               platform::ButtonsOk, {}, this);
         return;
     }

@@ -50,7 +50,9 @@ CaseListing ListCaseFolder(const QString& folder) {
         listed.path = path;
         listed.fileName = file.fileName();
         listed.lastChange = file.lastModified();
-        if (ReadStudyCase(path, *read, listed.error)) {
+        if (const std::optional<io::ReadError> failed = ReadStudyCase(path, *read)) {
+            listed.error = failed->message;
+        } else {
             const responce& r = read->record;
             listed.name = QString::fromStdString(r.Name);
             listed.birthDate = QString::fromStdString(r.BirthDate);

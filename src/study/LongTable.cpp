@@ -1,7 +1,7 @@
 #include "study/LongTable.h"
 
+#include "case/SplitScale.h"
 #include "io/AtomicWrite.h"
-#include "rating/SplitScale.h"
 
 #include <QFileInfo>
 

@@ -4,10 +4,13 @@
 // answered, so that a change of those interfaces is made here alone.
 
 #include "analysis/CaseRecord.h"
+#include "io/ReadError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva::study {
 
@@ -16,19 +19,16 @@ struct StudyCase {
     responce record;
 };
 
-// Reads the case file at `path` into `out`; false with the reader's German message (which names the
-// file) otherwise, and `out` unchanged. `warnings` gets what the reader says about a case it read all
-// the same (a name longer than the form allows).
-bool ReadStudyCase(const QString& path, StudyCase& out, QString& error, QStringList* warnings = nullptr);
+// Reads the case file at `path` into `out`; on failure `out` stays as it was. `warnings` gets what the
+// reader says about a case it read all the same (a name longer than the form allows).
+std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings = nullptr);
 
-// `record` as the contents of a complete case file.
-QByteArray CompleteCaseJson(const responce& record);
-// Writes `record` as a complete case file, atomically; false with a German message naming the file.
-bool WriteCompleteCase(const QString& path, const responce& record, QString& error);
+// `record` as the contents of a case file.
+QByteArray CaseJson(const responce& record);
+// Writes `record` as a case file, atomically; false with a German message naming the file.
+bool WriteStudyCase(const QString& path, const responce& record, QString& error);
 
-// Every item answered: the progress stands one past the last concept, as the reader requires of a
-// complete case.
-bool IsComplete(const responce& record);
+// Which items are answered (every one of a complete case: IsComplete, analysis/CaseRecord.h).
 bool IsAnswered(const responce& record, int conceptNo, int scaleNo);
 int AnsweredCount(const responce& record);
 

@@ -1,8 +1,7 @@
 #include "views/antwForm.h"
 
-#include "app/CaseRun.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
 
@@ -253,7 +252,7 @@ void TantwForm::Button2Click() {
     }
     CaseData->Ratings = corrected;
     ShowAnswers(); // "007" and " 7 " become 7, as stored
-    CommitCorrectedCase(this);
+    emit correctionsSaved();
 }
 
 } // namespace korva

@@ -1,7 +1,7 @@
 #pragma once
 // The answers table: the participant's answers of the current case, one row per concept and one column
-// per scale, which the examiner can correct and save. Saving replaces the case's ratings and hands the
-// case to the case run, which stores it and analyses it again.
+// per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
+// correctionsSaved; the case flow connected to it stores the case and analyses it again.
 
 #include "platform/Form.h"
 
@@ -38,6 +38,10 @@ public:
     QPushButton* Button2 = nullptr;
     QFrame* Panel2 = nullptr;
     QTableWidget* antwSGr = nullptr;
+
+signals:
+    // CaseData->Ratings holds the corrected answers, every one of them checked.
+    void correctionsSaved();
 
 protected:
     void FormShow() override;

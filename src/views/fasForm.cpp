@@ -1,12 +1,12 @@
 #include "views/fasForm.h"
 
-#include "analysis/Fanal.h"
-#include "app/CaseState.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
-#include "views/FasGeometry.h"
+#include "views/charts/FactorSpaceChart.h"
+#include "views/charts/FasGeometry.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,32 +17,21 @@
 #include <QResizeEvent>
 #include <QSlider>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace korva {
 
 TfasForm* fasForm = nullptr;
 
 namespace FasUnit {
-int CenterX = 0;
-int CenterY = 0;
+FasGeometry::View ChartView;
 std::uint16_t AngleDeg = 30;
 double AngleRad = 0.0;
-double SinAngle = 0.0;
-double CosAngle = 0.0;
 double AxisRange = 0.0;
-double AxisHalfX = 0.0;
-double AxisHalfY = 0.0;
-double TiltRatio = 0.0;
-double PlotF1 = 0.0;
-double PlotF2 = 0.0;
-double PlotF3 = 0.0;
 double SatLimit = 0.5;
 } // namespace FasUnit
 
@@ -51,11 +40,7 @@ namespace geo = FasGeometry;
 
 namespace {
 
-const QColor Black(0, 0, 0);
 const QColor White(255, 255, 255);
-const QColor Blue(0, 0, 255);
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
 
 const QString WrongLimitText = QStringLiteral("Eingabe falsch !\nGeben Sie bitte einen Wert zwischen 0 und 1 ein !");
 const QString PrinterText = QStringLiteral("Ist der Drucker aktiv ?");
@@ -87,24 +72,10 @@ template <typename W> W* Place(W* w, int left, int top, int width, int height) {
     return w;
 }
 
-geo::View CurrentView() {
-    geo::View v;
-    v.CenterX = CenterX;
-    v.CenterY = CenterY;
-    v.AxisHalfX = AxisHalfX;
-    v.AxisHalfY = AxisHalfY;
-    v.TiltRatio = TiltRatio;
-    v.SinAngle = SinAngle;
-    v.CosAngle = CosAngle;
-    return v;
-}
-
-// The counts of the case, never beyond what the arrays hold.
-int ScaleCount() {
-    return CaseData != nullptr ? std::min<int>(CaseData->ScaleCount, Fanal::MaxScales) : 0;
-}
-int ConceptCount() {
-    return CaseData != nullptr ? std::min<int>(CaseData->ConceptCount, Fanal::MaxConcepts) : 0;
+// The case shown: CaseData, or an empty case before the state exists.
+const responce& Record() {
+    static const responce NoCase{};
+    return CaseData != nullptr ? *CaseData : NoCase;
 }
 
 } // namespace
@@ -193,16 +164,11 @@ void TfasForm::FormActivate() {
     Label2->setText(QStringLiteral("Begriffe"));
     Label4->setText(QStringLiteral("Farbe"));
 
-    CenterX = ClientWidth() / 2;
+    ChartView.CenterX = ClientWidth() / 2;
     AngleDeg = 30;
-    CenterY = (ClientHeight() - Panel1->height()) / 2;
+    ChartView.CenterY = (ClientHeight() - Panel1->height()) / 2;
 
-    AxisRange = 0;
-    for (int c = 1; c <= ConceptCount(); ++c) {
-        if (std::fabs(Fanal::FactorScores[c][1]) > AxisRange) {
-            AxisRange = std::fabs(Fanal::FactorScores[c][1]);
-        }
-    }
+    AxisRange = OpeningAxisRange(Record());
 
     // Disabled, so that setting the range does not zoom and draw a second time.
     TrackBar->setEnabled(false);
@@ -211,11 +177,7 @@ void TfasForm::FormActivate() {
     TrackBar->setMinimum(zoom.minimum);
     TrackBar->setValue(zoom.position);
 
-    geo::View v = CurrentView();
-    geo::SetAxisHalves(v);
-    AxisHalfX = v.AxisHalfX;
-    AxisHalfY = v.AxisHalfY;
-    TiltRatio = v.TiltRatio;
+    geo::SetAxisHalves(ChartView);
 
     // Runs LimitEditChange, which reads the text back: the limit becomes its own two-decimal rounding.
     limitEdit->setText(geo::FormatSatLimit(SatLimit));
@@ -289,130 +251,10 @@ void TfasForm::PrintButtonClick() {
 
 void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
-    SinAngle = std::sin(AngleRad);
-    CosAngle = std::cos(AngleRad);
-    DrawChartOn(surface->canvas(), CurrentView(),
-                {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()});
-}
-
-void TfasForm::DrawChartOn(platform::Canvas& canvas, const geo::View& v, const ChartOptions& options) {
-    // With an axis range of 0 (all factor-1 scores 0, or the zoom at 0) both scales are 0 instead of
-    // a division by zero: the axes and labels are drawn as always and every concept at the origin.
-    const geo::PixelScales scales = geo::ScalesFor(v, options.axisRange);
-
-    DrawAxes(canvas, v, options);
-
-    canvas.SetPenWidth(1);
-    canvas.SetFont(QStringLiteral("Small Fonts"), 6, Black);
-    for (int c = 1; c <= ConceptCount(); ++c) {
-        PlotF1 = Fanal::FactorScores[c][1] * scales.plane;
-        PlotF2 = Fanal::FactorScores[c][2] * scales.plane;
-        PlotF3 = Fanal::FactorScores[c][3] * scales.height;
-        DrawConceptPoint(canvas, v, options.colour, static_cast<std::uint8_t>(c), options.showNames);
-    }
-}
-
-void TfasForm::DrawAxes(platform::Canvas& canvas, const geo::View& v, const ChartOptions& options) {
-    const bool colour = options.colour;
-
-    const QColor first = colour ? Blue : Black;
-    canvas.SetPenColor(first);
-    canvas.SetPenWidth(2);
-    canvas.SetPenStyle(platform::PenStyle::Solid);
-    canvas.SetFont(QStringLiteral("Times New Roman"), 8, first);
-
-    const geo::Segment axis1 = geo::AxisLine(v, 1);
-    canvas.MoveTo(axis1.from.x(), axis1.from.y());
-    canvas.LineTo(axis1.to.x(), axis1.to.y());
-    DrawPoleLabels(canvas, v, options.satLimit, 1);
-
-    if (colour) {
-        canvas.SetPenColor(Green);
-        canvas.SetFontColor(Green);
-    }
-    const geo::Segment axis2 = geo::AxisLine(v, 2);
-    canvas.MoveTo(axis2.from.x(), axis2.from.y());
-    canvas.LineTo(axis2.to.x(), axis2.to.y());
-    DrawPoleLabels(canvas, v, options.satLimit, 2);
-
-    if (colour) {
-        canvas.SetFontColor(Red);
-    }
-    DrawPoleLabels(canvas, v, options.satLimit, 3);
-}
-
-void TfasForm::DrawPoleLabels(platform::Canvas& canvas, const geo::View& v, double satLimit, std::uint8_t factor) {
-    SortScalesByLoading(factor);
-    int n = 0;
-    for (int i = 1; i <= ScaleCount(); ++i) {
-        const int s = Fanal::ScaleOrder[i];
-        if (std::fabs(Fanal::Loadings[factor][s]) >= satLimit) {
-            ++n;
-            QString First;
-            QString Second;
-            GetPoleTexts(First, Second, factor, static_cast<std::uint8_t>(i));
-            const QPoint a = geo::LabelPosition(v, factor, true, n);
-            canvas.TextOut(a.x(), a.y(), First);
-            const QPoint b = geo::LabelPosition(v, factor, false, n);
-            canvas.TextOut(b.x(), b.y(), Second);
-        }
-    }
-}
-
-void TfasForm::SortScalesByLoading(std::uint8_t factor) {
-    // Exchange sort on a scratch copy of the row: a pair is exchanged only when the earlier one is
-    // strictly smaller, so scales with equal loadings keep their scale order.
-    const int m = ScaleCount();
-    for (int s = 1; s <= m; ++s) {
-        Fanal::ScaleOrder[s] = static_cast<std::uint8_t>(s);
-        Fanal::NextVec[s] = Fanal::Loadings[factor][s];
-    }
-    bool exchanged = true;
-    while (exchanged) {
-        exchanged = false;
-        for (int i = 1; i < m; ++i) {
-            if (std::fabs(Fanal::NextVec[i]) < std::fabs(Fanal::NextVec[i + 1])) {
-                std::swap(Fanal::NextVec[i], Fanal::NextVec[i + 1]);
-                std::swap(Fanal::ScaleOrder[i], Fanal::ScaleOrder[i + 1]);
-                exchanged = true;
-            }
-        }
-    }
-}
-
-void TfasForm::GetPoleTexts(QString& First, QString& Second, std::uint8_t factor, std::uint8_t position) {
-    const int s = Fanal::ScaleOrder[position];
-    const geo::PoleTexts poles = geo::OrientPoles(ToQ(CaseData->ScaleNames[s]), Fanal::Loadings[factor][s]);
-    First = poles.First;
-    Second = poles.Second;
-}
-
-void TfasForm::DrawConceptPoint(platform::Canvas& canvas, const geo::View& v, bool colour, std::uint8_t c,
-                                bool showName) {
-    const geo::ConceptMark mark = geo::MarkConcept(v, PlotF1, PlotF2, PlotF3);
-
-    canvas.SetPenColor(colour ? Blue : Black);
-    canvas.SetPenStyle(platform::PenStyle::Dot);
-    canvas.MoveTo(mark.A1.x(), mark.A1.y());
-    canvas.LineTo(mark.F.x(), mark.F.y());
-
-    if (colour) {
-        canvas.SetPenColor(Green);
-    }
-    canvas.MoveTo(mark.A2.x(), mark.A2.y());
-    canvas.LineTo(mark.F.x(), mark.F.y());
-
-    if (colour) {
-        canvas.SetPenColor(Red);
-    }
-    canvas.LineTo(mark.P.x(), mark.P.y());
-
-    canvas.SetPenStyle(platform::PenStyle::Solid);
-    canvas.Ellipse(mark.circle.left, mark.circle.top, mark.circle.right, mark.circle.bottom);
-
-    if (showName) {
-        canvas.TextOut(mark.name.x(), mark.name.y(), ToQ(CaseData->ConceptNames[c]));
-    }
+    ChartView.SinAngle = std::sin(AngleRad);
+    ChartView.CosAngle = std::cos(AngleRad);
+    DrawFactorSpace(surface->canvas(), ChartView, {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()},
+                    Record());
 }
 
 } // namespace korva

@@ -1,6 +1,7 @@
 // The cases the algorithm leaves open: each ends with a status, returns false, and leaves no NaN or
 // infinity anywhere in the engine's state.
 #include "FanalTestSupport.h"
+#include "WorkedCase.h"
 
 #include <cmath>
 #include <vector>
@@ -216,8 +217,8 @@ TEST_F(FanalTest, StateLifecycle) {
     Fanal::ResetState();   // with no blocks, resets the rest
 
     // The entry point creates missing blocks rather than writing through a released one.
-    auto record = MakeCase({{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}});
-    EXPECT_TRUE(Fanal::RunAnalysis(*record));
+    const korva::responce record = korva::test::WorkedCase();
+    EXPECT_TRUE(Fanal::RunAnalysis(record));
     EXPECT_TRUE(Fanal::StateExists());
     EXPECT_EQ(Fanal::RFull[1][1], 1.0);
     EXPECT_TRUE(Fanal::StatusMessage(AnalysisStatus::Successful).empty());

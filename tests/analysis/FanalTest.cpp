@@ -1,5 +1,6 @@
 // The worked examples: each stage reproduces the printed numbers.
 #include "FanalTestSupport.h"
+#include "WorkedCase.h"
 
 #include <cmath>
 #include <vector>
@@ -246,8 +247,8 @@ TEST_F(FanalTest, AnyPivotOtherThanExactZeroIsTaken) {
 }
 
 TEST_F(FanalTest, EndToEndFourConceptsThreeScales) {
-    auto record = MakeCase({{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}});
-    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const korva::responce record = korva::test::WorkedCase();
+    ASSERT_TRUE(Fanal::RunAnalysis(record));
     EXPECT_EQ(Fanal::LastStatus(), Fanal::AnalysisStatus::Successful);
 
     EXPECT_PRINTED(Fanal::Eigenvalues[1], "2.06");

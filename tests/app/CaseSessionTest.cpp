@@ -2,22 +2,26 @@
 // it is given, a failed autosave reported after the procedure, an interrupted case opened and finished,
 // a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
 // corrections saved to the case's file.
-#include "app/CaseSession.h"
+#include "case/CaseSession.h"
+#include "RecordingResponder.h"
 #include "analysis/Fanal.h"
-#include "app/CaseRun.h"
-#include "app/CaseState.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
 #include "app/Startup.h"
-#include "app/Text.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
+#include "case/Text.h"
 #include "io/CaseFile.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 #include "rating/RatingGeometry.h"
 #include "setup/ListGrid.h"
 #include "setup/NewCaseForm.h"
+#include "views/antwForm.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "GuiTest.h"
+#include "WorkedCase.h"
 
 #include <QApplication>
 #include <QDate>
@@ -29,6 +33,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,8 +60,10 @@ const QStringList Scales = {QStringLiteral("SCHÖN-HÄSSLICH"), QStringLiteral("
                             QStringLiteral("AKTIV-PASSIV")};
 const QStringList Concepts = {QStringLiteral("MUTTER"), QStringLiteral("VATER"), QStringLiteral("ICH SELBST"),
                               QStringLiteral("GELD")};
-// The participant's answers, concept by concept; a case that the analysis takes.
-const int Answers[4][3] = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// The participant's answers, concept by concept: the engine's worked case, which the analysis takes.
+int WorkedAnswer(int c, int s) {
+    return test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
+}
 // Path characters, a parent folder and a control character: none of it may reach the file's path.
 const QString Name = QStringLiteral(" Anna/../../x\\y:z\t");
 const QString Done = QStringLiteral("Sie haben das Semantische Differential beendet.");
@@ -66,8 +73,7 @@ const QString KeptAsItWas = QStringLiteral("Der Fall im Speicher bleibt, wie er 
 
 // A complete or interrupted case of the lists above, as a file would hold it.
 responce MakeCase(int answered) {
-    responce r = test::BuildCase(
-        Scales, Concepts, [](int c, int s) { return Answers[c - 1][s - 1]; }, answered);
+    responce r = test::BuildCase(Scales, Concepts, WorkedAnswer, answered);
     r.Name = ToStd(Name);
     r.BirthDate = "01.02.1990";
     r.TestDate = "03.04.2025";
@@ -77,11 +83,10 @@ responce MakeCase(int answered) {
 // The case in memory and the one on disk agree on everything a file holds.
 void ExpectFileHoldsState(const QString& path) {
     responce onDisk;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(path, onDisk, complete);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(path, onDisk);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
     const responce& d = *CaseData;
-    EXPECT_EQ(complete, CaseComplete);
+    EXPECT_EQ(IsComplete(onDisk), CaseComplete);
     EXPECT_EQ(onDisk.CurConcept, d.CurConcept);
     EXPECT_EQ(onDisk.CurScale, d.CurScale);
     EXPECT_EQ(onDisk.Name, d.Name);
@@ -91,44 +96,37 @@ void ExpectFileHoldsState(const QString& path) {
     for (int c = 1; c <= d.ConceptCount; ++c) {
         EXPECT_EQ(onDisk.ConceptNames[c], d.ConceptNames[c]);
         for (int s = 1; s <= d.ScaleCount; ++s) {
-            if (io::ItemAnswered(d, CaseComplete, c, s)) {
+            if (io::ItemAnswered(d, c, s)) {
                 EXPECT_EQ(onDisk.Ratings[c][s], d.Ratings[c][s]) << c << "/" << s;
             }
         }
     }
 }
 
-class CaseSessionTest : public ::testing::Test {
+class CaseSessionTest : public test::GuiTest {
 protected:
+    CaseSessionTest() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         savedHome_ = qgetenv("HOME");
         // The data folder lies in a folder of the test's own.
         qputenv("HOME", QFile::encodeName(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
-        platform::SetScreenSizeOverride(QSize(1024, 768));
-        platform::SetPauseOverride(0);
-        ResetCaseState();
+        GuiTest::SetUp();
         ResetCaseSession();
-        main_ = std::make_unique<TSDAppForm>();
-        form_ = std::make_unique<TNewCaseForm>();
-        display_ = std::make_unique<TPresentationForm>();
-        SDAppForm = main_.get();
-        NewCaseForm = form_.get();
-        PresentationForm = display_.get();
+        main_ = &Install(SDAppForm);
+        form_ = &Install(NewCaseForm);
+        display_ = &Install(PresentationForm);
+        answers_ = &Make<TantwForm>();
+        main_->Flow().ConnectRatingDisplay(*display_);
+        main_->Flow().ConnectAnswersTable(*answers_);
         main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     }
     void TearDown() override {
-        SDAppForm = nullptr;
-        NewCaseForm = nullptr;
-        PresentationForm = nullptr;
-        display_.reset();
-        form_.reset();
-        main_.reset();
+        GuiTest::TearDown();
         ResetCaseSession();
-        platform::SetScreenSizeOverride(std::nullopt);
-        platform::SetPauseOverride(std::nullopt);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -175,32 +173,32 @@ protected:
     void AnswerItems(int from, int to) {
         for (int k = from; k < to; ++k) {
             SCOPED_TRACE(k);
-            Answer(Answers[k / 3][k % 3]);
+            Answer(WorkedAnswer(k / 3 + 1, k % 3 + 1));
             ASSERT_FALSE(CaseFilePath().isEmpty());
             ExpectFileHoldsState(CaseFilePath());
         }
     }
     void Escape() {
-        QTest::keyPress(display_.get(), Qt::Key_Escape);
-        QTest::keyRelease(display_.get(), Qt::Key_Escape);
+        QTest::keyPress(display_, Qt::Key_Escape);
+        QTest::keyRelease(display_, Qt::Key_Escape);
     }
 
     // NEUER FALL with the lists above; the participant answers `answered` items after the practice
     // item and then breaks off (unless all are answered).
     void RunNewCase(int answered) {
-        When(form_.get(), [this, answered] {
-            Child<QLineEdit>(form_.get(), "NameEdit")->setText(Name);
-            Child<QLineEdit>(form_.get(), "TestdatEdit")->setText(QStringLiteral("03/04/2025"));
-            Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-            Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-            When(display_.get(), [this, answered] {
+        When(form_, [this, answered] {
+            Child<QLineEdit>(form_, "NameEdit")->setText(Name);
+            Child<QLineEdit>(form_, "TestdatEdit")->setText(QStringLiteral("03/04/2025"));
+            Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+            Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+            When(display_, [this, answered] {
                 Answer(50); // the practice item
                 AnswerItems(0, answered);
                 if (answered < 12) {
                     Escape();
                 }
             });
-            Click(form_.get(), "PresentButton");
+            Click(form_, "PresentButton");
         });
         QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
     }
@@ -219,17 +217,17 @@ protected:
         return seen;
     }
 
-    QString WriteCase(const QString& name, const responce& record, bool complete) {
-        return test::WriteCase(QDir(files_.path()), name, record, complete);
+    QString WriteCase(const QString& name, const responce& record) {
+        return test::WriteCase(QDir(files_.path()), name, record);
     }
 
     QTemporaryDir home_;
     QTemporaryDir files_;
     QByteArray savedHome_;
-    platform::RecordingResponder responder_;
-    std::unique_ptr<TSDAppForm> main_;
-    std::unique_ptr<TNewCaseForm> form_;
-    std::unique_ptr<TPresentationForm> display_;
+    TSDAppForm* main_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
+    TPresentationForm* display_ = nullptr;
+    TantwForm* answers_ = nullptr;
 };
 
 // Interrupted after five answers, the program's memory lost, the autosaved file opened, the case
@@ -238,8 +236,8 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     RunNewCase(5);
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(ResultsReady);
-    EXPECT_EQ(responder_.Texts().last(), Broken);
-    EXPECT_EQ(responder_.messages.size(), 3) << responder_.Texts().join(" | ").toStdString(); // no save failure
+    EXPECT_EQ(responder.Texts().last(), Broken);
+    EXPECT_EQ(responder.messages.size(), 3) << responder.Texts().join(" | ").toStdString(); // no save failure
 
     // One file for the case, in the cases folder, whatever the name held.
     const QString path = CaseFilePath();
@@ -257,27 +255,27 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     // As after a crash: nothing of the case is left in memory.
     ResetCaseState();
     ResetCaseSession();
-    responder_.messages.clear();
+    responder.messages.clear();
 
-    responder_.paths.push_back(path);
-    When(form_.get(), [this] {
+    responder.paths.push_back(path);
+    When(form_, [this] {
         // The form shows the case's own data and lists, not the defaults.
-        EXPECT_EQ(Child<QLineEdit>(form_.get(), "NameEdit")->text(), Name);
-        EXPECT_EQ(Child<QLineEdit>(form_.get(), "TestdatEdit")->text(), "03/04/2025");
-        EXPECT_EQ(Child<ListGrid>(form_.get(), "SkalenGrid")->FilledTexts(), Scales);
-        EXPECT_EQ(Child<ListGrid>(form_.get(), "begriffGrid")->FilledTexts(), Concepts);
-        When(display_.get(), [this] {
+        EXPECT_EQ(Child<QLineEdit>(form_, "NameEdit")->text(), Name);
+        EXPECT_EQ(Child<QLineEdit>(form_, "TestdatEdit")->text(), "03/04/2025");
+        EXPECT_EQ(Child<ListGrid>(form_, "SkalenGrid")->FilledTexts(), Scales);
+        EXPECT_EQ(Child<ListGrid>(form_, "begriffGrid")->FilledTexts(), Concepts);
+        When(display_, [this] {
             // The item where it stopped is on screen: concept 2 on scale 3, no practice item.
             EXPECT_EQ(presentation::ConceptText, "VATER");
             EXPECT_EQ(presentation::LeftPole, "AKTIV");
             EXPECT_EQ(presentation::RightPole, "PASSIV");
             AnswerItems(5, 12);
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->OpenButton, Qt::LeftButton);
 
-    EXPECT_EQ(responder_.Texts(), (QStringList{Done, Analysed}));
+    EXPECT_EQ(responder.Texts(), (QStringList{Done, Analysed}));
     EXPECT_TRUE(CaseComplete);
     EXPECT_TRUE(ResultsReady);
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
@@ -287,7 +285,7 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     ExpectFileHoldsState(path);
     for (int c = 1; c <= 4; ++c) {
         for (int s = 1; s <= 3; ++s) {
-            EXPECT_EQ(CaseData->Ratings[c][s], Answers[c - 1][s - 1]);
+            EXPECT_EQ(CaseData->Ratings[c][s], WorkedAnswer(c, s));
         }
     }
 }
@@ -295,29 +293,29 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
 // The form's own proposals and the longest texts its fields take make a file that opens without any
 // warning: the test date is written dd.MM.yyyy whatever the locale (this test runs under C).
 TEST_F(CaseSessionTest, TheAutosaveOfACaseAsTheFormTakesItReopensWithoutWarnings) {
-    When(form_.get(), [this] {
-        auto* name = Child<QLineEdit>(form_.get(), "NameEdit");
-        auto* birth = Child<QLineEdit>(form_.get(), "gebdatEdit");
+    When(form_, [this] {
+        auto* name = Child<QLineEdit>(form_, "NameEdit");
+        auto* birth = Child<QLineEdit>(form_, "gebdatEdit");
         name->clear();
         birth->clear();
         QTest::keyClicks(name, QString(45, QLatin1Char('M')));
         QTest::keyClicks(birth, QStringLiteral("01.02.1990 und mehr"));
-        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-        When(display_.get(), [this] {
+        Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+        When(display_, [this] {
             Answer(50);
             AnswerItems(0, 2);
             Escape();
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
     responce onDisk;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(CaseFilePath(), onDisk, complete);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.warnings, QStringList());
+    QStringList warnings{QStringLiteral("vorher")};
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(CaseFilePath(), onDisk, &warnings);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
+    EXPECT_EQ(warnings, QStringList());
     EXPECT_EQ(onDisk.Name, std::string(40, 'M'));
     EXPECT_EQ(ToQ(onDisk.TestDate), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
@@ -330,61 +328,61 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    When(form_.get(), [this] {
-        Child<ListGrid>(form_.get(), "SkalenGrid")->SetTexts(Scales);
-        Child<ListGrid>(form_.get(), "begriffGrid")->SetTexts(Concepts);
-        When(display_.get(), [this] {
+    When(form_, [this] {
+        Child<ListGrid>(form_, "SkalenGrid")->SetTexts(Scales);
+        Child<ListGrid>(form_, "begriffGrid")->SetTexts(Concepts);
+        When(display_, [this] {
             Answer(50);
             Answer(10);
             Answer(20);
             // Nothing was shown to the participant but the instruction.
-            EXPECT_EQ(responder_.messages.size(), 1);
+            EXPECT_EQ(responder.messages.size(), 1);
             Escape();
         });
-        Click(form_.get(), "PresentButton");
+        Click(form_, "PresentButton");
     });
     QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
 
-    ASSERT_EQ(responder_.messages.size(), 4) << responder_.Texts().join(" | ").toStdString();
-    EXPECT_EQ(responder_.messages[2].text, Broken);
-    const platform::MessageRequest& report = responder_.messages[3];
+    ASSERT_EQ(responder.messages.size(), 4) << responder.Texts().join(" | ").toStdString();
+    EXPECT_EQ(responder.messages[2].text, Broken);
+    const platform::MessageRequest& report = responder.messages[3];
     EXPECT_EQ(report.type, MessageType::Warning);
     EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(CaseFilePath()))) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
 
     // Saved under a chosen name; a name without a suffix gets ".sed".
-    responder_.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
+    responder.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.files.size(), 1);
-    EXPECT_TRUE(responder_.files[0].save);
-    EXPECT_EQ(responder_.files[0].filter, "Alle Dateien(*.*)|*.*");
-    EXPECT_EQ(QFileInfo(responder_.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
-    EXPECT_EQ(responder_.messages.size(), 4);
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_TRUE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, "Alle Dateien(*.*)|*.*");
+    EXPECT_EQ(QFileInfo(responder.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
+    EXPECT_EQ(responder.messages.size(), 4);
     ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
 }
 
 TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
     main_->SaveAction->trigger();
-    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoCaseText});
-    EXPECT_TRUE(responder_.files.isEmpty());
+    EXPECT_EQ(responder.Texts(), QStringList{CaseFlow::NoCaseText});
+    EXPECT_TRUE(responder.files.isEmpty());
 
-    main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true));
-    responder_.messages.clear();
-    responder_.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
+    main_->OpenCaseFile(WriteCase(QStringLiteral("fall.sed"), MakeCase(12)));
+    responder.messages.clear();
+    responder.paths.push_back(files_.filePath(QStringLiteral("fehlt/fall.sed")));
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.contains(files_.filePath(QStringLiteral("fehlt/fall.sed"))));
     EXPECT_TRUE(ResultsReady);
 }
 
 // A complete case is analysed without the form; opening an interrupted one afterwards leaves no
 // results of the other case on view; a file that cannot be taken changes nothing.
 TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFiles) {
-    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12), true);
+    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12));
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(complete); }), nullptr);
-    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
     EXPECT_TRUE(CaseComplete);
     EXPECT_TRUE(ResultsReady);
     EXPECT_EQ(main_->windowTitle(), QStringLiteral("SD - GELADENER FALL") + Name);
@@ -392,7 +390,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
 
     const QString wrongVersion = files_.filePath(QStringLiteral("neu.sed"));
     {
-        QByteArray json = io::CaseToJson(MakeCase(12), true);
+        QByteArray json = io::CaseToJson(MakeCase(12));
         json.replace("\"version\": 1", "\"version\": 2");
         QFile f(wrongVersion);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -413,7 +411,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     const Case broken[] = {
         {"missing", files_.filePath(QStringLiteral("fehlt.sed")), QStringLiteral("„fehlt.sed“ gibt es nicht")},
         {"empty", writeRaw("leer.sed", ""), QStringLiteral("„leer.sed“ ist keine gültige Falldatei")},
-        {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5), false).left(200)),
+        {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5)).left(200)),
          QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
         {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
         {"scale list", writeRaw("liste.SKA", "A-B\nC-D\n"), QStringLiteral("„liste.SKA“ ist eine Skalenliste")},
@@ -421,12 +419,12 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     const responce before = *CaseData;
     for (const Case& c : broken) {
         SCOPED_TRACE(c.what);
-        responder_.messages.clear();
+        responder.messages.clear();
         EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(c.path); }), nullptr);
-        ASSERT_EQ(responder_.messages.size(), 1);
-        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-        EXPECT_TRUE(responder_.messages[0].text.contains(c.says)) << responder_.messages[0].text.toStdString();
-        EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+        EXPECT_TRUE(responder.messages[0].text.contains(c.says)) << responder.messages[0].text.toStdString();
+        EXPECT_TRUE(responder.messages[0].text.endsWith(KeptAsItWas));
         EXPECT_TRUE(SameCase(*CaseData, before));
         EXPECT_EQ(CaseData->CurConcept, before.CurConcept);
         EXPECT_TRUE(CaseComplete);
@@ -437,16 +435,16 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
 
     // An interrupted case: the form comes up for it (closed here), and the results of the other case
     // are gone with it.
-    responder_.messages.clear();
-    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7), false);
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    responder.messages.clear();
+    const QString interrupted = WriteCase(QStringLiteral("halb.sed"), MakeCase(7));
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(interrupted); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(ResultsReady);
     EXPECT_EQ(CaseData->CurConcept, 3);
     EXPECT_EQ(CaseData->CurScale, 2);
     QTest::mouseClick(main_->FASButton, Qt::LeftButton);
-    EXPECT_EQ(responder_.Texts(), QStringList{TSDAppForm::NoResultsText});
+    EXPECT_EQ(responder.Texts(), QStringList{TSDAppForm::NoResultsText});
 }
 
 // Corrected answers go to the case's file as a complete case, also after NEUER FALL was cancelled
@@ -458,30 +456,38 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
         [](int k, int s) { return (k * 37 + s * s * 11 + k * s * 5) % 101; }, 13 * 13);
     r.Name = "Dora";
     r.TestDate = "01.01.2025";
-    const QString path = WriteCase(QStringLiteral("dora.sed"), r, true);
+    const QString path = WriteCase(QStringLiteral("dora.sed"), r);
     main_->OpenCaseFile(path);
     ASSERT_TRUE(ResultsReady);
 
-    EXPECT_EQ(ClosingModals([&] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); }), form_.get());
+    EXPECT_EQ(ClosingModals([&] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); }), form_);
     ASSERT_TRUE(ResultsReady);
     ASSERT_FALSE(CaseComplete);
     ASSERT_EQ(CaseData->CurConcept, 0);
 
-    responder_.messages.clear();
-    CaseData->Ratings[2][5] = 99;
-    EXPECT_TRUE(CommitCorrectedCase(main_.get()));
-    EXPECT_EQ(responder_.Texts(), QStringList{Analysed});
+    // Corrected in the answers table: saved, and analysed again.
+    responder.messages.clear();
+    answers_->show();
+    answers_->antwSGr->item(1, 4)->setText(QStringLiteral("99"));
+    answers_->Button2Click();
+    answers_->hide();
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
+    EXPECT_EQ(CaseData->Ratings[2][5], 99);
+    EXPECT_TRUE(ResultsReady);
+    // The results are those of the corrected case: a fresh analysis of it gives the same.
+    const auto analysed = Fanal::Eigenvalues;
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    EXPECT_EQ(Fanal::Eigenvalues, analysed);
     responce onDisk;
-    bool complete = false;
-    ASSERT_TRUE(io::ReadCaseFile(path, onDisk, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_FALSE(io::ReadCaseFile(path, onDisk));
+    EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 
     // "Fall speichern" saves the analysed case as complete too.
-    responder_.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
+    responder.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
     main_->SaveAction->trigger();
-    ASSERT_TRUE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_FALSE(io::ReadCaseFile(files_.filePath(QStringLiteral("kopie.sed")), onDisk));
+    EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 }
 
@@ -524,9 +530,9 @@ qint64 LockOwner(const QString& lockPath) {
 // A case another running copy holds is neither opened nor overwritten here; once that copy is gone
 // its lock is taken over, and the lock goes with the case when another one is opened.
 TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritten) {
-    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(7), false);
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(7));
     const QString lockPath = path + QStringLiteral(".lock");
-    const QString other = WriteCase(QStringLiteral("anders.sed"), MakeCase(12), true);
+    const QString other = WriteCase(QStringLiteral("anders.sed"), MakeCase(12));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -539,22 +545,22 @@ TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritt
                                   .arg(holder.Pid());
     const responce before = *CaseData;
     EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), nullptr);
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
-    EXPECT_TRUE(responder_.messages[0].text.contains(lockPath));
-    EXPECT_TRUE(responder_.messages[0].text.endsWith(KeptAsItWas));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.startsWith(elsewhere)) << responder.messages[0].text.toStdString();
+    EXPECT_TRUE(responder.messages[0].text.contains(lockPath));
+    EXPECT_TRUE(responder.messages[0].text.endsWith(KeptAsItWas));
     EXPECT_TRUE(SameCase(*CaseData, before));
     EXPECT_TRUE(CaseFilePath().isEmpty());
 
     // "Fall speichern" of another case does not replace it either.
     main_->OpenCaseFile(other);
     EXPECT_EQ(LockOwner(other + QStringLiteral(".lock")), QCoreApplication::applicationPid());
-    responder_.messages.clear();
-    responder_.paths.push_back(path);
+    responder.messages.clear();
+    responder.paths.push_back(path);
     main_->SaveAction->trigger();
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_TRUE(responder_.messages[0].text.startsWith(elsewhere)) << responder_.messages[0].text.toStdString();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.startsWith(elsewhere)) << responder.messages[0].text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
     file.close();
@@ -562,15 +568,15 @@ TEST_F(CaseSessionTest, ACaseOpenInAnotherRunningCopyIsNeitherOpenedNorOverwritt
     // The other copy crashes: its lock is left behind, and taken over.
     holder.Kill();
     ASSERT_TRUE(QFile::exists(lockPath));
-    responder_.messages.clear();
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join(" | ").toStdString();
+    responder.messages.clear();
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join(" | ").toStdString();
     EXPECT_EQ(CaseFilePath(), path);
     EXPECT_EQ(LockOwner(lockPath), QCoreApplication::applicationPid());
     EXPECT_FALSE(QFile::exists(other + QStringLiteral(".lock")));
     // Opening it again here is no conflict with itself.
-    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_.get());
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(path); }), form_);
+    EXPECT_TRUE(responder.messages.isEmpty());
 
     // The end of the program gives the lock up.
     ResetCaseSession();
@@ -585,7 +591,7 @@ TEST_F(CaseSessionTest, TheLockLiesBesideTheRealFileAndNewCasesAreLockedFromTheS
     EXPECT_EQ(LockOwner(autosaved + QStringLiteral(".lock")), QCoreApplication::applicationPid());
     EXPECT_FALSE(LockHolder(autosaved).Holds());
 
-    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(12), true);
+    const QString path = WriteCase(QStringLiteral("fall.sed"), MakeCase(12));
     const QString link = files_.filePath(QStringLiteral("verknuepfung.sed"));
     ASSERT_TRUE(QFile::link(path, link));
     main_->OpenCaseFile(link);
@@ -605,9 +611,9 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     platform::RecordingResponder responder;
     QString error;
     const QString complete = dir.filePath(QStringLiteral("fertig.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), true, error));
+    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), error));
     const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), false, error));
+    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), error));
 
     ResetCaseSession();
     StartWindows(complete);

@@ -1,14 +1,18 @@
 // The main window driven as a person would: its commands, the status line, the ways to end the
 // program, and the run of a new case up to the analysis messages.
 #include "app/SDAppForm.h"
+#include "GuiTest.h"
+#include "RecordingResponder.h"
+#include "WorkedCase.h"
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "app/CaseFlow.h"
+#include "app/CommandIcons.h"
 #include "app/Hints.h"
-#include "app/Settings.h"
 #include "app/Startup.h"
-#include "app/Text.h"
-#include "platform/RecordingResponder.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -59,7 +64,8 @@ void FillCase(const std::string& name, const std::vector<std::vector<int>>& rows
     }
 }
 
-const std::vector<std::vector<int>> GoodCase = {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}};
+// The engine's worked case: one the analysis takes.
+const std::vector<std::vector<int>> GoodCase = test::WorkedRows();
 // Scales 1 and 3 rise and fall together, as do 2 and 4: the inversion meets a singular matrix.
 const std::vector<std::vector<int>> SingularCase = {{0, 50, 0, 50}, {100, 0, 50, 0}, {0, 50, 0, 50}};
 const std::vector<std::vector<int>> TwoScales = {{10, 90}, {40, 20}, {70, 50}};
@@ -81,31 +87,26 @@ QWidget* WhileModal(const std::function<void()>& open, const std::function<void(
     return seen;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::GuiTest {
 protected:
+    MainWindowTest() : GuiTest(QSize(1024, 768)) {}
+
     void SetUp() override {
-        platform::SetScreenSizeOverride(QSize(1024, 768));
+        GuiTest::SetUp();
         platform::InstallGermanTranslations(); // as at the program's start
-        ResetCaseState();
         platform::ResetShellLog();
-        window = std::make_unique<TSDAppForm>();
-        SDAppForm = window.get();
+        window = &Install(SDAppForm);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
     void TearDown() override {
-        SDAppForm = nullptr;
-        window.reset();
-        platform::SetScreenSizeOverride(std::nullopt);
-        if (CaseData == nullptr) {
-            CreateCaseState();
-        }
+        GuiTest::TearDown();
+        window = nullptr;
     }
 
     QPoint FreePoint() const { return window->FreeArea().center(); }
 
-    platform::RecordingResponder responder;
-    std::unique_ptr<TSDAppForm> window;
+    TSDAppForm* window = nullptr;
 };
 
 TEST_F(MainWindowTest, StartsCoveringTheScreenWithItsCaption) {
@@ -233,18 +234,18 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     };
     const Command commands[] = {
         {window->OpenAction, QKeySequence(Qt::CTRL | Qt::Key_O), opened},
-        {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(TSDAppForm::NoCaseText); }},
+        {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
     };
     // By the keyboard, in the main window.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     for (const Command& c : commands) {
         SCOPED_TRACE(c.action->text().toStdString());
         EXPECT_EQ(c.action->shortcut(), c.keys);
         responder.messages.clear();
         responder.files.clear();
-        QTest::keySequence(window.get(), c.keys);
+        QTest::keySequence(window, c.keys);
         EXPECT_TRUE(c.reached());
     }
     // By the mouse: the menu opens on the screen, and a click on the command runs it.
@@ -286,7 +287,7 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->StatusBar->text(), "");
     QTest::mouseMove(window->antwSB);
     EXPECT_EQ(window->StatusBar->text(), "Probandenantworten");
-    QTest::mouseMove(window.get(), FreePoint());
+    QTest::mouseMove(window, FreePoint());
     EXPECT_EQ(window->StatusBar->text(), "");
 
     // The file commands: the button names them with their shortcuts, each command says what it does.
@@ -331,12 +332,34 @@ TEST(Hints, BarSplitsTooltipFromStatusText) {
     EXPECT_EQ(HintOf(tipped), "Größe der Grafik  ändern");
 }
 
+// The command bar's pictures come from the SVG files in the resources, drawn with hard edges as pixel
+// pictures: every pixel is either clear or fully covered.
+TEST(CommandIcons, EveryPictureIsThereWithHardEdges) {
+    for (const char* name : {"answers", "chart", "exit", "file", "open", "profile", "report", "save", "tables"}) {
+        SCOPED_TRACE(name);
+        const QIcon icon = CommandIcon(QString::fromLatin1(name));
+        ASSERT_FALSE(icon.isNull());
+        const QImage image = icon.pixmap(16, 16).toImage();
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int covered = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << ": " << alpha;
+                covered += alpha == 255 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(covered, 30);
+    }
+    EXPECT_TRUE(CommandIcon(QStringLiteral("fehlt")).isNull());
+}
+
 // Ending the program: the window closes, the event loop ends, the state is released and the taskbar
 // comes back.
 TEST_F(MainWindowTest, EndeAndAClickOnTheFreeAreaEndTheProgram) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Ende", [this] { QTest::mouseClick(window->ExitBtn, Qt::LeftButton); }},
-        {"free area", [this] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, FreePoint()); }},
+        {"free area", [this] { QTest::mouseClick(window, Qt::LeftButton, {}, FreePoint()); }},
     };
     for (const auto& [name, click] : ways) {
         SCOPED_TRACE(name);
@@ -372,7 +395,7 @@ TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {
         {"status line", window->StatusBar, QPoint(300, 10), Qt::LeftButton},
         {"empty part of the command bar", window->SpeedPanel, QPoint(880, 16), Qt::LeftButton},
         {"label", window->Label1, QPoint(5, 5), Qt::LeftButton},
-        {"right button on the free area", window.get(), FreePoint(), Qt::RightButton},
+        {"right button on the free area", window, FreePoint(), Qt::RightButton},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,8 +404,8 @@ TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {
         EXPECT_NE(CaseData, nullptr);
     }
     // Pressed on the free area, released on the status line: no click.
-    QTest::mousePress(window.get(), Qt::LeftButton, {}, FreePoint());
-    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(100, 760));
+    QTest::mousePress(window, Qt::LeftButton, {}, FreePoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, 760));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(platform::TaskbarHidden());
 }
@@ -421,22 +444,16 @@ class NewCaseTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form = std::make_unique<TNewCaseForm>();
-        NewCaseForm = form.get();
+        form = &Install(NewCaseForm);
     }
-    void TearDown() override {
-        NewCaseForm = nullptr;
-        form.reset();
-        MainWindowTest::TearDown();
-    }
-    std::unique_ptr<TNewCaseForm> form;
+    TNewCaseForm* form = nullptr;
 };
 
 TEST_F(NewCaseTest, CancelledFormRunsNoAnalysis) {
     CaseData->CurScale = 3;
     CaseData->CurConcept = 5;
     CaseComplete = true; // left from an earlier case: NEUER FALL must clear it and show the form
-    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }), form.get());
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }), form);
     EXPECT_EQ(window->windowTitle(), "Semantisches Differential");
     EXPECT_EQ(CaseData->CurScale, 0);
     EXPECT_EQ(CaseData->CurConcept, 0);
@@ -451,7 +468,7 @@ TEST_F(NewCaseTest, CompletedCaseIsAnalysedAndNamedInTheCaption) {
         FillCase(" Anna", GoodCase); // a name typed with a leading blank keeps it
         CaseComplete = true;
     };
-    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }, rate), form.get());
+    EXPECT_EQ(WhileModal([&] { QTest::mouseClick(window->NeuFallButton, Qt::LeftButton); }, rate), form);
     EXPECT_TRUE(ResultsReady);
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, MessageType::Information);

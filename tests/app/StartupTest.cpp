@@ -1,8 +1,8 @@
 // The start of the windowed program: Qt's own texts (file dialogs, context menus) are German whatever
 // the system's language; this test runs under a C locale.
 #include "app/Startup.h"
-#include "app/CaseState.h"
 #include "app/SDAppForm.h"
+#include "case/CaseState.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "setup/NewCaseForm.h"

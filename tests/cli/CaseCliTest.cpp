@@ -2,7 +2,8 @@
 // export writes the ratings as a table whose analysis equals that of the case.
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"
@@ -46,8 +47,8 @@ protected:
         Fanal::CreateState();
     }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
-    QString WriteCase(const char* name, const responce& record, bool complete) {
-        return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record, complete);
+    QString WriteCase(const char* name, const responce& record) {
+        return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record);
     }
     static QByteArray Read(const QString& path) {
         QFile f(path);
@@ -58,7 +59,7 @@ protected:
 };
 
 TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
-    const QString fall = WriteCase("fall.sed", TrickyCase(25), true);
+    const QString fall = WriteCase("fall.sed", TrickyCase(25));
     for (const char* format : {"--json", ""}) {
         SCOPED_TRACE(format);
         QStringList extra;
@@ -84,18 +85,18 @@ TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
 }
 
 TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
-    const QString interrupted = WriteCase("halb.sed", TrickyCase(7), false);
-    const QString json = WriteCase("fall.json", TrickyCase(25), true); // recognised by its contents
+    const QString interrupted = WriteCase("halb.sed", TrickyCase(7));
+    const QString json = WriteCase("fall.json", TrickyCase(25)); // recognised by its contents
     const QString broken = Path("kaputt.sed");
     {
         QFile f(broken);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(io::CaseToJson(TrickyCase(25), true).left(100));
+        f.write(io::CaseToJson(TrickyCase(25)).left(100));
     }
     responce unnamed = TrickyCase(25);
     unnamed.ConceptNames[2].clear();
-    const QString noText = WriteCase("ohne.sed", unnamed, true);
-    const QString good = WriteCase("gut.sed", TrickyCase(25), true);
+    const QString noText = WriteCase("ohne.sed", unnamed);
+    const QString good = WriteCase("gut.sed", TrickyCase(25));
 
     struct Case {
         const char* name;
@@ -130,7 +131,7 @@ TEST_F(CaseCliTest, WarningsOfTheWindowsGoToStderr) {
     responce r = TrickyCase(25);
     r.Name = std::string(41, 'N');
     r.TestDate = "01.02.2025 10:00";
-    const QString fall = WriteCase("lang\x1b.sed", r, true);
+    const QString fall = WriteCase("lang\x1b.sed", r);
     const std::string warnings = "korva: " + Path("lang\\x1b.sed").toStdString() +
                                  ": Name ist länger als 40 Zeichen.\n"
                                  "korva: " +
@@ -145,7 +146,7 @@ TEST_F(CaseCliTest, WarningsOfTheWindowsGoToStderr) {
 }
 
 TEST_F(CaseCliTest, TheProgramExportsWithoutAnyDisplay) {
-    const QString fall = WriteCase("fall.sed", TrickyCase(25), true);
+    const QString fall = WriteCase("fall.sed", TrickyCase(25));
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/Fanal.h"
 #include "io/CsvRatings.h"
@@ -132,8 +133,7 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
 
     // The same analysis in this process: every number must read back to the same double.
     auto record = std::make_unique<responce>();
-    QString error;
-    ASSERT_TRUE(ReadRatingsCsv(ExamplePath(), *record, error));
+    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
     ASSERT_TRUE(Fanal::RunAnalysis(*record));
     const int m = record->ScaleCount;
     const int n = record->ConceptCount;
@@ -175,8 +175,7 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     auto record = std::make_unique<responce>();
-    QString error;
-    ASSERT_TRUE(ReadRatingsCsv(ExamplePath(), *record, error));
+    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
     ASSERT_TRUE(Fanal::RunAnalysis(*record));
 
     // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.

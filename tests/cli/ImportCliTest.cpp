@@ -2,7 +2,7 @@
 // korva analyse refuses writes nothing.
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/Fanal.h"
 #include "io/CaseFile.h"
@@ -61,11 +61,11 @@ TEST_F(ImportCliTest, TheImportedCaseAnalysesAsTheTable) {
     EXPECT_EQ(imported.err, "");
 
     responce record;
-    bool complete = false;
-    const io::CaseFileResult read = io::ReadCaseFile(fall, record, complete);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_TRUE(complete);
-    EXPECT_TRUE(read.warnings.isEmpty());
+    QStringList warnings;
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(fall, record, &warnings);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
+    EXPECT_TRUE(IsComplete(record));
+    EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(record.Name, "Frau Ärger"); // the file name without its suffix
     EXPECT_EQ(record.BirthDate, "");
     EXPECT_EQ(QString::fromStdString(record.TestDate), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
@@ -87,7 +87,7 @@ TEST_F(ImportCliTest, TheImportedCaseAnalysesAsTheTable) {
     const CliResult given = RunCli(
         {"import", table, "-o", "-", "--name", "Anna B.", "--birth-date", "01.02.1990", "--test-date", "03.04.2025"});
     ASSERT_EQ(given.status, 0) << given.err;
-    ASSERT_TRUE(io::ParseCaseJson(QByteArray::fromStdString(given.out), "-", record, complete).ok);
+    ASSERT_FALSE(io::ParseCaseJson(QByteArray::fromStdString(given.out), "-", record));
     EXPECT_EQ(record.Name, "Anna B.");
     EXPECT_EQ(record.BirthDate, "01.02.1990");
     EXPECT_EQ(record.TestDate, "03.04.2025");

@@ -2,7 +2,8 @@
 // write; the mean case is analysed like any case.
 #include "cli/Cli.h"
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
+#include "CliRunner.h"
 
 #include "analysis/Fanal.h"
 #include "io/CaseFile.h"
@@ -47,8 +48,8 @@ protected:
         Fanal::CreateState();
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Write(const QString& name, const responce& record, bool complete = true) {
-        return test::WriteCase(QDir(dir_.path()), name, record, complete);
+    QString Write(const QString& name, const responce& record) {
+        return test::WriteCase(QDir(dir_.path()), name, record);
     }
     static QByteArray Read(const QString& path) {
         QFile f(path);
@@ -61,7 +62,7 @@ protected:
 TEST_F(StudyCliTest, LongExportTakesFilesAndFoldersInTheOrderGiven) {
     const QString single = Write("einzeln.sed", CaseOf(40, "Einzeln"));
     Write("studie/b.sed", CaseOf(20, "Bert"));
-    Write("studie/a.sed", CaseOf(0, "Anna", 4), false);
+    Write("studie/a.sed", CaseOf(0, "Anna", 4));
     const CliResult written = RunCli({"export", "--long", single, Path("studie"), "-o", Path("lang.csv")});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_TRUE(written.out.empty());
@@ -158,7 +159,7 @@ TEST_F(StudyCliTest, CompareGivesTheDistancesOfAPrePostPair) {
 TEST_F(StudyCliTest, CompareAndMeanRefuseCasesThatDoNotGoTogether) {
     const QString a = Write("a.sed", CaseOf(0, "A"));
     const QString b = Write("b.sed", CaseOf(10, "B"));
-    const QString half = Write("halb.sed", CaseOf(0, "Halb", 5), false);
+    const QString half = Write("halb.sed", CaseOf(0, "Halb", 5));
     responce renamed = CaseOf(0, "Anders");
     renamed.ScaleNames[3] = "LEISE-LAUT";
     const QString other = Write("anders.sed", renamed);
@@ -200,9 +201,8 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("ausgelassen: „VATER“, „GELD“"), std::string::npos) << r.err;
     responce read;
-    bool complete = false;
-    ASSERT_TRUE(io::ReadCaseFile(mean, read, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_FALSE(io::ReadCaseFile(mean, read));
+    EXPECT_TRUE(IsComplete(read));
     EXPECT_EQ(read.Name, "Mittelwert aus 3 Fällen");
     ASSERT_EQ(read.ConceptCount, 2);
     EXPECT_EQ(read.ConceptNames[2], "ICH");
@@ -210,7 +210,7 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     EXPECT_EQ(read.Ratings[2][2], 42); // (32 + 57 + 37) / 3
     const CliResult pair = RunCli({"mean", Path("studie/a.sed"), Path("studie/b.sed"), "-o", mean});
     ASSERT_EQ(pair.status, 0) << pair.err;
-    ASSERT_TRUE(io::ReadCaseFile(mean, read, complete).ok);
+    ASSERT_FALSE(io::ReadCaseFile(mean, read));
     EXPECT_EQ(read.Ratings[1][1], 24); // 23.5
     EXPECT_EQ(read.Ratings[1][2], 24); // 24.5
 

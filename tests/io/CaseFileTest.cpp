@@ -40,8 +40,8 @@ responce Interrupted() {
     return r;
 }
 
-QJsonObject Json(const responce& r, bool complete) {
-    return QJsonDocument::fromJson(CaseToJson(r, complete)).object();
+QJsonObject Json(const responce& r) {
+    return QJsonDocument::fromJson(CaseToJson(r)).object();
 }
 
 QByteArray Bytes(const QJsonObject& o) {
@@ -55,20 +55,21 @@ TEST(CaseFile, RoundTripKeepsEverythingAndWritesNullForOpenItems) {
     const QString path = dir.filePath("fall.sed");
     const responce written = Interrupted();
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, written, false, error)) << error.toStdString();
+    ASSERT_TRUE(WriteCaseFile(path, written, error)) << error.toStdString();
 
-    const QJsonObject o = Json(written, false);
+    const QJsonObject o = Json(written);
     EXPECT_EQ(o["format"].toString(), "korva-case");
     EXPECT_EQ(o["version"].toInt(), 1);
+    EXPECT_EQ(o["complete"], QJsonValue(false));
     EXPECT_EQ(o["ratings"].toArray()[1].toArray()[0].toInt(), 7);
     EXPECT_TRUE(o["ratings"].toArray()[1].toArray()[1].isNull());
 
     responce read;
-    bool complete = true;
-    const CaseFileResult result = ReadCaseFile(path, read, complete);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_TRUE(result.warnings.isEmpty());
-    EXPECT_FALSE(complete);
+    QStringList warnings{QStringLiteral("vorher")};
+    const std::optional<ReadError> failed = ReadCaseFile(path, read, &warnings);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_FALSE(IsComplete(read));
     EXPECT_EQ(read.Name, written.Name);
     EXPECT_EQ(read.BirthDate, written.BirthDate);
     EXPECT_EQ(read.TestDate, written.TestDate);
@@ -90,15 +91,15 @@ TEST(CaseFile, CompleteCaseRoundTrips) {
     r.Ratings[2][3] = 66;
     r.CurConcept = 3;
     r.CurScale = 4;
+    EXPECT_EQ(Json(r)["complete"], QJsonValue(true));
     responce read;
-    bool complete = false;
-    ASSERT_TRUE(ParseCaseJson(CaseToJson(r, true), "x.sed", read, complete).ok);
-    EXPECT_TRUE(complete);
+    ASSERT_FALSE(ParseCaseJson(CaseToJson(r), "x.sed", read));
+    EXPECT_TRUE(IsComplete(read));
     EXPECT_EQ(read.Ratings[2][3], 66);
 }
 
 TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
-    const QJsonObject good = Json(Interrupted(), false);
+    const QJsonObject good = Json(Interrupted());
     auto with = [&](const char* key, const QJsonValue& v) {
         QJsonObject o = good;
         o[QLatin1String(key)] = v;
@@ -142,7 +143,7 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
     } cases[] = {
         {"empty", QByteArray()},
         // Qt's parser speaks English; the message names the place in German instead.
-        {"truncated", CaseToJson(Interrupted(), false).left(60),
+        {"truncated", CaseToJson(Interrupted()).left(60),
          "(Zeile 4, Zeichen 5: Ein Objekt wird nicht mit „}“ geschlossen)"},
         {"huge version", hugeVersion, "(Format 9223372036854775807)"},
         {"escape in the name", with("name", "Anna\x1b[2J"),
@@ -175,38 +176,44 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
         responce record;
         record.Name = "unverändert";
         record.ScaleCount = 9;
-        bool complete = true;
-        const CaseFileResult r = ParseCaseJson(c.bytes, "kaputt.sed", record, complete);
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_TRUE(r.error.contains("kaputt.sed")) << c.what << ": " << r.error.toStdString();
+        record.CurConcept = 10;
+        const std::optional<ReadError> r = ParseCaseJson(c.bytes, "kaputt.sed", record);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->file, "kaputt.sed") << c.what;
+        EXPECT_TRUE(r->message.contains("kaputt.sed")) << c.what << ": " << r->message.toStdString();
         if (c.says != nullptr) {
-            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.error.toStdString();
+            EXPECT_TRUE(r->message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r->message.toStdString();
         }
+        // A line is named where the text cannot be parsed, and there alone.
+        const bool parsed = !r->message.contains(QStringLiteral("(Zeile"));
+        EXPECT_EQ(r->line, parsed ? 0 : r->message.section(QStringLiteral("(Zeile "), 1).section(',', 0, 0).toInt())
+            << c.what;
         EXPECT_EQ(record.Name, "unverändert") << c.what;
         EXPECT_EQ(record.ScaleCount, 9) << c.what;
-        EXPECT_TRUE(complete) << c.what;
+        EXPECT_EQ(record.CurConcept, 10) << c.what;
     }
 }
 
 TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
-    QJsonObject o = Json(Interrupted(), false);
+    QJsonObject o = Json(Interrupted());
     o["comment"] = "von einer späteren Version";
     o["version"] = 1.4;
     o["name"] = QString(45, QLatin1Char('x'));
     responce read;
-    bool complete = false;
-    const CaseFileResult r = ParseCaseJson(Bytes(o), "x.sed", read, complete);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.warnings.size(), 1);
+    QStringList warnings;
+    const std::optional<ReadError> r = ParseCaseJson(Bytes(o), "x.sed", read, &warnings);
+    ASSERT_FALSE(r) << r->message.toStdString();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Name ist länger als 40 Zeichen.")});
     EXPECT_EQ(read.Name.size(), 45u);
 }
 
 TEST(CaseFile, MissingFileIsNamed) {
     responce read;
-    bool complete = false;
-    const CaseFileResult r = ReadCaseFile("/nonexistent/dir/abc\x1b]0;x\a.sed", read, complete);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, QStringLiteral("Die Datei „abc\\x1b]0;x\\x07.sed“ gibt es nicht."));
+    const std::optional<ReadError> r = ReadCaseFile("/nonexistent/dir/abc\x1b]0;x\a.sed", read);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, QStringLiteral("Die Datei „abc\\x1b]0;x\\x07.sed“ gibt es nicht."));
+    EXPECT_EQ(r->file, QStringLiteral("abc\x1b]0;x\a.sed"));
+    EXPECT_EQ(r->line, 0);
 }
 
 #ifdef Q_OS_UNIX
@@ -214,7 +221,7 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fall.sed");
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, Interrupted(), false, error));
+    ASSERT_TRUE(WriteCaseFile(path, Interrupted(), error));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -229,7 +236,7 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     responce changed = Interrupted();
     changed.Name = "Neu";
-    const bool saved = WriteCaseFile(path, changed, false, error);
+    const bool saved = WriteCaseFile(path, changed, error);
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(saved);

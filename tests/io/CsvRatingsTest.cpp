@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,8 +70,8 @@ TEST(CsvRatings, ReadsEverySeparatorQuotingAndLineEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto record = FilledRecord();
-        QString error;
-        ASSERT_TRUE(ParseRatingsCsv(Bytes(c.text), QStringLiteral("t.csv"), *record, error)) << error.toStdString();
+        const std::optional<io::ReadError> failed = ParseRatingsCsv(Bytes(c.text), QStringLiteral("t.csv"), *record);
+        ASSERT_FALSE(failed) << failed->message.toStdString();
         EXPECT_EQ(record->ScaleCount, 3);
         EXPECT_EQ(record->ConceptCount, 2);
         EXPECT_EQ(record->ScaleNames[1], "SCHÖN-HÄSSLICH");
@@ -90,8 +91,8 @@ TEST(CsvRatings, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks) {
                              "\"EIN\nBEGRIFF\";1;2;3\n"
                              " MIT BLANK ;4;5;6\n";
     responce record;
-    QString error;
-    ASSERT_TRUE(ParseRatingsCsv(Bytes(text), QStringLiteral("t.csv"), record, error)) << error.toStdString();
+    const std::optional<io::ReadError> failed = ParseRatingsCsv(Bytes(text), QStringLiteral("t.csv"), record);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
     EXPECT_EQ(record.ScaleNames[1], "GUT; schön-BÖSE");
     EXPECT_EQ(record.ScaleNames[2], "\"ECHT\"-FALSCH");
     EXPECT_EQ(record.ConceptNames[1], "EIN\nBEGRIFF");
@@ -130,8 +131,8 @@ TEST(CsvRatings, ReadsTheEncodingsSpreadsheetsWrite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         responce record;
-        QString error;
-        ASSERT_TRUE(ParseRatingsCsv(c.bytes, QStringLiteral("t.csv"), record, error)) << error.toStdString();
+        const std::optional<io::ReadError> failed = ParseRatingsCsv(c.bytes, QStringLiteral("t.csv"), record);
+        ASSERT_FALSE(failed) << failed->message.toStdString();
         EXPECT_EQ(record.ScaleCount, 3);
         EXPECT_EQ(record.ScaleNames[1], "SCHÖN-HÄSSLICH");
         EXPECT_EQ(record.ScaleNames[2], "GROß-KLEIN");
@@ -148,10 +149,12 @@ TEST(CsvRatings, ReadsTheEncodingsSpreadsheetsWrite) {
     for (const QByteArray& bytes : {QByteArray("B;A-B;C-D\r\nX;1;2\r\n\xC4RGER;1;200\r\n"),
                                     utf16(QStringLiteral("B;A-B;C-D\r\nX;1;2\r\nÄRGER;1;200\r\n"), false)}) {
         responce record;
-        QString error;
-        EXPECT_FALSE(ParseRatingsCsv(bytes, QStringLiteral("t.csv"), record, error));
-        EXPECT_EQ(error, QStringLiteral(
-                             "t.csv, Zeile 3: Der Wert 200 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."));
+        const std::optional<io::ReadError> failed = ParseRatingsCsv(bytes, QStringLiteral("t.csv"), record);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->line, 3);
+        EXPECT_EQ(
+            failed->message,
+            QStringLiteral("t.csv, Zeile 3: Der Wert 200 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."));
     }
 }
 
@@ -221,9 +224,15 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
         SCOPED_TRACE(c.name);
         auto record = FilledRecord();
         const responce before = *record;
-        QString error;
-        EXPECT_FALSE(ParseRatingsCsv(Bytes(c.text), QStringLiteral("daten.csv"), *record, error));
-        EXPECT_EQ(error.toStdString(), std::string("daten.csv") + c.message);
+        const std::optional<io::ReadError> failed =
+            ParseRatingsCsv(Bytes(c.text), QStringLiteral("daten.csv"), *record);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->message.toStdString(), std::string("daten.csv") + c.message);
+        EXPECT_EQ(failed->file, QStringLiteral("daten.csv"));
+        // The line the message names, or 0 where it names none.
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("^, Zeile (\\d+):")).match(QString::fromUtf8(c.message));
+        EXPECT_EQ(failed->line, line.hasMatch() ? line.captured(1).toInt() : 0);
         EXPECT_EQ(record->ScaleCount, before.ScaleCount);
         EXPECT_EQ(record->ScaleNames[1], before.ScaleNames[1]);
         EXPECT_EQ(record->ConceptNames[1], before.ConceptNames[1]);
@@ -239,13 +248,12 @@ TEST(CsvRatings, LimitsAndCountsThatTheAnalysisJudges) {
         full += Row("B" + std::to_string(c), 40, c, ';');
     }
     responce record;
-    QString error;
-    ASSERT_TRUE(ParseRatingsCsv(Bytes(full), QStringLiteral("t.csv"), record, error)) << error.toStdString();
+    ASSERT_FALSE(ParseRatingsCsv(Bytes(full), QStringLiteral("t.csv"), record));
     EXPECT_EQ(record.ScaleCount, 40);
     EXPECT_EQ(record.ConceptCount, 40);
     EXPECT_EQ(record.Ratings[40][40], 40);
 
-    ASSERT_TRUE(ParseRatingsCsv(Bytes(Header(2)), QStringLiteral("t.csv"), record, error));
+    ASSERT_FALSE(ParseRatingsCsv(Bytes(Header(2)), QStringLiteral("t.csv"), record));
     EXPECT_EQ(record.ScaleCount, 2);
     EXPECT_EQ(record.ConceptCount, 0);
 }
@@ -254,32 +262,32 @@ TEST(CsvRatings, FilesThatCannotBeRead) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     responce record;
-    QString error;
+    const auto message = [&record](const QString& path) {
+        const std::optional<io::ReadError> failed = ReadRatingsCsv(path, record);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(failed.value_or(io::ReadError{}).file, path);
+        return failed.value_or(io::ReadError{}).message;
+    };
 
     const QString missing = dir.filePath(QStringLiteral("fehlt.csv"));
-    EXPECT_FALSE(ReadRatingsCsv(missing, record, error));
-    EXPECT_EQ(error, missing + QStringLiteral(": Die Datei gibt es nicht."));
-
-    EXPECT_FALSE(ReadRatingsCsv(dir.path(), record, error));
-    EXPECT_EQ(error, dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
-
+    EXPECT_EQ(message(missing), missing + QStringLiteral(": Die Datei gibt es nicht."));
+    EXPECT_EQ(message(dir.path()), dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
     // A name with control characters is shown escaped.
-    EXPECT_FALSE(ReadRatingsCsv(dir.filePath(QStringLiteral("a\x1b[31mb.csv")), record, error));
-    EXPECT_EQ(error, dir.filePath(QStringLiteral("a\\x1b[31mb.csv: Die Datei gibt es nicht.")));
+    EXPECT_EQ(message(dir.filePath(QStringLiteral("a\x1b[31mb.csv"))),
+              dir.filePath(QStringLiteral("a\\x1b[31mb.csv: Die Datei gibt es nicht.")));
 
     const QString big = dir.filePath(QStringLiteral("gross.csv"));
     QFile bigFile(big);
     ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
     bigFile.write(QByteArray(MaxRatingsCsvBytes + 1, 'x'));
     bigFile.close();
-    EXPECT_FALSE(ReadRatingsCsv(big, record, error));
-    EXPECT_TRUE(error.startsWith(big + QStringLiteral(": Die Datei ist zu groß")));
+    EXPECT_TRUE(message(big).startsWith(big + QStringLiteral(": Die Datei ist zu groß")));
 
     const QString good = dir.filePath(QStringLiteral("gut.csv"));
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
     goodFile.write("Begriff,A-B,C-D,E-F\nX,1,2,3\nY,4,5,6\n");
     goodFile.close();
-    EXPECT_TRUE(ReadRatingsCsv(good, record, error)) << error.toStdString();
+    EXPECT_FALSE(ReadRatingsCsv(good, record));
     EXPECT_EQ(record.Ratings[2][3], 6);
 }

@@ -37,8 +37,9 @@ TEST_F(ListFileTest, SavedListLoadsBackUnchanged) {
     ASSERT_TRUE(SaveList(path, entries, error)) << error.toStdString();
     EXPECT_EQ(Read(path), entries.join(QLatin1Char('\n')).toUtf8() + '\n'); // UTF-8, no byte-order mark
 
-    const ListLoadResult loaded = LoadList(path);
-    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ListEntries loaded;
+    const std::optional<ReadError> failed = LoadList(path, loaded);
+    ASSERT_FALSE(failed) << failed->message.toStdString();
     EXPECT_EQ(loaded.entries, entries);
     EXPECT_EQ(loaded.total, entries.size());
     EXPECT_EQ(loaded.dropped, 0);
@@ -50,7 +51,8 @@ TEST_F(ListFileTest, SavingReplacesAnOldFileAndKeepsEachEntryOnOneLine) {
     // Other control characters become blanks too, so that the file loads back.
     ASSERT_TRUE(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NE\x1bU\tX")}, error));
     EXPECT_EQ(Read(path), QByteArray("ZWEI ZEILEN\nNE U\tX\n"));
-    EXPECT_TRUE(LoadList(path).ok);
+    ListEntries loaded;
+    EXPECT_FALSE(LoadList(path, loaded));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.BEG")}); // no leftovers
 }
 
@@ -77,8 +79,8 @@ TEST_F(ListFileTest, DecodesTheEncodingsOfHandWrittenFiles) {
          {QStringLiteral("EINS"), QStringLiteral("ZWEI")}},
     };
     for (const Case& c : cases) {
-        const ListLoadResult loaded = ParseList(c.bytes, QStringLiteral("x.SKA"));
-        EXPECT_TRUE(loaded.ok) << c.what;
+        ListEntries loaded;
+        EXPECT_FALSE(ParseList(c.bytes, QStringLiteral("x.SKA"), loaded)) << c.what;
         EXPECT_EQ(loaded.entries, c.entries) << c.what;
     }
 }
@@ -88,8 +90,8 @@ TEST_F(ListFileTest, LoadsTheFirstEntriesOfALongListAndCountsTheRest) {
     for (int i = 1; i <= 35; ++i) {
         bytes += "BEGRIFF " + QByteArray::number(i) + "\n\n";
     }
-    const ListLoadResult loaded = LoadList(Write(QStringLiteral("lang.BEG"), bytes));
-    ASSERT_TRUE(loaded.ok);
+    ListEntries loaded;
+    ASSERT_FALSE(LoadList(Write(QStringLiteral("lang.BEG"), bytes), loaded));
     ASSERT_EQ(loaded.entries.size(), MaxListEntries);
     EXPECT_EQ(loaded.entries.first(), QStringLiteral("BEGRIFF 1"));
     EXPECT_EQ(loaded.entries.last(), QStringLiteral("BEGRIFF 30"));
@@ -100,7 +102,12 @@ TEST_F(ListFileTest, LoadsTheFirstEntriesOfALongListAndCountsTheRest) {
 TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
     QDir(dir_.path()).mkdir(QStringLiteral("ordner.SKA"));
     QByteArray huge(MaxListFileBytes + 1, 'A');
-    const QList<std::pair<QString, QString>> cases = {
+    struct Case {
+        QString path;
+        QString why;
+        int line = 0;
+    };
+    const QList<Case> cases = {
         {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("nicht gefunden")},
         {Path(QStringLiteral("ordner.SKA")), QStringLiteral("keine Datei")},
         {Write(QStringLiteral("bild.SKA"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
@@ -108,19 +115,24 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         {Write(QStringLiteral("leer.SKA"), "\r\n\n"), QStringLiteral("keine Einträge")},
         {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
-         QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b).")},
+         QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
         // A lone surrogate: the file is not taken as UTF-16, whose text would hold a replacement character.
         {Write(QStringLiteral("utf16.SKA"), QByteArray("\xFF\xFE"
                                                        "A\0\x00\xD8\n\0",
                                                        8)),
-         QStringLiteral(", Zeile 1: Der Eintrag enthält ein Steuerzeichen (\\x00).")},
+         QStringLiteral(", Zeile 1: Der Eintrag enthält ein Steuerzeichen (\\x00)."), 1},
     };
-    for (const auto& [path, why] : cases) {
-        const ListLoadResult loaded = LoadList(path);
-        EXPECT_FALSE(loaded.ok) << path.toStdString();
-        EXPECT_TRUE(loaded.entries.isEmpty());
-        EXPECT_TRUE(loaded.error.contains(QDir::toNativeSeparators(path))) << loaded.error.toStdString();
-        EXPECT_TRUE(loaded.error.contains(why)) << loaded.error.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ListEntries loaded;
+        loaded.entries = QStringList{QStringLiteral("unverändert")};
+        const std::optional<ReadError> failed = LoadList(c.path, loaded);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(loaded.entries, QStringList{QStringLiteral("unverändert")});
+        EXPECT_EQ(failed->file, c.path);
+        EXPECT_EQ(failed->line, c.line);
+        EXPECT_TRUE(failed->message.contains(QDir::toNativeSeparators(c.path))) << failed->message.toStdString();
+        EXPECT_TRUE(failed->message.contains(c.why)) << failed->message.toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
+#include "RecordingResponder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 

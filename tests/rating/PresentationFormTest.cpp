@@ -1,8 +1,8 @@
 // The rating display driven as a participant would: releases on the track, Escape, message boxes
 // answered by the recording responder; pictures read back from the three image components.
 #include "rating/PresentationForm.h"
-#include "app/CaseState.h"
-#include "platform/RecordingResponder.h"
+#include "GuiTest.h"
+#include "case/CaseState.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
@@ -33,20 +33,11 @@ bool Near(const QColor& c, const QColor& want, int tolerance) {
            std::abs(c.blue() - want.blue()) <= tolerance;
 }
 
-class PresentationTest : public ::testing::Test {
+class PresentationTest : public test::GuiTest {
 protected:
     void SetUp() override {
-        ResetCaseState();
-        platform::SetScreenSizeOverride(QSize(1920, 1080));
-        platform::SetPauseOverride(0);
-        form = std::make_unique<TPresentationForm>();
-        PresentationForm = form.get();
-    }
-    void TearDown() override {
-        PresentationForm = nullptr;
-        form.reset();
-        platform::SetScreenSizeOverride(std::nullopt);
-        platform::SetPauseOverride(std::nullopt);
+        GuiTest::SetUp();
+        form = &Install(PresentationForm);
     }
 
     // A case of the given size; every rating cell holds a marker so that untouched cells show.
@@ -109,8 +100,7 @@ protected:
 
     QImage CounterPicture() { return form->begriffIm->image().copy(presentation::CounterBox); }
 
-    std::unique_ptr<TPresentationForm> form;
-    platform::RecordingResponder responder;
+    TPresentationForm* form = nullptr;
 };
 
 TEST_F(PresentationTest, FullHdLayoutAndFonts) {
@@ -285,7 +275,7 @@ TEST_F(PresentationTest, PracticeThenEveryItemInOrder) {
 TEST_F(PresentationTest, EscapeAnsweredYesOnThePracticeItemCloses) {
     SetCase(2, 3);
     responder.answers = {MessageButton::Ok, MessageButton::Yes};
-    ASSERT_TRUE(RunModal([&] { QTest::keyClick(form.get(), Qt::Key_Escape); }));
+    ASSERT_TRUE(RunModal([&] { QTest::keyClick(form, Qt::Key_Escape); }));
     ASSERT_EQ(responder.messages.size(), 2);
     EXPECT_EQ(responder.messages[1].type, MessageType::Confirmation);
     EXPECT_EQ(responder.messages[1].text, Question);
@@ -303,16 +293,16 @@ TEST_F(PresentationTest, EscapeAnsweredNoKeepsTheItem) {
     ASSERT_TRUE(RunModal([&] {
         Release(10);
         Release(TrackWidth() / 4); // (1,1) = 25
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(presentation::LeftPole, QStringLiteral("LINKS2"));
         Release(TrackWidth() / 2); // answers (1,2)
         // Other keys do nothing; a box closed any other way than No ends the procedure.
         for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Return, Qt::Key_Space}) {
-            QTest::keyClick(form.get(), k);
+            QTest::keyClick(form, k);
         }
         EXPECT_EQ(responder.messages.size(), 2);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
     }));
     ASSERT_EQ(responder.Texts(), QStringList({Instruction, Question, Question}));
     EXPECT_EQ(CaseData->Ratings[1][1], 25);
@@ -327,7 +317,7 @@ TEST_F(PresentationTest, EscapeReleasedAfterAPressElsewhereAsksNothing) {
     // An Escape whose press closed a message box must not ask the question with its release.
     SetCase(1, 1);
     ASSERT_TRUE(RunModal([&] {
-        QTest::keyRelease(form.get(), Qt::Key_Escape);
+        QTest::keyRelease(form, Qt::Key_Escape);
         EXPECT_EQ(responder.messages.size(), 1);
         form->reject();
     }));
@@ -407,7 +397,7 @@ TEST_F(PresentationTest, InstructionOncePerOpening) {
         ASSERT_TRUE(RunModal([&] {
             // Activation comes again whenever a box closes; the practice item is kept, the box is not repeated.
             QEvent activate(QEvent::WindowActivate);
-            QApplication::sendEvent(form.get(), &activate);
+            QApplication::sendEvent(form, &activate);
             EXPECT_EQ(presentation::ConceptText, QStringLiteral("Lorinde"));
             form->reject();
         }));
@@ -464,7 +454,7 @@ TEST_F(PresentationTest, CapitalUmlautsLieInsideTheirBoxes) {
     for (const QSize screen : {QSize(1920, 1080), QSize(1000, 768)}) {
         SCOPED_TRACE(screen.width());
         platform::SetScreenSizeOverride(screen);
-        form = std::make_unique<TPresentationForm>();
+        form = &Install(PresentationForm);
         const QString text = QStringLiteral("ÄÖÜ");
 
         presentation::ConceptText = text;

@@ -1,7 +1,7 @@
 // The rating display on a screen scaled by 1.25 (1920 x 1080 device pixels, 1536 x 864 logical):
 // layout and answers are in logical pixels, so the middle of the track still answers 50.
-#include "app/CaseState.h"
-#include "platform/RecordingResponder.h"
+#include "RecordingResponder.h"
+#include "case/CaseState.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 

@@ -1,12 +1,12 @@
 #include "setup/NewCaseForm.h"
 
 #include "GridTesting.h"
-#include "app/CaseState.h"
-#include "app/Settings.h"
-#include "app/Text.h"
+#include "GuiTest.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "io/ListFile.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
+#include "platform/Settings.h"
 #include "rating/PresentationForm.h"
 #include "setup/ListGrid.h"
 
@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace korva;
 using platform::MessageType;
@@ -66,24 +67,18 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-class NewCaseFormTest : public ::testing::Test {
+class NewCaseFormTest : public test::GuiTest {
 protected:
     void SetUp() override {
-        ResetCaseState();
-        CaseComplete = false;
-        platform::SetScreenSizeOverride(QSize(1920, 1080));
+        GuiTest::SetUp();
         platform::SetTodayOverride(QStringLiteral("15.12.2024"));
-        display_ = std::make_unique<FakeRatingDisplay>();
+        display_ = &Install<FakeRatingDisplay>(PresentationForm);
         display_->onShow = AnswerEveryItem;
-        PresentationForm = display_.get();
-        form_ = std::make_unique<TNewCaseForm>();
-        NewCaseForm = form_.get();
+        form_ = &Install(NewCaseForm);
     }
     void TearDown() override {
         form_->hide();
-        NewCaseForm = nullptr;
-        PresentationForm = nullptr;
-        platform::SetScreenSizeOverride(std::nullopt);
+        GuiTest::TearDown();
         platform::SetTodayOverride(std::nullopt);
     }
 
@@ -107,12 +102,13 @@ protected:
         }
     }
 
-    platform::RecordingResponder responder_;
-    std::unique_ptr<FakeRatingDisplay> display_;
-    std::unique_ptr<TNewCaseForm> form_;
+    FakeRatingDisplay* display_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
 };
 
-TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
+// What matters of the layout: every caption, whole and on the screen; the bars across the window and
+// the two lists below them, nothing covering anything else; every row of both lists in view.
+TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsOnTheScreenAndTheListsTheirRows) {
     Show();
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("SD - Neuer Fall"));
     EXPECT_TRUE(form_->windowState() & Qt::WindowMaximized);
@@ -121,67 +117,101 @@ TEST_F(NewCaseFormTest, ComponentsHaveTheirCaptionsAndPlaces) {
     form_->setGeometry(0, 0, 1920, 1080);
     QCoreApplication::processEvents();
     EXPECT_EQ(form_->palette().color(QPalette::Window), QColor(128, 128, 128));
-    struct Expected {
+    const QRect screen(0, 0, 1920, 1080);
+    const auto onScreen = [this](const QWidget* w) { return QRect(w->mapTo(form_, QPoint(0, 0)), w->size()); };
+
+    // The bars span the window one below the other; the lists stand below them at its two sides.
+    const QRect top = Get<QWidget>("Panel4")->geometry();
+    const QRect data = Get<QWidget>("Panel1")->geometry();
+    const QRect scales = Get<QWidget>("Panel2")->geometry();
+    const QRect concepts = Get<QWidget>("Panel3")->geometry();
+    EXPECT_EQ(top.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(top.width(), 1920);
+    EXPECT_EQ(data.top(), top.bottom() + 1);
+    EXPECT_EQ(data.width(), 1920);
+    for (const QRect& list : {scales, concepts}) {
+        EXPECT_EQ(list.top(), data.bottom() + 1);
+        EXPECT_EQ(list.bottom(), 1079);
+    }
+    EXPECT_EQ(scales.left(), 0);
+    EXPECT_EQ(concepts.right(), 1919);
+    EXPECT_LT(scales.right(), concepts.left());
+
+    struct Caption {
         const char* name;
-        const char* caption;
-        QRect place;
+        const char* text;
     };
-    const Expected buttons[] = {
-        {"PresentButton", "Starten", QRect(8, 7, 161, 35)},
-        {"SpeedButton1", "Info", QRect(320, 10, 71, 28)},
-        {"NeuFallAbbrechen", "Abbrechen", QRect(393, 10, 120, 28)},
-        {"skaLadenSB", "Skalen laden", QRect(8, 8, 113, 35)},
-        {"skaSpeichernSB", "Skalen speichern", QRect(249, 8, 142, 35)},
-        {"loadBegButton", "Begriffe laden", QRect(8, 8, 112, 35)},
-        {"saveBegButton", "Begriffe speichern", QRect(203, 8, 129, 35)},
+    const Caption buttons[] = {
+        {"PresentButton", "Starten"},
+        {"SpeedButton1", "Info"},
+        {"NeuFallAbbrechen", "Abbrechen"},
+        {"skaLadenSB", "Skalen laden"},
+        {"skaSpeichernSB", "Skalen speichern"},
+        {"loadBegButton", "Begriffe laden"},
+        {"saveBegButton", "Begriffe speichern"},
     };
-    for (const Expected& b : buttons) {
+    const Caption labels[] = {{"Label1", "Name"},
+                              {"Gebdat", "Geburtsdatum"},
+                              {"Label5", "Tesdatum"},
+                              {"Label2", "Skalen"},
+                              {"Label3", "Begriffe"}};
+    std::vector<const QWidget*> placed;
+    for (const Caption& b : buttons) {
+        SCOPED_TRACE(b.name);
         const QToolButton* button = Get<QToolButton>(b.name);
-        EXPECT_EQ(button->text(), QString::fromUtf8(b.caption)) << b.name;
-        EXPECT_EQ(button->geometry(), b.place) << b.name;
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << b.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_LE(button->sizeHint().width(), button->width()) << "the caption is cut";
+        placed.push_back(button);
     }
     EXPECT_EQ(Get<QToolButton>("PresentButton")->font().pointSize(), 12);
-    const std::pair<const char*, const char*> labels[] = {{"Label1", "Name"},
-                                                          {"Gebdat", "Geburtsdatum"},
-                                                          {"Label5", "Tesdatum"},
-                                                          {"Label2", "Skalen"},
-                                                          {"Label3", "Begriffe"}};
-    for (const auto& [name, caption] : labels) {
-        EXPECT_EQ(Get<QLabel>(name)->text(), QString::fromUtf8(caption)) << name;
+    for (const Caption& l : labels) {
+        SCOPED_TRACE(l.name);
+        const QLabel* label = Get<QLabel>(l.name);
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "the caption is cut";
+        placed.push_back(label);
     }
-    EXPECT_EQ(Get<QLabel>("Label1")->x(), 12);
-    EXPECT_EQ(Get<QLabel>("Label2")->x(), 157);
-    EXPECT_EQ(Get<QLabel>("Label3")->x(), 125);
     const std::pair<const char*, int> edits[] = {{"NameEdit", 40}, {"gebdatEdit", 10}, {"TestdatEdit", 10}};
     for (const auto& [name, limit] : edits) {
+        SCOPED_TRACE(name);
         QLineEdit* edit = Edit(name);
-        EXPECT_FALSE(edit->hasFrame()) << name;
-        EXPECT_TRUE(edit->font().bold()) << name;
+        EXPECT_FALSE(edit->hasFrame());
+        EXPECT_TRUE(edit->font().bold());
         edit->clear();
         QTest::keyClicks(edit, QString(50, QLatin1Char('x')));
-        EXPECT_EQ(edit->text().size(), limit) << name;
+        EXPECT_EQ(edit->text().size(), limit);
+        // A date of ten characters is shown whole.
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
+        placed.push_back(edit);
     }
     EXPECT_EQ(Edit("NameEdit")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
-    EXPECT_EQ(Get<QWidget>("Panel4")->geometry(), QRect(0, 0, 1920, 49));
-    EXPECT_EQ(Get<QWidget>("Panel1")->geometry(), QRect(0, 49, 1920, 57));
-    EXPECT_EQ(Get<QWidget>("Panel2")->geometry(), QRect(0, 106, 401, 974));
-    EXPECT_EQ(Get<QWidget>("Panel3")->geometry(), QRect(1580, 106, 340, 974));
     for (ListGrid* grid : {Scales(), Concepts()}) {
-        EXPECT_EQ(grid->y(), 53);
-        EXPECT_EQ(grid->columnWidth(0), 300);
-        EXPECT_EQ(grid->verticalHeader()->width(), 30);
+        SCOPED_TRACE(grid->objectName().toStdString());
         EXPECT_EQ(grid->rowCount(), 30);
+        EXPECT_EQ(grid->columnWidth(0), 300);
         EXPECT_TRUE(grid->font().bold());
-        // The whole list is in view on a 1080-line screen; the grid ends inside its panel.
-        EXPECT_LE(grid->geometry().bottom(), grid->parentWidget()->height() - 1);
+        // The whole list is in view on a 1080-line screen, its last row too.
         EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        const QRect last = grid->visualItemRect(grid->item(29, 0));
+        EXPECT_GE(last.top(), 0);
+        EXPECT_LT(last.bottom(), grid->viewport()->height());
+        placed.push_back(grid);
     }
-    EXPECT_EQ(Scales()->x(), 4);
-    EXPECT_EQ(Concepts()->x(), 3);
     EXPECT_EQ(Scales()->rowHeight(0), 20);
     EXPECT_EQ(Concepts()->rowHeight(0), 24);
+
+    // Everything lies on the screen and inside its panel, and nothing covers anything else.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const QWidget* w = placed[i];
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(screen.contains(onScreen(w)));
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+        for (std::size_t k = i + 1; k < placed.size(); ++k) {
+            EXPECT_FALSE(onScreen(w).intersects(onScreen(placed[k]))) << placed[k]->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(NewCaseFormTest, OnASmallScreenEveryRowCanBeScrolledIntoView) {
@@ -289,7 +319,7 @@ TEST_F(NewCaseFormTest, StartingWithTheDefaultsTakesTheFormIntoTheCase) {
     display_->onShow = [this] {
         // The record is complete before the rating display starts, and the form has said nothing yet.
         EXPECT_EQ(CaseData->ScaleCount, 13);
-        EXPECT_TRUE(responder_.messages.isEmpty());
+        EXPECT_TRUE(responder.messages.isEmpty());
         AnswerEveryItem();
     };
     Click("PresentButton");
@@ -305,8 +335,8 @@ TEST_F(NewCaseFormTest, StartingWithTheDefaultsTakesTheFormIntoTheCase) {
     EXPECT_EQ(ToQ(CaseData->ConceptNames[13]), QStringLiteral("ZUKUNFT"));
     EXPECT_TRUE(CaseData->ScaleNames[14].empty());
 
-    ASSERT_EQ(responder_.messages.size(), 1);
-    const platform::MessageRequest& closing = responder_.messages[0];
+    ASSERT_EQ(responder.messages.size(), 1);
+    const platform::MessageRequest& closing = responder.messages[0];
     EXPECT_EQ(closing.type, MessageType::Confirmation);
     EXPECT_EQ(closing.text, QStringLiteral("Sie haben das Semantische Differential beendet."));
     EXPECT_EQ(closing.buttons, platform::ButtonsOk);
@@ -417,10 +447,10 @@ TEST_F(NewCaseFormTest, AnInterruptedProcedureIsReportedAsBrokenOff) {
         CaseData->CurScale = 1;
     };
     Click("PresentButton");
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Confirmation);
-    EXPECT_EQ(responder_.messages[0].text, QStringLiteral("Sie haben das Semantische Differential abgebrochen."));
-    EXPECT_EQ(responder_.messages[0].placement.kind, platform::Placement::ScreenCentre);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(responder.messages[0].text, QStringLiteral("Sie haben das Semantische Differential abgebrochen."));
+    EXPECT_EQ(responder.messages[0].placement.kind, platform::Placement::ScreenCentre);
     EXPECT_FALSE(CaseComplete);
     EXPECT_FALSE(form_->isVisible());
 }
@@ -434,7 +464,7 @@ TEST_F(NewCaseFormTest, CancellingTakesNothingIntoTheCase) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->result(), QDialog::Rejected);
     EXPECT_EQ(display_->shown, 0);
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_FALSE(CaseComplete);
     EXPECT_EQ(CaseData->Name, "VORHER");
     EXPECT_TRUE(CaseData->ScaleNames[1].empty());
@@ -457,7 +487,7 @@ TEST_F(NewCaseFormTest, ListsTooShortToAnalyseAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        responder_.messages.clear();
+        responder.messages.clear();
         CaseData->Name = "VORHER";
         CaseData->ScaleNames[1] = "ALT";
         Show();
@@ -467,13 +497,13 @@ TEST_F(NewCaseFormTest, ListsTooShortToAnalyseAreRefused) {
         Click("PresentButton");
         EXPECT_EQ(display_->shown, 0);
         EXPECT_TRUE(form_->isVisible());
-        ASSERT_EQ(responder_.messages.size(), 1);
-        EXPECT_EQ(responder_.messages[0].type, MessageType::Warning);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
         for (const QString& part : c.says) {
-            EXPECT_TRUE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+            EXPECT_TRUE(responder.messages[0].text.contains(part)) << responder.messages[0].text.toStdString();
         }
         for (const QString& part : c.saysNot) {
-            EXPECT_FALSE(responder_.messages[0].text.contains(part)) << responder_.messages[0].text.toStdString();
+            EXPECT_FALSE(responder.messages[0].text.contains(part)) << responder.messages[0].text.toStdString();
         }
         EXPECT_EQ(CaseData->Name, "VORHER");
         EXPECT_EQ(CaseData->ScaleNames[1], "ALT");
@@ -499,10 +529,10 @@ TEST_F(NewCaseFormTest, InfoExplainsTheScalesAndKeepsWhatWasTyped) {
     Click("SpeedButton1");
     // Closing a real box makes the form active again.
     QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form_.get(), &activate);
+    QApplication::sendEvent(form_, &activate);
 
-    ASSERT_EQ(responder_.messages.size(), 1);
-    const platform::MessageRequest& info = responder_.messages[0];
+    ASSERT_EQ(responder.messages.size(), 1);
+    const platform::MessageRequest& info = responder.messages[0];
     EXPECT_EQ(info.type, MessageType::Information);
     EXPECT_EQ(info.buttons, platform::ButtonsOk);
     EXPECT_TRUE(info.text.contains(QStringLiteral("ETWAS-GEGENTEIL")));
@@ -521,35 +551,35 @@ TEST_F(NewCaseFormTest, ListButtonsLoadAndSaveListFiles) {
         f.write("GROSS-KLEIN\r\n\r\nHEISS-KALT\r\nSCH\xD6N-H\xC4SSLICH\r\n"); // Windows-1252
     }
     Show();
-    responder_.paths.push_back(scalesFile);
+    responder.paths.push_back(scalesFile);
     Click("skaLadenSB");
-    ASSERT_EQ(responder_.files.size(), 1);
-    EXPECT_FALSE(responder_.files[0].save);
-    EXPECT_EQ(responder_.files[0].filter, QStringLiteral("SD - Skalen (*.SKA)|*.SKA"));
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_FALSE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, QStringLiteral("SD - Skalen (*.SKA)|*.SKA"));
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_EQ(Scales()->FilledTexts(), QStringList({"GROSS-KLEIN", "HEISS-KALT", QStringLiteral("SCHÖN-HÄSSLICH")}));
     EXPECT_TRUE(Scales()->Text(3).isEmpty()); // the loaded list replaced the defaults
 
     // The concept list, saved with a row moved and without a suffix, comes back in the order shown.
     Concepts()->verticalHeader()->moveSection(2, 0);
     const QString conceptsFile = dir.filePath(QStringLiteral("begriffe"));
-    responder_.paths.push_back(conceptsFile);
+    responder.paths.push_back(conceptsFile);
     Click("saveBegButton");
-    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
-    EXPECT_TRUE(responder_.files.last().save);
+    EXPECT_EQ(responder.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_TRUE(responder.files.last().save);
     ASSERT_TRUE(QFile::exists(conceptsFile + QStringLiteral(".BEG")));
     const QStringList shown = Concepts()->FilledTexts();
     Concepts()->SetTexts({QStringLiteral("ANDERS")});
-    responder_.paths.push_back(conceptsFile + QStringLiteral(".BEG"));
+    responder.paths.push_back(conceptsFile + QStringLiteral(".BEG"));
     Click("loadBegButton");
-    EXPECT_EQ(responder_.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
+    EXPECT_EQ(responder.files.last().filter, QStringLiteral("SD - Begriffe (*.BEG)|*.BEG"));
     EXPECT_EQ(Concepts()->FilledTexts(), shown);
     EXPECT_EQ(shown.first(), QStringLiteral("ICH SELBST"));
 
     // A cancelled dialog changes nothing and says nothing.
     Click("skaSpeichernSB");
     Click("skaLadenSB");
-    EXPECT_TRUE(responder_.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty());
     EXPECT_EQ(Scales()->FilledTexts().size(), 3);
 }
 
@@ -601,26 +631,26 @@ TEST_F(NewCaseFormTest, ASavedListHoldsWhatStartenWouldUse) {
         const QStringList before = grid->Texts();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("liste"));
-        responder_.messages.clear();
-        responder_.files.clear();
-        responder_.paths = {file};
+        responder.messages.clear();
+        responder.files.clear();
+        responder.paths = {file};
         Click(c.button);
 
         EXPECT_EQ(grid->Texts(), before) << "the grid keeps every row";
         if (*c.said == '\0') {
-            EXPECT_TRUE(responder_.messages.isEmpty()) << responder_.Texts().join("|").toStdString();
+            EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join("|").toStdString();
         } else {
-            ASSERT_EQ(responder_.messages.size(), 1);
-            EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
-            EXPECT_TRUE(responder_.messages[0].text.startsWith(QString::fromUtf8(c.said)))
-                << responder_.messages[0].text.toStdString();
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+            EXPECT_TRUE(responder.messages[0].text.startsWith(QString::fromUtf8(c.said)))
+                << responder.messages[0].text.toStdString();
         }
         if (c.saved < 0) {
-            EXPECT_TRUE(responder_.files.isEmpty());
+            EXPECT_TRUE(responder.files.isEmpty());
             continue;
         }
-        const io::ListLoadResult loaded = io::LoadList(file + (c.scales ? ".SKA" : ".BEG"));
-        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        io::ListEntries loaded;
+        ASSERT_FALSE(io::LoadList(file + (c.scales ? ".SKA" : ".BEG"), loaded));
         EXPECT_EQ(loaded.entries, before.mid(0, c.saved));
 
         // Starten takes exactly what was saved.
@@ -641,37 +671,37 @@ TEST_F(NewCaseFormTest, LongAndUnreadableListFilesAreReported) {
         }
     }
     Show();
-    responder_.paths.push_back(longFile);
+    responder.paths.push_back(longFile);
     Click("loadBegButton");
     EXPECT_EQ(Concepts()->Text(0), QStringLiteral("BEGRIFF 1"));
     EXPECT_EQ(Concepts()->Text(29), QStringLiteral("BEGRIFF 30"));
-    ASSERT_EQ(responder_.messages.size(), 1);
-    EXPECT_EQ(responder_.messages[0].type, MessageType::Information);
-    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("„lang.BEG“ enthält 33 Einträge")));
-    EXPECT_TRUE(responder_.messages[0].text.contains(QStringLiteral("3 Einträge wurden weggelassen")));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Information);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("„lang.BEG“ enthält 33 Einträge")));
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("3 Einträge wurden weggelassen")));
 
     const QStringList before = Scales()->Texts();
     const QString missing = dir.filePath(QStringLiteral("fehlt.SKA"));
-    responder_.paths.push_back(missing);
+    responder.paths.push_back(missing);
     Click("skaLadenSB");
-    ASSERT_EQ(responder_.messages.size(), 2);
-    EXPECT_EQ(responder_.messages[1].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[1].text.contains(QDir::toNativeSeparators(missing)));
-    EXPECT_TRUE(responder_.messages[1].text.contains(QStringLiteral("Skalenliste bleibt")));
+    ASSERT_EQ(responder.messages.size(), 2);
+    EXPECT_EQ(responder.messages[1].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[1].text.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_TRUE(responder.messages[1].text.contains(QStringLiteral("Skalenliste bleibt")));
     EXPECT_EQ(Scales()->Texts(), before);
 
     // Saving where no file can be written says so; saving an empty list is not offered.
-    responder_.paths.push_back(dir.filePath(QStringLiteral("gibt/es/nicht.SKA")));
+    responder.paths.push_back(dir.filePath(QStringLiteral("gibt/es/nicht.SKA")));
     Click("skaSpeichernSB");
-    ASSERT_EQ(responder_.messages.size(), 3);
-    EXPECT_EQ(responder_.messages[2].type, MessageType::Warning);
-    EXPECT_TRUE(responder_.messages[2].text.contains(QStringLiteral("nicht gespeichert")));
+    ASSERT_EQ(responder.messages.size(), 3);
+    EXPECT_EQ(responder.messages[2].type, MessageType::Warning);
+    EXPECT_TRUE(responder.messages[2].text.contains(QStringLiteral("nicht gespeichert")));
     CutFrom(Scales(), 0);
-    const qsizetype dialogs = responder_.files.size();
+    const qsizetype dialogs = responder.files.size();
     Click("skaSpeichernSB");
-    EXPECT_EQ(responder_.files.size(), dialogs);
-    ASSERT_EQ(responder_.messages.size(), 4);
-    EXPECT_TRUE(responder_.messages[3].text.contains(QStringLiteral("Skalenliste ist leer")));
+    EXPECT_EQ(responder.files.size(), dialogs);
+    ASSERT_EQ(responder.messages.size(), 4);
+    EXPECT_TRUE(responder.messages[3].text.contains(QStringLiteral("Skalenliste ist leer")));
 }
 
 TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
@@ -691,7 +721,7 @@ TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
         EXPECT_EQ(CaseData->CurConcept, 2);
         AnswerEveryItem();
     };
-    QTimer::singleShot(0, form_.get(), [this] {
+    QTimer::singleShot(0, form_, [this] {
         EXPECT_EQ(Edit("NameEdit")->text(), QStringLiteral("Anna"));
         EXPECT_EQ(Edit("TestdatEdit")->text(), QStringLiteral("1.12.2024"));
         EXPECT_TRUE(Edit("NameEdit")->isReadOnly());
@@ -712,7 +742,7 @@ TEST_F(NewCaseFormTest, ACaseUnderWayIsShownAndContinuedAsItStands) {
     EXPECT_EQ(CaseData->ScaleCount, 32);
     EXPECT_EQ(CaseData->ConceptCount, 2);
     EXPECT_EQ(CaseData->TestDate, "1.12.2024");
-    EXPECT_EQ(responder_.Texts(), QStringList{QStringLiteral("Sie haben das Semantische Differential beendet.")});
+    EXPECT_EQ(responder.Texts(), QStringList{QStringLiteral("Sie haben das Semantische Differential beendet.")});
 
     // The next showing is an ordinary new case again.
     Show();

@@ -26,11 +26,10 @@ TEST(CaseListing, ListsEveryCaseFileAndKeepsABrokenOneWithItsReason) {
     complete.Name = "Anna";
     complete.BirthDate = "01.02.1990";
     complete.TestDate = "03.04.2025";
-    test::WriteCase(dir, "b_anna.sed", complete, true);
+    test::WriteCase(dir, "b_anna.sed", complete);
     test::WriteCase(dir, "c_halb.SED",
                     test::BuildCase(
-                        {"A-B", "C-D"}, {"X", "Y", "Z"}, [](int, int) { return 5; }, 4),
-                    false);
+                        {"A-B", "C-D"}, {"X", "Y", "Z"}, [](int, int) { return 5; }, 4));
     QFile broken(dir.filePath("a_kaputt.sed"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"format\": \"korva-case\", \"version\": 1, \"name\": ");

@@ -159,9 +159,9 @@ TEST(MeanCase, IsACompleteCaseOfTheCommonConceptsThatReadsBack) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("mittel.sed");
-    ASSERT_TRUE(WriteCompleteCase(path, mean, error)) << error.toStdString();
+    ASSERT_TRUE(WriteStudyCase(path, mean, error)) << error.toStdString();
     StudyCase read;
-    ASSERT_TRUE(ReadStudyCase(path, read, error)) << error.toStdString();
+    ASSERT_FALSE(ReadStudyCase(path, read));
     EXPECT_TRUE(IsComplete(read.record));
     EXPECT_EQ(read.record.Ratings, mean.Ratings);
 }

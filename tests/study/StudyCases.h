@@ -1,7 +1,7 @@
 #pragma once
 // Small cases for the tests of many cases: a case under a file name, built from a table of answers.
 
-#include "../support/CaseFixtures.h"
+#include "CaseFixtures.h"
 
 #include "study/StudyCase.h"
 

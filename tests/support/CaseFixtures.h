@@ -1,12 +1,10 @@
 #pragma once
-// Cases for the tests of case files and of the command line: building a case, writing it to a file,
-// and running a command of the command line.
+// Cases for the tests of case files, of many cases and of the command line: building a case and
+// writing it to a file.
 
 #include "analysis/CaseRecord.h"
-#include "cli/Cli.h"
 #include "io/CaseFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -14,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace korva::test {
 
@@ -43,31 +40,11 @@ inline responce BuildCase(const QStringList& scales, const QStringList& concepts
 }
 
 // Writes `record` as the case file `name` in `dir`; returns its path.
-inline QString WriteCase(const QDir& dir, const QString& name, const responce& record, bool complete) {
+inline QString WriteCase(const QDir& dir, const QString& name, const responce& record) {
     const QString path = dir.filePath(name);
     QString error;
-    EXPECT_TRUE(io::WriteCaseFile(path, record, complete, error)) << error.toStdString();
+    EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
     return path;
-}
-
-// The command line needs an application object for its file and text functions.
-inline void EnsureCoreApplication(const char* testName) {
-    static int argc = 1;
-    static std::string name = testName;
-    static char* argv[] = {name.data(), nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline CliResult RunCli(const QStringList& arguments) {
-    CliResult r;
-    r.status = cli::Execute(arguments, r.out, r.err);
-    return r;
 }
 
 } // namespace korva::test

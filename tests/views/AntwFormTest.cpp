@@ -2,8 +2,8 @@
 #include "views/antwForm.h"
 
 #include "GridTesting.h"
+#include "GuiTest.h"
 #include "TablesTestCase.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
@@ -20,29 +20,27 @@ using platform::MessageType;
 
 namespace {
 
-class AnswersTable : public ::testing::Test {
+class AnswersTable : public test::GuiTest {
 protected:
+    AnswersTable() : GuiTest(QSize(1280, 1024)) {}
+
     void SetUp() override {
-        platform::SetScreenSizeOverride(QSize(1280, 1024));
+        GuiTest::SetUp();
         ASSERT_TRUE(tables_test::LoadWorkedCase());
-        form = std::make_unique<TantwForm>();
-        antwForm = form.get();
+        form = &Install(antwForm);
         form->show();
         form->FormActivate();
         eig1 = Fanal::Eigenvalues[1];
         ratings = CaseData->Ratings;
     }
     void TearDown() override {
-        antwForm = nullptr;
-        form.reset();
-        platform::SetScreenSizeOverride(std::nullopt);
+        GuiTest::TearDown();
         QLocale::setDefault(QLocale::c());
     }
     // Concept and scale are 1-based, as in the case.
     void Type(int c, int s, const QString& text) { form->antwSGr->item(c - 1, s - 1)->setText(text); }
 
-    std::unique_ptr<TantwForm> form;
-    platform::RecordingResponder boxes;
+    TantwForm* form = nullptr;
     double eig1 = 0.0;
     RatingMatrix ratings{};
 };
@@ -63,8 +61,7 @@ TEST_F(AnswersTable, OneRowPerConceptOneColumnPerScale) {
         for (int s = 1; s <= 3; ++s) {
             EXPECT_EQ(
                 form->CellText(c, s),
-                QString::number(
-                    tables_test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]));
+                QString::number(test::WorkedRatings[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)]));
         }
     }
     EXPECT_TRUE(g->horizontalHeader()->sectionsMovable());
@@ -87,19 +84,22 @@ TEST_F(AnswersTable, FollowsTheCaseEachTimeItOpens) {
 }
 
 TEST_F(AnswersTable, BadCellsAreRejectedAndNothingChanges) {
+    int announcements = 0;
+    QObject::connect(form, &TantwForm::correctionsSaved, [&] { ++announcements; });
     for (const QString bad : {"abc", "101", "-1", "12.5", "", " ", "1e2", "12,5"}) {
         SCOPED_TRACE(bad.toStdString());
-        boxes.messages.clear();
+        responder.messages.clear();
         Type(1, 1, "55"); // a good correction before the bad cell is not taken over either
         Type(2, 3, bad);
         form->Button2Click();
-        ASSERT_EQ(boxes.messages.size(), 1);
-        const platform::MessageRequest& m = boxes.messages[0];
+        ASSERT_EQ(responder.messages.size(), 1);
+        const platform::MessageRequest& m = responder.messages[0];
         EXPECT_EQ(m.type, MessageType::Warning);
         EXPECT_TRUE(m.text.contains("\"VATER\"")) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains("Skala 3 \"GESUND-KRANK\"")) << m.text.toStdString();
         EXPECT_TRUE(m.text.contains("ganze Zahl von 0 bis 100")) << m.text.toStdString();
         EXPECT_EQ(CaseData->Ratings, ratings);
+        EXPECT_EQ(announcements, 0);
         EXPECT_EQ(Fanal::Eigenvalues[1], eig1);
         EXPECT_TRUE(ResultsReady);
         // What the examiner typed stays in the grid, even when the window is activated again.
@@ -115,32 +115,35 @@ TEST_F(AnswersTable, TheFirstBadCellIsNamed) {
     Type(3, 1, "x");
     Type(1, 2, "");
     form->Button2Click();
-    ASSERT_EQ(boxes.messages.size(), 1);
-    EXPECT_TRUE(boxes.messages[0].text.startsWith("Bei Begriff \"MUTTER\", Skala 2 \"AKTIV-PASSIV\" fehlt der Wert."))
-        << boxes.messages[0].text.toStdString();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(
+        responder.messages[0].text.startsWith("Bei Begriff \"MUTTER\", Skala 2 \"AKTIV-PASSIV\" fehlt der Wert."))
+        << responder.messages[0].text.toStdString();
 }
 
-TEST_F(AnswersTable, CorrectionsAreSavedAndAnalysedAgain) {
+// Saved corrections are in the case when the window says so; saving and analysing them is the case
+// run's (its tests drive this window for it).
+TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
     Type(1, 1, "0");
     Type(2, 2, "100");
     Type(4, 3, " 007 ");
     EXPECT_TRUE(form->HasUnsavedCorrections());
+    RatingMatrix announced{};
+    int announcements = 0;
+    QObject::connect(form, &TantwForm::correctionsSaved, [&] {
+        ++announcements;
+        announced = CaseData->Ratings;
+    });
     form->Button2Click();
-    // No cell was refused (what the case run says about saving is its own business).
-    for (const platform::MessageRequest& m : boxes.messages) {
-        EXPECT_FALSE(m.text.contains("ganze Zahl von 0 bis 100")) << m.text.toStdString();
-    }
+    EXPECT_TRUE(responder.messages.isEmpty());
+    EXPECT_EQ(announcements, 1);
     EXPECT_EQ(CaseData->Ratings[1][1], 0);
     EXPECT_EQ(CaseData->Ratings[2][2], 100);
     EXPECT_EQ(CaseData->Ratings[4][3], 7);
     EXPECT_EQ(CaseData->Ratings[3][2], 60);
+    EXPECT_EQ(announced, CaseData->Ratings);
     EXPECT_EQ(form->CellText(4, 3), "7");
     EXPECT_FALSE(form->HasUnsavedCorrections());
-    // The case run analysed the corrected case: a fresh analysis of it gives the same results.
-    EXPECT_NE(Fanal::Eigenvalues[1], eig1);
-    const auto after = Fanal::Eigenvalues;
-    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
-    EXPECT_EQ(Fanal::Eigenvalues, after);
 }
 
 TEST_F(AnswersTable, MovedColumnsAreReadByTheirScale) {
@@ -155,17 +158,17 @@ TEST_F(AnswersTable, MovedColumnsAreReadByTheirScale) {
 
 TEST_F(AnswersTable, ClosingWithUnsavedCorrectionsAsks) {
     Type(2, 1, "41");
-    boxes.answers.push_back(MessageButton::No);
+    responder.answers.push_back(MessageButton::No);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_EQ(boxes.messages.size(), 1);
-    EXPECT_EQ(boxes.messages[0].type, MessageType::Confirmation);
-    EXPECT_EQ(boxes.messages[0].buttons, platform::ButtonsYesNo);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Confirmation);
+    EXPECT_EQ(responder.messages[0].buttons, platform::ButtonsYesNo);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->CellText(2, 1), "41");
 
-    boxes.answers.push_back(MessageButton::Yes);
+    responder.answers.push_back(MessageButton::Yes);
     form->Button1Click();
-    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_EQ(responder.messages.size(), 2);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(CaseData->Ratings, ratings);
 
@@ -173,21 +176,21 @@ TEST_F(AnswersTable, ClosingWithUnsavedCorrectionsAsks) {
     form->show();
     EXPECT_EQ(form->CellText(2, 1), "40");
     form->Button1Click();
-    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_EQ(responder.messages.size(), 2);
     EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(AnswersTable, ShownModallyAndClosed) {
     form->hide();
     bool ran = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer::singleShot(0, form, [&] {
         ran = true;
         EXPECT_EQ(form->CellText(4, 2), "95");
         QTest::mouseClick(form->Button1, Qt::LeftButton);
     });
     form->ShowModal();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_TRUE(responder.messages.isEmpty());
 }
 
 TEST_F(AnswersTable, TheWheelScrollsByWholeRowsAndColumnsOverEveryPart) {

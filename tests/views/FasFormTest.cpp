@@ -1,13 +1,13 @@
 // The factor-space chart window: what it draws for a case, its controls, and printing.
 #include "views/fasForm.h"
 
+#include "GuiTest.h"
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
 #include "platform/Printer.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
-#include "views/FasGeometry.h"
+#include "views/charts/FasGeometry.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -24,7 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../support/PrintQueue.h"
+#include "PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>
@@ -139,79 +139,80 @@ bool VerticalFrom(const QImage& img, QPoint f, const QColor& color) {
 const QString Label = QStringLiteral("Times New Roman");
 const QString Name = QStringLiteral("Small Fonts");
 
-class FasFormTest : public ::testing::Test {
+// The screen is as large as the client areas the tests give the window.
+class FasFormTest : public test::GuiTest {
 protected:
+    FasFormTest() : GuiTest(QSize(1000, 733)) {}
+
     void SetUp() override {
+        GuiTest::SetUp();
         LoadWorkedCase();
         FasUnit::SatLimit = 0.5;
-        fasForm = &form;
+        form = &Install(fasForm);
     }
     void TearDown() override {
-        fasForm = nullptr;
+        GuiTest::TearDown();
         pf::SetPrinterFactory(nullptr);
-        pf::SetScreenSizeOverride(std::nullopt);
     }
 
     // Activated as the program activates it, with a client area of the given size.
     QImage Activate(int width = 1000, int height = 733) {
-        form.resize(width, height);
-        form.FormActivate();
-        return form.surface->image();
+        form->resize(width, height);
+        form->FormActivate();
+        return form->surface->image();
     }
 
     // Shown on the screen, so that mouse and keyboard reach its controls.
     void ShowWindow() {
-        pf::SetScreenSizeOverride(QSize(1000, 733));
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.FormActivate();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->FormActivate();
     }
 
     // A mark on the picture that only a redraw removes.
     void Scribble() {
-        pf::Canvas& c = form.surface->canvas();
+        pf::Canvas& c = form->surface->canvas();
         c.SetBrushColor(QColor(10, 20, 30));
-        c.FillRect(form.width() - 50, form.height() - 40, form.width() - 40, form.height() - 30);
+        c.FillRect(form->width() - 50, form->height() - 40, form->width() - 40, form->height() - 30);
         c.SetBrushColor(White);
     }
-    bool Scribbled() { return form.surface->pixel(form.width() - 45, form.height() - 35) == QColor(10, 20, 30); }
+    bool Scribbled() { return form->surface->pixel(form->width() - 45, form->height() - 35) == QColor(10, 20, 30); }
 
-    pf::RecordingResponder responder;
-    TfasForm form;
+    TfasForm* form = nullptr;
 };
 
 TEST_F(FasFormTest, SetUpOnActivation) {
     FasUnit::SatLimit = 0.456;
-    form.pojemChBx->setChecked(false); // the check boxes keep what the user left
+    form->pojemChBx->setChecked(false); // the check boxes keep what the user left
     Activate();
-    EXPECT_EQ(form.windowTitle(), "GELADENER FALL : Muster");
-    EXPECT_EQ(form.Button1->text(), QString::fromUtf8("Schließen"));
-    EXPECT_EQ(form.printButton->text(), "Grafik drucken");
-    EXPECT_EQ(form.rotateButton->text(), "L+ Drehen R-");
-    EXPECT_EQ(form.Label2->text(), "Begriffe");
-    EXPECT_EQ(form.Label4->text(), "Farbe");
-    EXPECT_FALSE(form.pojemChBx->isChecked());
-    EXPECT_TRUE(form.farbeChBx->isChecked());
+    EXPECT_EQ(form->windowTitle(), "GELADENER FALL : Muster");
+    EXPECT_EQ(form->Button1->text(), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(form->printButton->text(), "Grafik drucken");
+    EXPECT_EQ(form->rotateButton->text(), "L+ Drehen R-");
+    EXPECT_EQ(form->Label2->text(), "Begriffe");
+    EXPECT_EQ(form->Label4->text(), "Farbe");
+    EXPECT_FALSE(form->pojemChBx->isChecked());
+    EXPECT_TRUE(form->farbeChBx->isChecked());
 
-    EXPECT_EQ(FasUnit::CenterX, 500);
-    EXPECT_EQ(FasUnit::CenterY, 350);
+    EXPECT_EQ(FasUnit::ChartView.CenterX, 500);
+    EXPECT_EQ(FasUnit::ChartView.CenterY, 350);
     EXPECT_EQ(FasUnit::AngleDeg, 30);
-    EXPECT_DOUBLE_EQ(FasUnit::AxisHalfX, 450);
-    EXPECT_DOUBLE_EQ(FasUnit::AxisHalfY, 245);
-    EXPECT_DOUBLE_EQ(FasUnit::TiltRatio, 245.0 / 450.0);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.AxisHalfX, 450);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.AxisHalfY, 245);
+    EXPECT_DOUBLE_EQ(FasUnit::ChartView.TiltRatio, 245.0 / 450.0);
     EXPECT_DOUBLE_EQ(FasUnit::AngleRad, 30 * 0.017452983);
 
     // The limit is shown with two decimals and read back as its own rounding.
-    EXPECT_EQ(form.limitEdit->text(), "0.46");
+    EXPECT_EQ(form->limitEdit->text(), "0.46");
     EXPECT_DOUBLE_EQ(FasUnit::SatLimit, 0.46);
 
     // Zoom from half to twice the largest factor-1 score; setting it up did not zoom again.
     EXPECT_DOUBLE_EQ(FasUnit::AxisRange, 1.6);
-    EXPECT_EQ(form.TrackBar->minimum(), 80);
-    EXPECT_EQ(form.TrackBar->maximum(), 320);
-    EXPECT_EQ(form.TrackBar->value(), 160);
-    EXPECT_TRUE(form.TrackBar->isEnabled());
-    EXPECT_EQ(form.TrackBar->toolTip(), QString::fromUtf8("Größe der Grafik  ändern"));
+    EXPECT_EQ(form->TrackBar->minimum(), 80);
+    EXPECT_EQ(form->TrackBar->maximum(), 320);
+    EXPECT_EQ(form->TrackBar->value(), 160);
+    EXPECT_TRUE(form->TrackBar->isEnabled());
+    EXPECT_EQ(form->TrackBar->toolTip(), QString::fromUtf8("Größe der Grafik  ändern"));
     EXPECT_TRUE(responder.messages.isEmpty());
 }
 
@@ -220,7 +221,7 @@ TEST_F(FasFormTest, SetUpDoesNotZoomThroughTheTrackBar) {
     Fanal::FactorScores[2][1] = -1.234;
     Activate();
     EXPECT_DOUBLE_EQ(FasUnit::AxisRange, 1.234);
-    EXPECT_EQ(form.TrackBar->value(), 123);
+    EXPECT_EQ(form->TrackBar->value(), 123);
 }
 
 TEST_F(FasFormTest, WorkedExampleInThePixels) {
@@ -290,7 +291,7 @@ TEST_F(FasFormTest, LabelsFollowTheLimit) {
     EXPECT_FALSE(HasInk(img, QRect(505, 606, 70, 11)));
 
     // Above every loading: no axis is labelled.
-    form.limitEdit->setText("0.95");
+    form->limitEdit->setText("0.95");
     img = Activate();
     const geo::View v = geo::MakeView(1000, 733, 33, 30);
     for (int factor = 1; factor <= 3; ++factor) {
@@ -302,7 +303,7 @@ TEST_F(FasFormTest, LabelsFollowTheLimit) {
 }
 
 TEST_F(FasFormTest, ColourAndNamesSwitchOff) {
-    form.farbeChBx->setChecked(false);
+    form->farbeChBx->setChecked(false);
     QImage img = Activate();
     EXPECT_TRUE(AllGrey(img)); // every line, label and circle in black
     EXPECT_TRUE(ShowsText(img, {110, 489}, "LUSTIG", Label, 8, Qt::black, 11));
@@ -310,10 +311,10 @@ TEST_F(FasFormTest, ColourAndNamesSwitchOff) {
     EXPECT_TRUE(VerticalFrom(img, {765, 355}, Qt::black));
 
     // Names off: the guide lines and circles stay, the name goes.
-    form.farbeChBx->setChecked(true);
-    form.pojemChBx->setChecked(false);
-    form.PojemChBxClick();
-    img = form.surface->image();
+    form->farbeChBx->setChecked(true);
+    form->pojemChBx->setChecked(false);
+    form->PojemChBxClick();
+    img = form->surface->image();
     EXPECT_TRUE(VerticalFrom(img, {765, 355}, Red));
     EXPECT_GT(Count(img, QRect(763, 156, 4, 4), Red), 0);
     EXPECT_FALSE(HasInk(img, QRect(768, 158, 40, 8)));
@@ -322,60 +323,59 @@ TEST_F(FasFormTest, ColourAndNamesSwitchOff) {
 TEST_F(FasFormTest, RotationByMouseButton) {
     ShowWindow();
     EXPECT_EQ(FasUnit::AngleDeg, 30);
-    QTest::mouseClick(form.rotateButton, Qt::RightButton);
+    QTest::mouseClick(form->rotateButton, Qt::RightButton);
     EXPECT_EQ(FasUnit::AngleDeg, 40);
-    QTest::mouseClick(form.rotateButton, Qt::LeftButton);
-    QTest::mouseClick(form.rotateButton, Qt::LeftButton);
+    QTest::mouseClick(form->rotateButton, Qt::LeftButton);
+    QTest::mouseClick(form->rotateButton, Qt::LeftButton);
     EXPECT_EQ(FasUnit::AngleDeg, 20);
 
     FasUnit::AngleDeg = 350;
-    QTest::mouseClick(form.rotateButton, Qt::RightButton);
+    QTest::mouseClick(form->rotateButton, Qt::RightButton);
     EXPECT_EQ(FasUnit::AngleDeg, 0);
     // The picture follows: at 0 degrees the factor-1 axis lies level through the origin.
-    const int y = FasUnit::CenterY;
-    EXPECT_TRUE(Near(form.surface->image(), {FasUnit::CenterX + 300, y}, Blue));
-    QTest::mouseClick(form.rotateButton, Qt::LeftButton);
+    const int y = FasUnit::ChartView.CenterY;
+    EXPECT_TRUE(Near(form->surface->image(), {FasUnit::ChartView.CenterX + 300, y}, Blue));
+    QTest::mouseClick(form->rotateButton, Qt::LeftButton);
     EXPECT_EQ(FasUnit::AngleDeg, 350);
 
     // The middle button redraws without turning.
     Scribble();
-    QTest::mouseClick(form.rotateButton, Qt::MiddleButton);
+    QTest::mouseClick(form->rotateButton, Qt::MiddleButton);
     EXPECT_EQ(FasUnit::AngleDeg, 350);
     EXPECT_FALSE(Scribbled());
 
     // The keyboard does not turn it.
-    form.rotateButton->setFocus();
-    QTest::keyClick(form.rotateButton, Qt::Key_Space);
-    QTest::keyClick(form.rotateButton, Qt::Key_Return);
+    form->rotateButton->setFocus();
+    QTest::keyClick(form->rotateButton, Qt::Key_Space);
+    QTest::keyClick(form->rotateButton, Qt::Key_Return);
     EXPECT_EQ(FasUnit::AngleDeg, 350);
     // Released away from the button: nothing.
-    QTest::mousePress(form.rotateButton, Qt::RightButton);
-    QTest::mouseRelease(form.rotateButton, Qt::RightButton, {}, QPoint(-20, 5));
+    QTest::mousePress(form->rotateButton, Qt::RightButton);
+    QTest::mouseRelease(form->rotateButton, Qt::RightButton, {}, QPoint(-20, 5));
     EXPECT_EQ(FasUnit::AngleDeg, 350);
 }
 
 TEST_F(FasFormTest, ShownMaximisedAndActivatedByTheSystem) {
-    pf::SetScreenSizeOverride(QSize(1000, 733));
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(form.windowTitle(), "GELADENER FALL : Muster");
-    EXPECT_EQ(form.surface->geometry(), form.rect());
-    EXPECT_EQ(form.Panel1->geometry(), QRect(0, 0, form.width(), 33));
-    EXPECT_EQ(form.surface->image().size(), form.size());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form->windowTitle(), "GELADENER FALL : Muster");
+    EXPECT_EQ(form->surface->geometry(), form->rect());
+    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 0, form->width(), 33));
+    EXPECT_EQ(form->surface->image().size(), form->size());
     // The close button ends the modal run.
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(FasFormTest, Zoom) {
     Activate();
-    form.TrackBar->setValue(320); // twice the range: half the size
+    form->TrackBar->setValue(320); // twice the range: half the size
     EXPECT_DOUBLE_EQ(FasUnit::AxisRange, 3.2);
     const geo::View v = geo::MakeView(1000, 733, 33, 30);
     const geo::PixelScales s = geo::ScalesFor(v, 3.2);
     const geo::ConceptMark m = geo::MarkConcept(v, 0.8 * s.plane, -0.5 * s.plane, 1.2 * s.height);
-    const QImage img = form.surface->image();
+    const QImage img = form->surface->image();
     EXPECT_TRUE(VerticalFrom(img, m.F, Red));
     EXPECT_TRUE(ShowsText(img, m.name, "MUTTER", Name, 6, Qt::black));
     EXPECT_EQ(Count(img, QRect(765, 200, 1, 150), Red), 0); // the old vertical is gone
@@ -383,8 +383,8 @@ TEST_F(FasFormTest, Zoom) {
     EXPECT_TRUE(Near(img, {889, 227}, Blue));
 
     // Disabled, the track bar does not zoom.
-    form.TrackBar->setEnabled(false);
-    form.TrackBar->setValue(100);
+    form->TrackBar->setEnabled(false);
+    form->TrackBar->setValue(100);
     EXPECT_DOUBLE_EQ(FasUnit::AxisRange, 3.2);
 }
 
@@ -394,7 +394,7 @@ TEST_F(FasFormTest, UnscalableChartDrawsConceptsAtTheOrigin) {
     Fanal::FactorScores[2][1] = 0;
     QImage img = Activate();
     EXPECT_EQ(FasUnit::AxisRange, 0.0);
-    EXPECT_EQ(form.TrackBar->value(), 0);
+    EXPECT_EQ(form->TrackBar->value(), 0);
     EXPECT_GT(Count(img, QRect(498, 348, 4, 4), Red), 0);
     EXPECT_TRUE(ShowsText(img, {502, 350}, "VATER", Name, 6, Qt::black)); // drawn last, on top
     EXPECT_TRUE(Near(img, {889, 227}, Blue));
@@ -403,10 +403,10 @@ TEST_F(FasFormTest, UnscalableChartDrawsConceptsAtTheOrigin) {
     // A small range lets the zoom reach position 0.
     Fanal::FactorScores[2][1] = -0.015;
     Activate();
-    EXPECT_EQ(form.TrackBar->minimum(), 0);
-    form.TrackBar->setValue(0);
+    EXPECT_EQ(form->TrackBar->minimum(), 0);
+    form->TrackBar->setValue(0);
     EXPECT_EQ(FasUnit::AxisRange, 0.0);
-    img = form.surface->image();
+    img = form->surface->image();
     EXPECT_GT(Count(img, QRect(498, 348, 4, 4), Red), 0);
 }
 
@@ -422,41 +422,41 @@ TEST_F(FasFormTest, LimitEntry) {
         FasUnit::SatLimit = 0.5;
         Activate();
         responder.messages.clear();
-        const QImage before = form.surface->image();
-        form.limitEdit->setText(QString::fromUtf8(c.text));
+        const QImage before = form->surface->image();
+        form->limitEdit->setText(QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(FasUnit::SatLimit, c.limit) << c.text;
         if (c.wrong) {
             ASSERT_EQ(responder.messages.size(), 1) << c.text;
             EXPECT_EQ(responder.messages[0].text,
                       "Eingabe falsch !\nGeben Sie bitte einen Wert zwischen 0 und 1 ein !");
             EXPECT_EQ(responder.messages[0].type, pf::MessageType::Plain);
-            EXPECT_EQ(form.limitEdit->text(), "0.50") << c.text;
+            EXPECT_EQ(form->limitEdit->text(), "0.50") << c.text;
         } else {
             EXPECT_TRUE(responder.messages.isEmpty()) << c.text;
-            EXPECT_EQ(form.limitEdit->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(form->limitEdit->text(), QString::fromUtf8(c.text));
         }
-        EXPECT_EQ(form.surface->image(), before) << c.text; // no redraw either way
+        EXPECT_EQ(form->surface->image(), before) << c.text; // no redraw either way
     }
 
     // The previous limit is what comes back, as typed by the user.
     Activate();
-    form.limitEdit->setText("1");
+    form->limitEdit->setText("1");
     responder.messages.clear();
-    form.limitEdit->setFocus();
-    form.limitEdit->end(false);
-    QTest::keyClick(form.limitEdit, Qt::Key_Comma);
+    form->limitEdit->setFocus();
+    form->limitEdit->end(false);
+    QTest::keyClick(form->limitEdit, Qt::Key_Comma);
     EXPECT_EQ(responder.messages.size(), 1);
-    EXPECT_EQ(form.limitEdit->text(), "1.00");
+    EXPECT_EQ(form->limitEdit->text(), "1.00");
     EXPECT_DOUBLE_EQ(FasUnit::SatLimit, 1.0);
 }
 
 TEST_F(FasFormTest, NewLimitShowsAtTheNextRedraw) {
     QImage img = Activate();
     EXPECT_FALSE(HasInk(img, QRect(110, 511, 60, 11)));
-    form.limitEdit->setText("0.3");
-    EXPECT_FALSE(HasInk(form.surface->image(), QRect(110, 511, 60, 11)));
-    form.farbeChBx->click(); // colour off and redraw
-    img = form.surface->image();
+    form->limitEdit->setText("0.3");
+    EXPECT_FALSE(HasInk(form->surface->image(), QRect(110, 511, 60, 11)));
+    form->farbeChBx->click(); // colour off and redraw
+    img = form->surface->image();
     EXPECT_TRUE(ShowsText(img, {110, 511}, "STARK", Label, 8, Qt::black));
     EXPECT_TRUE(AllGrey(img));
 }
@@ -502,7 +502,7 @@ TEST_F(FasFormTest, PrintsTheChartAreaStretchedOntoThePage) {
     g_page = QImage();
     pf::SetPrinterFactory(&MakeImagePrinter);
     Activate();
-    form.printButton->click();
+    form->printButton->click();
     EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_FALSE(g_page.isNull());
     // Source (0, 38)-(1000, 705) onto (10, 30)-(900, 800) of a page 1000 wide.
@@ -524,11 +524,11 @@ TEST_F(FasFormTest, PrintingWithoutPrinterKeepsTheChart) {
         const QImage chart = Activate();
         Scribble();
         responder.messages.clear();
-        form.printButton->click();
+        form->printButton->click();
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_EQ(responder.messages[0].text, "Ist der Drucker aktiv ?");
         EXPECT_EQ(responder.messages[0].type, pf::MessageType::Plain);
-        EXPECT_EQ(form.surface->image(), chart); // cleared and drawn again
+        EXPECT_EQ(form->surface->image(), chart); // cleared and drawn again
     }
     g_failAt = FailAt::Nothing;
 }
@@ -558,7 +558,7 @@ TEST_F(FasFormTest, PrintsOnePageToAPdfFile) {
     g_pdfPath = dir.filePath("chart.pdf");
     pf::SetPrinterFactory(&MakeFilePrinter);
     Activate();
-    form.printButton->click();
+    form->printButton->click();
     EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(g_pdfPath));
     const std::optional<int> pages = test::PageCount(g_pdfPath);
@@ -606,7 +606,7 @@ TEST_F(FasFormTest, PrintsOnePageToTheSystemQueue) {
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     pf::SetPrinterFactory(&pf::MakeSystemPrinter);
     Activate();
-    form.printButton->click();
+    form->printButton->click();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages[0].text.toStdString();
 
     // The job is ours when its file carries the chart's title; wait until it is complete.

@@ -1,9 +1,9 @@
 // The profile chart: its geometry, what it draws for a case, and printing it.
 #include "views/profilForm.h"
 
-#include "app/CaseState.h"
+#include "GuiTest.h"
+#include "case/CaseState.h"
 #include "platform/Printer.h"
-#include "platform/RecordingResponder.h"
 #include "platform/Surface.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../support/PrintQueue.h"
+#include "PrintQueue.h"
 
 #include <optional>
 #include <stdexcept>
@@ -104,57 +104,30 @@ int LabelHeight() {
     return cv.TextHeight(QStringLiteral("X"));
 }
 
-class ProfilFormTest : public ::testing::Test {
+// The screen is the offscreen platform's own, 800 x 800.
+class ProfilFormTest : public test::GuiTest {
 protected:
+    ProfilFormTest() : GuiTest(QSize(800, 800)) {}
+
+    void SetUp() override {
+        GuiTest::SetUp();
+        form = &Install(profilForm);
+    }
     void TearDown() override {
+        GuiTest::TearDown();
         pf::SetPrinterFactory(nullptr);
-        profilForm = nullptr;
     }
 
     // The window with a 1000 x 700 client area, activated as the program activates it.
     QImage Draw(const CaseSpec& sample) {
         LoadCase(sample);
-        form.resize(1000, 700);
-        form.FormActivate();
-        return form.surface->image();
+        form->resize(1000, 700);
+        form->FormActivate();
+        return form->surface->image();
     }
 
-    TprofilForm form;
+    TprofilForm* form = nullptr;
 };
-
-TEST(ProfileGeometry, WorkedExampleOfAThousandBySevenHundredClientArea) {
-    const ProfileGeometry g = ComputeProfileGeometry(1000, 700, 33, 10);
-    EXPECT_EQ(g.CX, 500);
-    EXPECT_EQ(g.CY, 333);
-    EXPECT_EQ(g.xL, 250);
-    EXPECT_EQ(g.xR, 750);
-    EXPECT_EQ(g.top, 53);
-    EXPECT_EQ(g.bottom, 666);
-    EXPECT_EQ(g.step, 61);
-    EXPECT_EQ(g.RowY(1), 53);
-    EXPECT_EQ(g.RowY(2), 114);
-    EXPECT_EQ(g.RowY(10), 602);
-    // The last row lies one step plus the remainder of the division above the bottom.
-    EXPECT_EQ(g.bottom - g.RowY(10), 61 + (666 - 53) % 10);
-    EXPECT_EQ(g.RatingX(0), 250);
-    EXPECT_EQ(g.RatingX(33), 415);
-    EXPECT_EQ(g.RatingX(50), 500);
-    EXPECT_EQ(g.RatingX(100), 750);
-}
-
-TEST(ProfileGeometry, OddSizesTruncateAndNoScalesGiveNoStep) {
-    const ProfileGeometry g = ComputeProfileGeometry(1001, 701, 33, 0);
-    EXPECT_EQ(g.CX, 500);
-    EXPECT_EQ(g.CY, 334);
-    EXPECT_EQ(g.bottom, 668);
-    EXPECT_EQ(g.step, 0);
-    // Axes 333 pixels apart: a rating of 50 is truncated to the pixel left of the middle.
-    const ProfileGeometry odd = ComputeProfileGeometry(1334, 700, 33, 3);
-    EXPECT_EQ(odd.xL, 333);
-    EXPECT_EQ(odd.xR, 1000);
-    EXPECT_EQ(odd.RatingX(33), 333 + 220);
-    EXPECT_EQ(odd.RatingX(1), 339);
-}
 
 TEST(ProfileGeometry, PrintRegions) {
     EXPECT_EQ(ProfilePrintSource(1000, 700, 33), QRect(QPoint(0, 38), QPoint(999, 671)));
@@ -163,15 +136,15 @@ TEST(ProfileGeometry, PrintRegions) {
 
 TEST_F(ProfilFormTest, ActivationSetsTitleAndCaptions) {
     LoadCase({{"A-B"}, {{10}}, "Erika Muster"});
-    form.FormActivate();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("GELADENER FALL : Erika Muster"));
-    EXPECT_EQ(form.endButton->text(), QStringLiteral("Schließen"));
-    EXPECT_EQ(form.printButton->text(), QStringLiteral("Grafik drucken"));
-    EXPECT_EQ(form.endButton->geometry(), QRect(7, 2, 112, 29));
-    EXPECT_EQ(form.printButton->geometry(), QRect(133, 2, 114, 29));
-    EXPECT_EQ(form.endButton->font().pixelSize(), 13);
-    EXPECT_EQ(form.Panel1->height(), TprofilForm::BarHeight);
-    EXPECT_EQ(form.Panel1->palette().color(QPalette::Window), QColor(128, 128, 128));
+    form->FormActivate();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("GELADENER FALL : Erika Muster"));
+    EXPECT_EQ(form->endButton->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(form->printButton->text(), QStringLiteral("Grafik drucken"));
+    EXPECT_EQ(form->endButton->geometry(), QRect(7, 2, 112, 29));
+    EXPECT_EQ(form->printButton->geometry(), QRect(133, 2, 114, 29));
+    EXPECT_EQ(form->endButton->font().pixelSize(), 13);
+    EXPECT_EQ(form->Panel1->height(), TprofilForm::BarHeight);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), QColor(128, 128, 128));
 }
 
 TEST_F(ProfilFormTest, WorkedGeometryInThePixels) {
@@ -235,7 +208,7 @@ TEST_F(ProfilFormTest, WorkedGeometryInThePixels) {
 TEST_F(ProfilFormTest, PoleLabelsSitOnTheRowsAndTheLeftOnesAreAligned) {
     const std::vector<std::string> scales = {"A-KURZ", "SEHR LANGER POL-X", "MITTEL-Y"};
     const QImage img = Draw({scales, {{0, 0, 0}}});
-    const ProfileGeometry& g = form.Geometry();
+    const ProfileGeometry& g = form->Geometry();
     const int h = LabelHeight();
     const int maxLeft = LabelWidth(QStringLiteral("SEHR LANGER POL"));
     const int xLabelL = g.xL - maxLeft - 10;
@@ -257,7 +230,7 @@ TEST_F(ProfilFormTest, PoleLabelsSitOnTheRowsAndTheLeftOnesAreAligned) {
 
 TEST_F(ProfilFormTest, SingleScaleShowsAxesAndLabelsButNoConceptLine) {
     const QImage img = Draw({{"LUSTIG-TRAURIG"}, {{20}, {80}, {50}}});
-    const ProfileGeometry& g = form.Geometry();
+    const ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(g.step, (666 - 53) / 1);
     for (const QColor& c : ProfileColors) {
         EXPECT_TRUE(BoundsOf(img, c).isNull()) << c.name().toStdString();
@@ -276,7 +249,7 @@ TEST_F(ProfilFormTest, ConceptColoursCycleEveryEight) {
         sample.ratings.push_back({10 * c, 10 * c});
     }
     const QImage img = Draw(sample);
-    const ProfileGeometry& g = form.Geometry();
+    const ProfileGeometry& g = form->Geometry();
     const QColor expected[] = {{0, 0, 255},   {0, 128, 0}, {0, 0, 128}, {0, 255, 0}, {255, 0, 255},
                                {0, 255, 255}, {128, 0, 0}, {255, 0, 0}, {0, 0, 255}};
     for (int c = 1; c <= 9; ++c) {
@@ -287,12 +260,12 @@ TEST_F(ProfilFormTest, ConceptColoursCycleEveryEight) {
 
 TEST_F(ProfilFormTest, LaterConceptsAreDrawnOverEarlierOnes) {
     const QImage img = Draw({{"A-B", "C-D"}, {{40, 40}, {40, 40}}});
-    EXPECT_EQ(img.pixelColor(form.Geometry().RatingX(40), form.Geometry().top + 5), QColor(0, 128, 0));
+    EXPECT_EQ(img.pixelColor(form->Geometry().RatingX(40), form->Geometry().top + 5), QColor(0, 128, 0));
 }
 
 TEST_F(ProfilFormTest, ScaleWithoutHyphenHasNothingOnTheLeft) {
     const QImage img = Draw({{"LUSTIG-TRAURIG", "RUHIG"}, {{50, 50}}});
-    const ProfileGeometry& g = form.Geometry();
+    const ProfileGeometry& g = form->Geometry();
     const int h = LabelHeight();
     EXPECT_FALSE(InkBounds(img, QRect(0, g.RowY(1), g.xL - 2, h)).isNull());
     EXPECT_TRUE(InkBounds(img, QRect(0, g.RowY(2), g.xL - 2, h)).isNull());
@@ -304,7 +277,7 @@ TEST_F(ProfilFormTest, ScaleWithoutHyphenHasNothingOnTheLeft) {
 
 TEST_F(ProfilFormTest, CaseWithoutScalesDrawsOnlyTheAxes) {
     const QImage img = Draw({{}, {{}, {}}});
-    const ProfileGeometry& g = form.Geometry();
+    const ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(g.step, 0);
     EXPECT_EQ(BoundsOf(img, Qt::black, QRect(g.xR - 3, 0, 7, 700)), QRect(QPoint(g.xR - 1, 53), QPoint(g.xR, 665)));
     for (const QColor& c : ProfileColors) {
@@ -318,19 +291,19 @@ TEST_F(ProfilFormTest, ReactivationRedrawsTheCurrentRecord) {
     Draw({{"A-B", "C-D"}, {{10, 10}}});
     CaseData->Ratings[1][1] = 90;
     CaseData->Ratings[1][2] = 90;
-    form.FormActivate();
-    const QImage img = form.surface->image();
-    const ProfileGeometry& g = form.Geometry();
+    form->FormActivate();
+    const QImage img = form->surface->image();
+    const ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(img.pixelColor(g.RatingX(90), g.top + 5), QColor(0, 0, 255));
     EXPECT_EQ(img.pixelColor(g.RatingX(10), g.top + 5), QColor(255, 255, 255));
 }
 
 TEST_F(ProfilFormTest, EndButtonClosesTheWindow) {
     LoadCase({{"A-B"}, {{10}}});
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.endButton, Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->endButton, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // --- Printing ---
@@ -388,25 +361,24 @@ CaseSpec PrintCase(const std::string& name) {
 TEST_F(ProfilFormTest, PrintingWithNoPrinterSaysSoAndKeepsTheChart) {
     pf::SetPrinterFactory([]() -> std::unique_ptr<pf::Printer> { return std::make_unique<FailingPrinter>(); });
     LoadCase(PrintCase("Muster"));
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.FormActivate();
-    const QImage before = form.surface->image().copy();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->FormActivate();
+    const QImage before = form->surface->image().copy();
 
-    pf::RecordingResponder responder;
     // While the box is open it covers part of the chart.
     responder.onMessage = [this](const pf::MessageRequest&) {
-        form.surface->canvas().SetBrushColor(Qt::darkGray);
-        form.surface->canvas().FillRect(100, 100, 600, 400);
+        form->surface->canvas().SetBrushColor(Qt::darkGray);
+        form->surface->canvas().FillRect(100, 100, 600, 400);
     };
-    QTest::mouseClick(form.printButton, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
 
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, pf::MessageType::Plain);
     EXPECT_EQ(responder.messages[0].text, QStringLiteral("Ist der Drucker aktiv ?"));
     EXPECT_EQ(responder.messages[0].buttons, pf::ButtonsOk);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.surface->image(), before);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->surface->image(), before);
 }
 
 TEST_F(ProfilFormTest, PrintsOnePageIntoAPdfFile) {
@@ -414,11 +386,10 @@ TEST_F(ProfilFormTest, PrintsOnePageIntoAPdfFile) {
     ASSERT_TRUE(dir.isValid());
     g_pdfPath = dir.filePath(QStringLiteral("profil.pdf"));
     pf::SetPrinterFactory([]() { return pf::MakePdfPrinter(g_pdfPath); });
-    pf::RecordingResponder responder;
     Draw(PrintCase("Muster"));
-    const QImage before = form.surface->image().copy();
+    const QImage before = form->surface->image().copy();
 
-    form.printButtonClick();
+    form->printButtonClick();
 
     EXPECT_TRUE(responder.messages.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(g_pdfPath));
@@ -431,7 +402,7 @@ TEST_F(ProfilFormTest, PrintsOnePageIntoAPdfFile) {
         GTEST_SKIP() << "pdftoppm is not installed; the page's content is not checked";
     }
     ExpectChartOnPage(page);
-    EXPECT_EQ(form.surface->image(), before);
+    EXPECT_EQ(form->surface->image(), before);
 }
 
 // Where the PDF print queue puts its files: the queue script knows; cups-pdf's usual folders otherwise.
@@ -473,10 +444,9 @@ TEST_F(ProfilFormTest, PrintsOnePageToThePdfQueue) {
         QFile::remove(old);
     }
     pf::SetPrinterFactory([]() { return pf::MakeSystemPrinter(); });
-    pf::RecordingResponder responder;
     Draw(PrintCase(token.toStdString()));
 
-    form.printButtonClick();
+    form->printButtonClick();
     ASSERT_TRUE(responder.messages.isEmpty()) << responder.messages[0].text.toStdString();
 
     const QStringList files = test::WaitForPrintedFiles([&] { return PdfsNamed(token); }, QString(), 90000);

@@ -1,22 +1,20 @@
 #pragma once
-// The small worked case of the engine (four concepts, three scales), analysed, for the tables window
-// and the answers table.
+// Cases for the tables window and the answers table: the engine's small worked case, or one of any
+// size, analysed.
 
 #include "analysis/Fanal.h"
-#include "app/CaseState.h"
+#include "case/CaseState.h"
+
+#include "WorkedCase.h"
 
 #include <QLocale>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tables_test {
-
-inline constexpr std::array<std::array<int, 3>, 4> WorkedRatings{
-    {{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}}};
 
 // Loads a case and analyses it. The locale is pinned to one with a decimal comma, so that a number
 // written with the locale's separator would show.
@@ -46,12 +44,18 @@ inline bool LoadCase(const std::vector<std::string>& scales, const std::vector<s
     return korva::ResultsReady;
 }
 
+// The worked case (tests/support/WorkedCase.h) with its texts, analysed.
 inline bool LoadWorkedCase() {
-    std::vector<std::vector<int>> r;
-    for (const auto& row : WorkedRatings) {
-        r.push_back({row[0], row[1], row[2]});
-    }
-    return LoadCase({"LUSTIG-TRAURIG", "AKTIV-PASSIV", "GESUND-KRANK"}, {"MUTTER", "VATER", "ICH SELBST", "ARBEIT"}, r);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    korva::ResetCaseState();
+    korva::responce& d = *korva::CaseData;
+    d = korva::test::WorkedCase({"LUSTIG-TRAURIG", "AKTIV-PASSIV", "GESUND-KRANK"},
+                                {"MUTTER", "VATER", "ICH SELBST", "ARBEIT"});
+    d.Name = "Anna Muster";
+    d.TestDate = "12.03.2024";
+    korva::CaseComplete = true;
+    korva::ResultsReady = Fanal::RunAnalysis(d);
+    return korva::ResultsReady;
 }
 
 } // namespace tables_test

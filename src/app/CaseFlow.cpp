@@ -1,0 +1,224 @@
+#include "app/CaseFlow.h"
+
+#include "analysis/Fanal.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
+#include "case/Text.h"
+#include "io/CaseFile.h"
+#include "io/CaseLock.h"
+#include "io/FileAccess.h"
+#include "platform/Dialogs.h"
+#include "rating/PresentationForm.h"
+#include "report/CaseReport.h"
+#include "setup/NewCaseForm.h"
+#include "views/antwForm.h"
+#include "views/fasForm.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace korva {
+
+const QString CaseFlow::NoCaseText =
+    QStringLiteral("Es gibt noch keinen Fall, der gespeichert werden könnte.\nLegen Sie mit „NEUER FALL“ einen "
+                   "neuen Fall an oder öffnen Sie einen mit „Fall öffnen“.");
+
+namespace {
+
+const QString SingularText = QStringLiteral("Die aus dem Fall resultierende Matrix der Daten ist singulär.\n"
+                                            "Die Faktorenschätzungen lassen sich nicht ermitteln.");
+
+void Warn(const QString& text, QWidget* parent) {
+    platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, parent);
+}
+
+void Inform(const QString& text, QWidget* parent) {
+    platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, parent);
+}
+
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+// Where the report is proposed: beside the case's file, or in the documents folder for a case that
+// has none of the examiner's choosing (a new case lives in the program's data folder).
+QString ReportFolder() {
+    const QFileInfo caseFile(CaseFilePath());
+    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
+        return caseFile.absolutePath();
+    }
+    return DocumentsFolder();
+}
+
+} // namespace
+
+CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window) {}
+
+void CaseFlow::NewCase() {
+    window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
+    BeginNewCase();
+    CaseData->CurScale = 0;
+    CaseData->CurConcept = 0;
+    CaseComplete = false;
+    PresentUndAuswert();
+}
+
+void CaseFlow::PresentUndAuswert() {
+    if (!CaseComplete) {
+        // Showing the form puts its default lists into the record, and a started procedure writes
+        // names and answers; results of the previous case no longer describe such a record.
+        const responce before = *CaseData;
+        if (NewCaseForm != nullptr) {
+            BeginAutosave();
+            // An opened case is continued with its own data and lists; its answers belong to them.
+            const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
+            if (shown == QDialog::Accepted) {
+                // The procedure has ended: now the examiner may hear that saving failed.
+                const QString failure = FinishAutosave();
+                if (!failure.isEmpty()) {
+                    Warn(failure, window_);
+                }
+            } else {
+                StopAutosave();
+            }
+        }
+        if (!CaseComplete) {
+            if (ResultsReady && !SameCase(before, *CaseData)) {
+                ResultsReady = false;
+            }
+            return;
+        }
+    }
+    AnalyseCase();
+}
+
+void CaseFlow::AnalyseCase() {
+    ResultsReady = Fanal::RunAnalysis(*CaseData);
+    if (ResultsReady) {
+        Inform(QStringLiteral("Die Ergebnisse sind ermittelt."), window_);
+        window_->setWindowTitle(QStringLiteral("SD - GELADENER FALL") + ToQ(CaseData->Name));
+        return;
+    }
+    const Fanal::AnalysisStatus status = Fanal::LastStatus();
+    const QString reason = ToQ(Fanal::StatusMessage(status));
+    Warn(status == Fanal::AnalysisStatus::Singular || reason.isEmpty() ? SingularText : reason, window_);
+}
+
+void CaseFlow::OpenCaseFile(const QString& path) {
+    // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
+    responce loaded = *CaseData;
+    QStringList warnings;
+    const std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &warnings);
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
+    const QString keptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war.");
+    if (failed) {
+        QString text = failed->message;
+        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
+            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
+                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
+                       .arg(fileName);
+        }
+        Warn(text + keptAsItWas, window_);
+        return;
+    }
+    QString refusal;
+    if (!CaseOpened(path, refusal)) {
+        Warn(refusal + keptAsItWas, window_);
+        return;
+    }
+    *CaseData = loaded;
+    CaseComplete = IsComplete(loaded);
+    // The results belong to the case just replaced; only an analysis of this one brings them back.
+    ResultsReady = false;
+    window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
+    if (!warnings.isEmpty()) {
+        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+                   warnings.join(QLatin1Char('\n')),
+               window_);
+    }
+    PresentUndAuswert();
+}
+
+bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
+    // Corrections are made to an analysed case, which was complete, even when NEUER FALL has reset its
+    // progress since.
+    responce record = *CaseData;
+    record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
+    record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+    QString error;
+    const bool saved = SaveCase(record, error);
+    if (!saved) {
+        Warn(error + QStringLiteral("\n\nDie korrigierten Antworten sind im Speicher des Programms. Speichern Sie "
+                                    "den Fall mit „Fall speichern“ an einem anderen Ort."),
+             parent);
+    }
+    // Analysed either way: results must describe the answers now in the record.
+    AnalyseCase();
+    return saved;
+}
+
+void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
+    responce record;
+    if (!CaseToSave(record)) {
+        Inform(NoCaseText, window_);
+        return;
+    }
+    QString path =
+        platform::GetSaveFileName(window_, dialogFilter, QDir(DocumentsFolder()).filePath(ProposedCaseFileName()));
+    if (path.isEmpty()) {
+        return;
+    }
+    // The open command lists *.SED files: a name without a suffix gets that one.
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".sed");
+    }
+    const QString kept = QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten.");
+    QString error;
+    if (io::CaseLockedElsewhere(path, error)) {
+        Warn(error + kept, window_);
+        return;
+    }
+    if (!io::WriteCaseFile(path, record, error)) {
+        Warn(error + kept, window_);
+    }
+}
+
+void CaseFlow::WriteReport(const QString& dialogFilter) {
+    const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
+    QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    QString error;
+    // Never over the case's own file.
+    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
+    report::ReportOptions options;
+    options.satLimit = FasUnit::SatLimit; // the limit the examiner left in the factor-space chart
+    if (!report::WriteCaseReport(*CaseData, options, path, error, inputs)) {
+        Warn(error, window_);
+        return;
+    }
+    Inform(QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+               .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+           window_);
+}
+
+void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
+    connect(&display, &TPresentationForm::answerStored, this, [] { CaseAnswered(); });
+}
+
+void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
+    connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers] { CommitCorrectedCase(&answers); });
+}
+
+} // namespace korva

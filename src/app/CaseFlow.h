@@ -1,0 +1,58 @@
+#pragma once
+// The flow of a case, in one place: NEUER FALL with the new-case form and the rating display, opening
+// a case file (a complete case is analysed, an interrupted one continued), the analysis and its
+// messages, corrections from the answers table, saving the case under a chosen name and writing its
+// report. The main window's commands start these steps; the rating display and the answers table
+// tell by signals what happened, which Connect... wires to the case.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace korva {
+
+class TPresentationForm;
+class TantwForm;
+
+class CaseFlow : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CaseFlow)
+public:
+    // `window` is the main window: the flow's messages belong to it, and its caption names the case.
+    explicit CaseFlow(QWidget* window);
+
+    static const QString NoCaseText;
+
+    // NEUER FALL: the progress of the case is reset and PresentUndAuswert runs.
+    void NewCase();
+    // Shows the new-case form unless the case in CaseData is already complete (with the case's own data
+    // and lists for an opened case, to be continued), then analyses a complete case and reports the
+    // outcome. From Starten on the case is saved after every answer.
+    void PresentUndAuswert();
+    // Analyses the complete case in CaseData, sets ResultsReady and reports the outcome.
+    void AnalyseCase();
+    // Opens a case file picked by the open-case command or named on the command line: a complete case
+    // is analysed, an interrupted one is continued in the new-case form. A file that cannot be read is
+    // reported and changes nothing.
+    void OpenCaseFile(const QString& path);
+    // After the examiner corrected answers in CaseData->Ratings: saves the case to its file and analyses
+    // it again, with the same messages as after a rating procedure. Returns false when the case could
+    // not be saved (the examiner has been told, in a box of `parent`); the corrected answers stay in
+    // CaseData either way.
+    bool CommitCorrectedCase(QWidget* parent);
+    // Saves the case in memory under a name the examiner picks with a dialog of `dialogFilter`.
+    void SaveCaseAs(const QString& dialogFilter);
+    // Writes the report of the case and its results as PDF, to a file the examiner picks.
+    void WriteReport(const QString& dialogFilter);
+
+    // Every answer the display stores is saved at once (the case session's autosave).
+    void ConnectRatingDisplay(TPresentationForm& display);
+    // Corrections saved in the table are saved to the case's file and analysed.
+    void ConnectAnswersTable(TantwForm& answers);
+
+private:
+    QWidget* window_;
+};
+
+} // namespace korva

@@ -1,9 +1,0 @@
-#include "app/Settings.h"
-
-namespace korva {
-
-QString SupportAddress() {
-    return QStringLiteral(KORVA_SUPPORT_ADDRESS);
-}
-
-} // namespace korva

@@ -1,0 +1,65 @@
+#pragma once
+// The case in CaseData and its file. From Starten on every answer is written to disk before the next
+// item appears, so that a crash, a power cut or an interruption loses nothing; the file is the one the
+// case was opened from, or one per case in the user's data folder. A failing save never interrupts the
+// participant: it is remembered and reported to the examiner when the procedure has ended. The case's
+// file is locked (io/CaseLock.h) while it is this program's to write.
+
+#include <QString>
+
+namespace korva {
+
+struct responce;
+
+// Called after each answer the rating display stored and after the practice item (the case flow
+// connects the display's answerStored signal here): writes the case while a procedure of the case run
+// is under way, and does nothing otherwise. Shows nothing and never throws; a failure is remembered for
+// FinishAutosave.
+void CaseAnswered() noexcept;
+
+// The folder of the autosaved cases: the application data folder, subfolder "cases".
+QString CasesFolder();
+
+// The file of the case in CaseData: the one it was opened from or autosaved to; empty while it has
+// none.
+QString CaseFilePath();
+
+// Whether CaseData holds a case as it stands: one whose rating procedure was started, or one that was
+// opened. False from NEUER FALL until Starten: showing the form fills its lists into the record.
+bool CaseExists();
+
+// NEUER FALL: the next procedure starts a case with a file of its own. Until then the file of the
+// previous case stays, for corrections of that case while its results are still shown.
+void BeginNewCase();
+// A case was opened from `path`: it is continued and saved there, and its lock is held so that no other
+// running copy of the program opens it meanwhile. False with the German `refusal`, and nothing changed,
+// when another running copy holds the case.
+bool CaseOpened(const QString& path, QString& refusal);
+// Whether the case in CaseData was opened from a file and has not been replaced by a new one since.
+bool CaseWasOpened();
+
+// The case run shows the new-case form: from Starten on, answers are saved.
+void BeginAutosave();
+// The rating procedure has ended (completed or interrupted): saves once more and stops saving after
+// answers. Returns the message for the examiner when the case could not be saved, or an empty text.
+QString FinishAutosave();
+// Stops saving after answers without a last save (the form was cancelled).
+void StopAutosave();
+
+// The case to save from CaseData, or false when there is none. While results are shown the record
+// holds the analysed case, which was complete, even after NEUER FALL reset its progress.
+bool CaseToSave(responce& record);
+
+// Saves `record` as the case's file now, giving the case one in the cases folder if it has none.
+// False with a German message naming the file on failure.
+bool SaveCase(const responce& record, QString& error);
+
+// The file name proposed for the case: the name of its file, or a new one from test date, name and
+// the current time.
+QString ProposedCaseFileName();
+
+// Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
+// and in tests.
+void ResetCaseSession();
+
+} // namespace korva

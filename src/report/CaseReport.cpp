@@ -1,0 +1,352 @@
+#include "report/CaseReport.h"
+
+#include "analysis/Fanal.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
+#include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
+#include "io/NumberText.h"
+#include "platform/Canvas.h"
+#include "platform/Screen.h"
+#include "report/PageLayout.h"
+#include "views/charts/EigenChart.h"
+#include "views/charts/FactorSpaceChart.h"
+#include "views/charts/FasGeometry.h"
+#include "views/charts/ProfileChart.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korva::report {
+
+namespace {
+
+int ScaleCount(const responce& r) {
+    return std::clamp<int>(r.ScaleCount, 0, Fanal::MaxScales);
+}
+int ConceptCount(const responce& r) {
+    return std::clamp<int>(r.ConceptCount, 0, Fanal::MaxConcepts);
+}
+
+QString ScaleLabel(const responce& r, int s) {
+    return QString::number(s) + QStringLiteral(". ") + ToQ(r.ScaleNames[s]);
+}
+QString ConceptLabel(const responce& r, int c) {
+    return QString::number(c) + QStringLiteral(". ") + ToQ(r.ConceptNames[c]);
+}
+
+QString OrDash(const std::string& text) {
+    const QString t = ToQ(text).trimmed();
+    return t.isEmpty() ? QStringLiteral("–") : t;
+}
+
+void Heading(Pages& p, const responce& r) {
+    p.Title(QStringLiteral("Semantisches Differential – Bericht"));
+    p.Facts({
+        {QStringLiteral("Name"), OrDash(r.Name)},
+        {QStringLiteral("Geburtsdatum"), OrDash(r.BirthDate)},
+        {QStringLiteral("Testdatum"), OrDash(r.TestDate)},
+        {QStringLiteral("Umfang"), QStringLiteral("%1 Skalen, %2 Begriffe").arg(ScaleCount(r)).arg(ConceptCount(r))},
+        {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
+    });
+}
+
+void FactorSection(Pages& p, const responce& r) {
+    const int m = ScaleCount(r);
+
+    // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
+    // scale there; the same top is used here.
+    constexpr int ChartScreenHeight = 768; // a chart 230 pixels high
+    const EigenChartGeometry g =
+        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), AnalysedEigenvalues());
+    const int chartHeight = g.H + 40;
+
+    p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
+    p.Paragraph(QStringLiteral("Hauptfaktorenanalyse der Korrelationen der Skalen über die Begriffe: die Eigenwerte "
+                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2."));
+    p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
+                    QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
+           16;
+
+    // The grid of the tables window: the eigenvalues above the loadings.
+    Table t;
+    t.caption = QStringLiteral("Eigenwerte und Ladungen");
+    t.headerRows = 3;
+    QStringList eigenHeads{QStringLiteral("Eigenwerte")};
+    QStringList eigenValues{QString()};
+    QStringList factorHeads{QStringLiteral("Skalen")};
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
+        eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
+        factorHeads << QString::number(k) + QStringLiteral(". Faktor");
+    }
+    eigenHeads << QString();
+    eigenValues << QString();
+    factorHeads << QStringLiteral("h^2");
+    t.rows = {eigenHeads, eigenValues, factorHeads};
+    for (int i = 1; i <= m; ++i) {
+        QStringList row{ScaleLabel(r, i)};
+        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
+            row << FixedText(Fanal::Loadings[f][i], 4);
+        }
+        t.rows.push_back(row);
+    }
+    SizeColumns(p, t, p.Width() - 6 * 62, 62);
+    p.DrawTable(t);
+}
+
+void CorrelationSection(Pages& p, const responce& r) {
+    const int m = ScaleCount(r);
+    QStringList labels;
+    for (int i = 1; i <= m; ++i) {
+        labels << ScaleLabel(r, i);
+    }
+    TableSection(p, QStringLiteral("Korrelationsmatrix"),
+                 QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
+                                "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
+                 MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
+                              [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
+}
+
+void StatisticsSection(Pages& p, const responce& r) {
+    Table t;
+    t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
+    t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
+    for (int s = 1; s <= ScaleCount(r); ++s) {
+        t.rows.push_back(
+            {ScaleLabel(r, s), FixedText(Fanal::ScaleStats[s].mean, 2), FixedText(Fanal::ScaleStats[s].sd, 2)});
+    }
+    SizeColumns(p, t, p.Width() - 2 * 120);
+    TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
+                 QStringLiteral("Die Antworten auf jeder Skala über alle Begriffe (0 am linken, 100 am rechten Pol): "
+                                "ihr Mittelwert und ihre Standardabweichung (Stichprobe, geteilt durch n - 1)."),
+                 {t});
+}
+
+void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& options) {
+    const int n = ConceptCount(r);
+    p.StartPage();
+    p.Heading(QStringLiteral("Faktorenraum"), 600);
+    if (!options.factorScores) {
+        // The engine's message says that the scores cannot be found, and why; it is not repeated.
+        const QString reason = ToQ(Fanal::StatusMessage(Fanal::LastStatus()));
+        p.Paragraph((reason.isEmpty()
+                         ? QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht "
+                                          "ermitteln.")
+                         : reason) +
+                    QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte fehlen daher."));
+        return;
+    }
+
+    // The view the window opens with: turned by 30 degrees, the ends of the axes at the largest
+    // absolute score on factor 1; the limit as the window's field holds it.
+    const double axisRange = OpeningAxisRange(r);
+    const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
+    const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
+    p.Paragraph(QStringLiteral("Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
+                               "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
+                               "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
+                               "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
+                               "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.")
+                    .arg(FixedText(axisRange, 2), limitText));
+
+    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
+    // size relative to the chart.
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    const FactorSpaceOptions chart{axisRange, satLimit, true, true};
+    const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
+    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
+    const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
+    p.y += p.Figure([&](platform::Canvas& cv) { DrawFactorSpace(cv, view, chart, r); }, box, limit) + 20;
+
+    // The numbers behind the points.
+    Table t;
+    t.caption = QStringLiteral("Faktorenwerte");
+    QStringList head{QStringLiteral("Begriffe")};
+    for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+        head << QString::number(f) + QStringLiteral(". Faktor");
+    }
+    t.rows.push_back(head);
+    for (int c = 1; c <= n; ++c) {
+        QStringList row{ConceptLabel(r, c)};
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            row << FixedText(Fanal::FactorScores[c][f], 4);
+        }
+        t.rows.push_back(row);
+    }
+    SizeColumns(p, t, p.Width() - 3 * 80, 80);
+    TableSection(p, QStringLiteral("Faktorenwerte"),
+                 QStringLiteral("Die geschätzten Werte der Begriffe auf den ersten drei Faktoren."), {t});
+}
+
+void ProfileSection(Pages& p, const responce& r) {
+    const int m = ScaleCount(r);
+    const int n = ConceptCount(r);
+    p.StartPage();
+    p.Heading(QStringLiteral("Profil"), 0);
+    p.Paragraph(QStringLiteral("Die Antworten als Profil: jede Skala eine Zeile, ihr linker Pol links, ihr rechter "
+                               "rechts; jeder Begriff eine Linie durch seine Antworten (0 am linken, 100 am rechten "
+                               "Pol). Die Farben wiederholen sich nach acht Begriffen."));
+
+    // The key of the colours, below the chart: the concepts in rows of up to four, as wide as most
+    // names need; a longer name wraps and makes its row taller.
+    const QFontMetrics fm = p.Metrics(TablePt);
+    constexpr int Swatch = 22;
+    std::vector<int> nameWidths;
+    for (int c = 1; c <= n; ++c) {
+        nameWidths.push_back(fm.horizontalAdvance(ConceptLabel(r, c)));
+    }
+    std::vector<int> sorted = nameWidths;
+    std::sort(sorted.begin(), sorted.end());
+    const int typical = sorted.empty() ? 0 : sorted[sorted.size() * 4 / 5];
+    const int columns = std::clamp(p.Width() / (typical + Swatch + 24), 1, 4);
+    const int columnWidth = p.Width() / columns;
+    const int textWidth = columnWidth - Swatch - 16;
+    std::vector<int> rowHeights(static_cast<std::size_t>((n + columns - 1) / columns), 0);
+    for (int c = 1; c <= n; ++c) {
+        int& h = rowHeights[static_cast<std::size_t>((c - 1) / columns)];
+        h = std::max(h,
+                     static_cast<int>(p.Wrap(ConceptLabel(r, c), TablePt, false, textWidth).size()) * fm.height() + 2);
+    }
+    int keyHeight = p.CaptionHeight() + 28;
+    for (int h : rowHeights) {
+        keyHeight += h;
+    }
+
+    // The window puts the axes at a quarter and three quarters of its width with the poles outside
+    // them; a width is chosen at which the poles just fit beside the axes, so that the lines get as
+    // much of the page as the labels leave. Only poles too long for any such width make the chart
+    // smaller; it is then drawn taller, so that it still fills the page's height once scaled.
+    const QFontMetrics poleMetrics = p.WindowMetrics(QStringLiteral("Times New Roman"), 8);
+    int maxLeft = 0;
+    int maxRight = 0;
+    for (int s = 1; s <= m; ++s) {
+        const auto poles = SplitScale(ToQ(r.ScaleNames[s]));
+        maxLeft = std::max(maxLeft, poleMetrics.horizontalAdvance(poles.first));
+        maxRight = std::max(maxRight, poleMetrics.horizontalAdvance(poles.second));
+    }
+    const int chartWidth = std::clamp(2 * (p.Width() - maxLeft - maxRight - 24), p.Width(), 2 * p.Width());
+    const int chartHeight = std::max(240, p.Room() - keyHeight - 16);
+    const auto drawing = [&r](const ProfileGeometry& g) {
+        return [g, &r](platform::Canvas& cv) { DrawProfile(cv, g, r); };
+    };
+    // Poles may reach half the chart's width beyond either side; a longer one is cut there.
+    const auto limit = [chartWidth](int height) {
+        return QRectF(-chartWidth / 2.0, -height, 2.0 * chartWidth, 3.0 * height);
+    };
+    ProfileGeometry g = ComputeProfileGeometry(chartWidth, chartHeight, 0, m);
+    const QRectF extent = Pages::Extent(drawing(g), limit(chartHeight));
+    int drawnHeight = chartHeight;
+    if (extent.width() > p.Width()) {
+        drawnHeight = static_cast<int>(chartHeight * extent.width() / p.Width());
+        g = ComputeProfileGeometry(chartWidth, drawnHeight, 0, m);
+    }
+    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight), limit(drawnHeight)) + 28;
+
+    p.Keep(std::min(keyHeight, p.Bottom() - MarginTop));
+    p.Text(p.Left(), p.y, QStringLiteral("Begriffe"), BodyPt, true);
+    p.y += p.CaptionHeight();
+    int rowTop = p.y;
+    for (int c = 1; c <= n; ++c) {
+        const auto row = static_cast<std::size_t>((c - 1) / columns);
+        const int x = p.Left() + ((c - 1) % columns) * columnWidth;
+        int y = rowTop;
+        p.Fill(x, y + fm.height() / 2 - 1, x + Swatch, y + fm.height() / 2 + 2, ProfileColor(c));
+        for (const QString& line : p.Wrap(ConceptLabel(r, c), TablePt, false, textWidth)) {
+            p.Text(x + Swatch + 6, y, line, TablePt);
+            y += fm.height();
+        }
+        if ((c - 1) % columns == columns - 1 || c == n) {
+            rowTop += rowHeights[row];
+        }
+    }
+    p.y = rowTop + 8;
+}
+
+void AnswersSection(Pages& p, const responce& r) {
+    QStringList labels;
+    for (int c = 1; c <= ConceptCount(r); ++c) {
+        labels << ConceptLabel(r, c);
+    }
+    p.StartPage();
+    TableSection(p, QStringLiteral("Antworten"),
+                 QStringLiteral("Die Antworten des Probanden: eine Zeile je Begriff, eine Spalte je Skala (Nummern "
+                                "wie bei den Ladungen), 0 am linken und 100 am rechten Pol."),
+                 MatrixBlocks(p, QStringLiteral("Antworten"), QStringLiteral("Begriffe"), labels, ScaleCount(r),
+                              [&r](int c, int s) { return QString::number(r.Ratings[c][s]); }));
+}
+
+void Compose(Pages& p, const responce& r, const ReportOptions& options) {
+    Heading(p, r);
+    FactorSection(p, r);
+    CorrelationSection(p, r);
+    FactorSpaceSection(p, r, options);
+    ProfileSection(p, r);
+    AnswersSection(p, r);
+    StatisticsSection(p, r);
+}
+
+} // namespace
+
+bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdfBytes, QString& error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+
+    const QString name = ToQ(record.Name).trimmed();
+    int pageCount = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(Dpi);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QStringLiteral("Semantisches Differential – Bericht") +
+                     (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
+        pdf.setCreator(QStringLiteral("Korva"));
+
+        const QString footer =
+            QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(record.Name), OrDash(record.TestDate));
+        platform::Canvas canvas(&pdf);
+        UseOutlineFonts(canvas);
+        LineCache lines;
+        {
+            Pages measure(pdf, canvas, lines, false, 0, footer);
+            Compose(measure, record, options);
+            pageCount = measure.PageNumber();
+        }
+        if (!canvas.Begin()) {
+            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
+            return false;
+        }
+        Pages pages(pdf, canvas, lines, true, pageCount, footer);
+        Compose(pages, record, options);
+        pages.Finish();
+        canvas.Flush(); // ends the document
+    }
+    pdfBytes = std::move(bytes);
+    return true;
+}
+
+bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
+                     const QStringList& inputs) {
+    QByteArray pdf;
+    if (!RenderCaseReport(record, options, pdf, error)) {
+        return false;
+    }
+    // A failed report leaves a file of that name as it was.
+    QString reason;
+    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs)) {
+        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
+                    .arg(io::EscapeControls(QFileInfo(pdfPath).fileName()), reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace korva::report

@@ -1,0 +1,33 @@
+#pragma once
+// The case report: one PDF of a case and its analysis, to file the case or to share it. The charts are
+// drawn onto the pages by the windows' own drawing units (views/charts: vector graphics, not pictures
+// of the screen); the numbers carry the windows' formats; long tables continue on further pages. The
+// case comes as an argument; its analysis is what the engine's arrays hold.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace korva {
+struct responce;
+}
+
+namespace korva::report {
+
+struct ReportOptions {
+    // Whether the factor scores exist (the analysis returned true). Without them the factor-space
+    // chart and the scores are left out and the report says why; the engine's score arrays then
+    // belong to an earlier case and must not be shown.
+    bool factorScores = true;
+    double satLimit = 0.5; // which scales label the axes of the factor-space chart
+};
+
+// The report of `record`, whose analysis the engine's arrays hold, as the bytes of a PDF. False with
+// a German message when the PDF cannot be made.
+bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdf, QString& error);
+// Writes the report to a file: replaced only once the whole report is written, and never when it is
+// one of `inputs` (the case's file). False with a German message naming the file.
+bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
+                     const QStringList& inputs = {});
+
+} // namespace korva::report

@@ -1,0 +1,73 @@
+#include "views/charts/ProfileChart.h"
+
+#include "analysis/CaseRecord.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace korva {
+
+ProfileGeometry ComputeProfileGeometry(int clientWidth, int clientHeight, int barHeight, int scaleCount) {
+    ProfileGeometry g;
+    g.CX = clientWidth / 2;
+    g.CY = (clientHeight - barHeight) / 2;
+    g.xL = static_cast<int>(g.CX * 0.5);
+    g.xR = static_cast<int>(g.CX * 1.5);
+    g.top = barHeight + 20;
+    g.bottom = 2 * g.CY;
+    // Without scales there are no rows; the axes are still drawn.
+    g.step = scaleCount > 0 ? (g.bottom - g.top) / scaleCount : 0;
+    return g;
+}
+
+void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record) {
+    cv.SetPenColor(Qt::black);
+    cv.SetPenWidth(2);
+    cv.SetPenStyle(platform::PenStyle::Solid);
+    cv.SetFont(QStringLiteral("Times New Roman"), 8, Qt::black);
+    cv.SetBrushColor(Qt::white);
+
+    const int scaleCount = record.ScaleCount;
+    const int conceptCount = record.ConceptCount;
+
+    int maxLeft = 0;
+    for (int s = 1; s <= scaleCount; ++s) {
+        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(ToQ(record.ScaleNames[s])).first));
+    }
+    const int xLabelL = g.LeftLabelX(maxLeft);
+    const int xLabelR = g.RightLabelX();
+
+    cv.MoveTo(g.xL, g.top);
+    cv.LineTo(g.xL, g.bottom);
+    cv.MoveTo(g.xR, g.top);
+    cv.LineTo(g.xR, g.bottom);
+
+    cv.SetPenWidth(1);
+    cv.SetPenStyle(platform::PenStyle::Dot);
+    cv.MoveTo(g.CX, g.top);
+    cv.LineTo(g.CX, g.bottom);
+    cv.SetPenStyle(platform::PenStyle::Solid);
+
+    for (int s = 1; s <= scaleCount; ++s) {
+        const auto poles = SplitScale(ToQ(record.ScaleNames[s]));
+        cv.TextOut(xLabelL, g.RowY(s), poles.first);
+        cv.TextOut(xLabelR, g.RowY(s), poles.second);
+    }
+
+    if (scaleCount == 0) {
+        return;
+    }
+    for (int c = 1; c <= conceptCount; ++c) {
+        cv.SetPenColor(ProfileColor(c));
+        cv.SetPenWidth(1);
+        cv.SetPenStyle(platform::PenStyle::Solid);
+        cv.MoveTo(g.RatingX(record.Ratings[c][1]), g.top);
+        for (int s = 2; s <= scaleCount; ++s) {
+            cv.LineTo(g.RatingX(record.Ratings[c][s]), g.RowY(s));
+        }
+    }
+}
+
+} // namespace korva

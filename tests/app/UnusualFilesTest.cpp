@@ -1,0 +1,475 @@
+// One table of unusual files pushed through every reader and every writer of the program: a FIFO (with
+// a control character in its name), a link to it, a folder, a socket, a link to a device and a link to
+// nothing. Each probe ends at once in a German message naming the file, and nothing is replaced that
+// was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
+// Every unusual file lies in the test's own folder; no device node of the machine is ever written.
+#include "GuiTest.h"
+#include "app/SDAppForm.h"
+#include "case/CaseSession.h"
+#include "case/CaseState.h"
+#include "case/SameCase.h"
+#include "io/AtomicWrite.h"
+#include "io/CaseFile.h"
+#include "io/CsvRatings.h"
+#include "io/FileAccess.h"
+#include "io/ListFile.h"
+#include "platform/Screen.h"
+#include "setup/ListGrid.h"
+#include "setup/NewCaseForm.h"
+
+#include "CaseFixtures.h"
+#include "CliRunner.h"
+#include "ShippedExample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace korva;
+
+namespace {
+
+const QString Fifo = QStringLiteral("fifo\x1b[7m.out"); // shown as fifo\x1b[7m.out
+const QString FifoLink = QStringLiteral("link-to-fifo.out");
+const QString Folder = QStringLiteral("folder.out");
+const QString Socket = QStringLiteral("socket.out");
+const QString DeviceLink = QStringLiteral("zero.out");
+const QString Dangling = QStringLiteral("dangling.out");
+const QString InputLink = QStringLiteral("link-to-input.out");
+const QString HardLink = QStringLiteral("hard-link.out");
+const char* const NotTheInput = "dieselbe Datei wie die Eingabe";
+
+struct Unusual {
+    QString name;
+    const char* says; // what the message calls it; null where readers word it each in their own way
+    bool written;     // a target of the writers too (a link to a device or to nothing is only read)
+};
+
+const Unusual Files[] = {
+    {Fifo, "benannte Pipe (FIFO)", true},
+    {FifoLink, "benannte Pipe (FIFO)", true},
+    {Folder, "Ordner", true},
+    {Socket, "Socket", true},
+    {DeviceLink, "Gerät", false},
+    {Dangling, nullptr, false},
+};
+
+QByteArray Native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// What a name in the folder stands for: its type, a link's target, a file's contents.
+QString Describe(const QString& path) {
+    struct stat st {};
+    if (::lstat(Native(path).constData(), &st) != 0) {
+        return QStringLiteral("fehlt");
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return QStringLiteral("Verknüpfung auf ") + QFile::symLinkTarget(path);
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        return QStringLiteral("FIFO");
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        return QStringLiteral("Socket");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return QStringLiteral("Ordner mit %1")
+            .arg(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(','));
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QStringLiteral("?");
+}
+
+struct ChildResult {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The real program, with its standard output read by this test; `limitFileSize` makes any file larger
+// than that many bytes fail to write, as a full disk would.
+ChildResult RunProgram(const QStringList& arguments, const QString& folder, qint64 limitFileSize = 0) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    if (limitFileSize > 0) {
+        process.setChildProcessModifier([limitFileSize] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(limitFileSize);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
+    ChildResult r;
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "the program did not end";
+        process.kill();
+        return r;
+    }
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+class UnusualFilesTest : public test::GuiTest {
+protected:
+    UnusualFilesTest() : GuiTest(QSize(1024, 768)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(home_.isValid());
+        savedHome_ = qgetenv("HOME");
+        qputenv("HOME", Native(home_.path()));
+        QStandardPaths::setTestModeEnabled(true);
+        GuiTest::SetUp();
+        ResetCaseSession();
+        main_ = &Install(SDAppForm);
+        form_ = &Install(NewCaseForm);
+
+        input_ = test::WriteCase(QDir(dir_.path()), QStringLiteral("fall.sed"), test::ShippedExample());
+        ASSERT_EQ(::mkfifo(Native(Path(Fifo)).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(Fifo, Path(FifoLink)));
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(Folder));
+        MakeSocket(Path(Socket));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path(DeviceLink)));
+        ASSERT_TRUE(QFile::link(QStringLiteral("nirgends.out"), Path(Dangling)));
+        ASSERT_TRUE(QFile::link(QStringLiteral("fall.sed"), Path(InputLink)));
+        ASSERT_EQ(::link(Native(input_).constData(), Native(Path(HardLink)).constData()), 0);
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        ResetCaseSession();
+        ResetCaseState();
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", savedHome_);
+    }
+
+    static void MakeSocket(const QString& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = Native(path);
+        ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Everything in the folder, hidden files included: whatever a writer left or replaced shows here.
+    QMap<QString, QString> Snapshot() const {
+        QMap<QString, QString> all;
+        const QDir dir(dir_.path());
+        for (const QString& name :
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            all.insert(name, Describe(dir.filePath(name)));
+        }
+        return all;
+    }
+
+    // The one message a window showed, or a failure.
+    QString OnlyMessage() {
+        EXPECT_EQ(responder.messages.size(), 1) << responder.Texts().join(" | ").toStdString();
+        const QString text = responder.messages.isEmpty() ? QString() : responder.messages.first().text;
+        if (!responder.messages.isEmpty()) {
+            EXPECT_EQ(responder.messages.first().type, platform::MessageType::Warning);
+        }
+        responder.messages.clear();
+        return text;
+    }
+    // The message of a command that failed with status 1 and printed nothing on stdout.
+    static QString Refused(const QStringList& arguments) {
+        const test::CliResult r = test::RunCli(arguments);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty());
+        return QString::fromStdString(r.err);
+    }
+
+    // Opens the example case in the main window; it is analysed, and its file is the case's file.
+    void OpenInput() {
+        main_->OpenCaseFile(input_);
+        ASSERT_TRUE(ResultsReady);
+        responder.messages.clear();
+    }
+
+    QTemporaryDir dir_;
+    QTemporaryDir home_;
+    QByteArray savedHome_;
+    QString input_;
+    TSDAppForm* main_ = nullptr;
+    TNewCaseForm* form_ = nullptr;
+};
+
+TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
+    const QString table = Path(QStringLiteral("neu.csv"));
+    const QString report = Path(QStringLiteral("neu.pdf"));
+    const QString imported = Path(QStringLiteral("neu.sed"));
+    struct Reader {
+        const char* name;
+        std::function<QString(const QString&)> read;
+    };
+    const Reader readers[] = {
+        {"case file",
+         [](const QString& p) {
+             responce r;
+             return io::ReadCaseFile(p, r).value_or(io::ReadError{}).message;
+         }},
+        {"list file",
+         [](const QString& p) {
+             io::ListEntries list;
+             return io::LoadList(p, list).value_or(io::ReadError{}).message;
+         }},
+        {"ratings table",
+         [](const QString& p) {
+             responce r;
+             const std::optional<io::ReadError> failed = ReadRatingsCsv(p, r);
+             EXPECT_TRUE(failed);
+             return failed.value_or(io::ReadError{}).message;
+         }},
+        {"korva analyse",
+         [](const QString& p) {
+             return Refused({"analyse", p});
+         }},
+        {"korva export",
+         [&](const QString& p) {
+             return Refused({"export", p, "-o", table});
+         }},
+        {"korva report",
+         [&](const QString& p) {
+             return Refused({"report", p, "-o", report});
+         }},
+        {"korva import",
+         [&](const QString& p) {
+             return Refused({"import", p, "-o", imported});
+         }},
+        {"Fall öffnen (and korva FILE.sed)",
+         [this](const QString& p) {
+             responder.paths.push_back(p);
+             main_->OpenItemClick();
+             return OnlyMessage();
+         }},
+        {"Skalen laden",
+         [this](const QString& p) {
+             responder.paths.push_back(p);
+             form_->LoadSkaButtonClick();
+             return OnlyMessage();
+         }},
+    };
+    const QMap<QString, QString> before = Snapshot();
+    const responce record = *CaseData;
+    for (const Unusual& file : Files) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            SCOPED_TRACE(file.name.toStdString());
+            const QString message = reader.read(Path(file.name));
+            EXPECT_TRUE(message.contains(io::EscapeControls(file.name))) << message.toStdString();
+            if (file.says != nullptr) {
+                EXPECT_TRUE(message.contains(QString::fromUtf8(file.says))) << message.toStdString();
+            }
+            EXPECT_FALSE(message.contains(QChar(0x1b))) << "a control character reached the message";
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_TRUE(SameCase(*CaseData, record));
+            EXPECT_TRUE(CaseFilePath().isEmpty());
+        }
+    }
+}
+
+TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
+    OpenInput();
+    form_->findChild<ListGrid*>(QStringLiteral("SkalenGrid"))->SetTexts({QStringLiteral("A-B")});
+    struct Writer {
+        const char* name;
+        bool guardsInput;  // the output is made from the input: never written over it
+        bool namesTheCase; // the message names the case's file rather than the target
+        std::function<QString(const QString&)> write;
+    };
+    const Writer writers[] = {
+        {"shared writing path", true, false,
+         [this](const QString& target) {
+             QString reason;
+             EXPECT_FALSE(io::WriteFileAtomically(target, "neu", reason, {input_}));
+             return io::EscapeControls(target) + QStringLiteral(": ") + reason;
+         }},
+        {"korva export -o", true, false,
+         [this](const QString& t) {
+             return Refused({"export", input_, "-o", t});
+         }},
+        {"korva report -o", true, false,
+         [this](const QString& t) {
+             return Refused({"report", input_, "-o", t});
+         }},
+        {"Fall speichern", false, false,
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             main_->SaveItemClick();
+             return OnlyMessage();
+         }},
+        {"Skalen speichern", false, false,
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             form_->SaveSkaButtonClick();
+             return OnlyMessage();
+         }},
+        {"Bericht (PDF)", true, false,
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             main_->ReportItemClick();
+             return OnlyMessage();
+         }},
+        // The case's file became a link to the target while the case was open: the saves after
+        // answers and the last one when the procedure ends.
+        {"saving after answers", false, true,
+         [this](const QString& target) {
+             QFile original(input_);
+             EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+             const QByteArray bytes = original.readAll();
+             original.close();
+             EXPECT_TRUE(QFile::remove(input_));
+             EXPECT_TRUE(QFile::link(target, input_));
+             BeginAutosave();
+             CaseAnswered();
+             const QString message = FinishAutosave();
+             QFile::remove(input_);
+             EXPECT_TRUE(original.open(QIODevice::WriteOnly));
+             original.write(bytes);
+             original.close();
+             QFile::remove(Path(HardLink)); // a second name of the case's file again
+             EXPECT_EQ(::link(Native(input_).constData(), Native(Path(HardLink)).constData()), 0);
+             return message;
+         }},
+    };
+    QList<std::pair<QString, const char*>> targets;
+    for (const Unusual& file : Files) {
+        if (file.written) {
+            targets.append({file.name, file.says});
+        }
+    }
+    targets.append({QStringLiteral("fall.sed"), NotTheInput});
+    targets.append({InputLink, NotTheInput});
+    targets.append({HardLink, NotTheInput});
+
+    const QMap<QString, QString> before = Snapshot();
+    for (const auto& [name, says] : targets) {
+        for (const Writer& writer : writers) {
+            if (says == NotTheInput && !writer.guardsInput) {
+                continue; // saving the case over its own file is what these do
+            }
+            SCOPED_TRACE(writer.name);
+            SCOPED_TRACE(name.toStdString());
+            const QString message = writer.write(Path(name));
+            EXPECT_TRUE(message.contains(writer.namesTheCase ? QStringLiteral("fall.sed") : io::EscapeControls(name)))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(says))) << message.toStdString();
+            EXPECT_FALSE(message.contains(QChar(0x1b))) << "a control character reached the message";
+            EXPECT_EQ(Snapshot(), before);
+        }
+    }
+}
+
+// "-" and /dev/stdout mean standard output, for the table and for the PDF alike; no file of either
+// name appears.
+TEST_F(UnusualFilesTest, DashAndDevStdoutAreStandardOutput) {
+    const test::CliResult table = test::RunCli({"export", input_});
+    ASSERT_EQ(table.status, 0);
+    const QMap<QString, QString> before = Snapshot();
+    for (const char* name : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(name);
+        const ChildResult exported = RunProgram({"export", input_, "-o", name}, dir_.path());
+        EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.out.toStdString(), table.out);
+        EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString();
+
+        const ChildResult report = RunProgram({"report", input_, "-o", name}, dir_.path());
+        EXPECT_EQ(report.status, 0) << report.err.toStdString();
+        EXPECT_TRUE(report.out.startsWith("%PDF-"));
+        EXPECT_TRUE(report.out.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+// A link as output is followed: the file it points to is replaced, keeping its permissions, and the
+// link stays; a link to a file not yet there makes that file. Links in a circle end in a message.
+TEST_F(UnusualFilesTest, ALinkAsOutputIsFollowedAndStaysALink) {
+    const QString real = Path(QStringLiteral("tabelle.csv"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    ASSERT_EQ(::chmod(Native(real).constData(), 0640), 0);
+    const QString link = Path(QStringLiteral("verknuepfung.csv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("tabelle.csv"), link));
+    const test::CliResult table = test::RunCli({"export", input_});
+
+    EXPECT_EQ(test::RunCli({"export", input_, "-o", link}).status, 0);
+    EXPECT_EQ(Describe(link), QStringLiteral("Verknüpfung auf ") + real);
+    EXPECT_EQ(Describe(real), QString::fromLatin1(QByteArray::fromStdString(table.out).toBase64()));
+    struct stat st {};
+    ASSERT_EQ(::stat(Native(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    EXPECT_EQ(test::RunCli({"export", input_, "-o", Path(Dangling)}).status, 0);
+    EXPECT_TRUE(QFileInfo(Path(Dangling)).isSymLink());
+    EXPECT_EQ(Describe(Path(QStringLiteral("nirgends.out"))), Describe(real));
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("kreis-b.csv"), Path(QStringLiteral("kreis-a.csv"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("kreis-a.csv"), Path(QStringLiteral("kreis-b.csv"))));
+    const QMap<QString, QString> before = Snapshot();
+    EXPECT_TRUE(Refused({"export", input_, "-o", Path(QStringLiteral("kreis-a.csv"))}).contains("im Kreis"));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A full disk (here a limit on the size of files) is said in German words, on the command line and
+// after the rating procedure; the old files stay as they were and no temporary file is left.
+TEST_F(UnusualFilesTest, AFullDiskIsSaidInGerman) {
+    const QString tooBig = io::SystemErrorText(EFBIG);
+    const QString table = Path(QStringLiteral("tabelle.csv"));
+    QMap<QString, QString> before = Snapshot();
+    const ChildResult exported = RunProgram({"export", input_, "-o", table}, dir_.path(), 100);
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(QString::fromUtf8(exported.err),
+              QStringLiteral("korva: %1: Die Tabelle lässt sich nicht schreiben: %2\n").arg(table, tooBig));
+    EXPECT_EQ(Snapshot(), before);
+
+    OpenInput();
+    before = Snapshot();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    BeginAutosave();
+    CaseAnswered();
+    const QString message = FinishAutosave();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(message.contains(QStringLiteral("„%1“ speichern: %2").arg(input_, tooBig))) << message.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+} // namespace
+#endif

@@ -1,0 +1,150 @@
+// `korva report`: the report of a case file written where -o says, or beside the case; a singular case
+// reported without factor scores (exit 2); nothing written for a case that cannot be reported; the
+// program run without any display.
+#include "cli/ReportCommand.h"
+
+#include "analysis/Fanal.h"
+#include "case/Text.h"
+#include "io/CaseFile.h"
+
+#include "PdfText.h"
+#include "ShippedExample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+class ReportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString SaveCase(const responce& r, const QString& name) {
+        const QString path = dir_.filePath(name);
+        QString error;
+        EXPECT_TRUE(io::WriteCaseFile(path, r, error)) << error.toStdString();
+        return path;
+    }
+
+    int Report(const QStringList& arguments) {
+        out_.clear();
+        err_.clear();
+        return cli::RunReport(arguments, out_, err_);
+    }
+
+    QTemporaryDir dir_;
+    std::string out_;
+    std::string err_;
+};
+
+TEST_F(ReportCommandTest, SingularCaseIsReportedWithoutFactorScores) {
+    // Scales 1 and 3 rise and fall together, as do 2 and 4: the matrix cannot be inverted.
+    responce r;
+    r.Name = "Sigrid Singulär";
+    r.ScaleCount = 4;
+    r.ConceptCount = 3;
+    const int ratings[3][4] = {{0, 50, 0, 50}, {100, 0, 50, 0}, {0, 50, 0, 50}};
+    for (int s = 1; s <= 4; ++s) {
+        r.ScaleNames[s] = QStringLiteral("LINKS%1-RECHTS%1").arg(s).toStdString();
+        for (int c = 1; c <= 3; ++c) {
+            r.Ratings[c][s] = static_cast<std::uint8_t>(ratings[c - 1][s - 1]);
+        }
+    }
+    for (int c = 1; c <= 3; ++c) {
+        r.ConceptNames[c] = QStringLiteral("BEGRIFF%1").arg(c).toStdString();
+    }
+    r.CurConcept = 4;
+    r.CurScale = 5;
+    const QString pdf = dir_.filePath(QStringLiteral("singulaer.pdf"));
+    ASSERT_EQ(Report({SaveCase(r, QStringLiteral("singulaer.sed")), QStringLiteral("-o"), pdf}), 2) << err_;
+    EXPECT_NE(err_.find("singulär"), std::string::npos) << err_;
+    EXPECT_NE(out_.find("singulaer.pdf"), std::string::npos) << out_;
+    const QString all = PageText(pdf);
+    // The reason once, followed by what is missing.
+    const QString reason = ToQ(Fanal::StatusMessage(Fanal::AnalysisStatus::Singular));
+    EXPECT_EQ(all.count(QStringLiteral("nicht ermitteln")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(reason + QStringLiteral(" Die Grafik des Faktorenraums und die Tabelle der Faktorenwerte "
+                                                     "fehlen daher.")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Korrelationsmatrix")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Profil")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Die geschätzten Werte")));
+}
+
+TEST_F(ReportCommandTest, NothingIsWrittenForACaseThatCannotBeReported) {
+    const QString existing = dir_.filePath(QStringLiteral("alt.pdf"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    responce interrupted = ShippedExample();
+    interrupted.CurConcept = 3;
+    interrupted.CurScale = 4;
+    const QString incomplete = SaveCase(interrupted, QStringLiteral("halb.sed"));
+    const QString complete = SaveCase(ShippedExample(), QStringLiteral("ganz.sed"));
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"incomplete case", {incomplete, QStringLiteral("-o"), existing}, "nicht abgeschlossen"},
+        {"missing file", {dir_.filePath(QStringLiteral("fehlt.sed")), QStringLiteral("-o"), existing}, "fehlt.sed"},
+        {"no case named", {QStringLiteral("-o"), existing}, "Es fehlt der Fall"},
+        {"unknown option", {complete, QStringLiteral("--farbe")}, "farbe"},
+        {"folder missing", {complete, QStringLiteral("-o"), dir_.filePath(QStringLiteral("nicht/da.pdf"))}, "da.pdf"},
+        {"report over the case", {complete, QStringLiteral("-o"), complete}, "überschreiben"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Report(c.arguments), 1) << c.what;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << c.what << ": " << err_;
+        EXPECT_TRUE(out_.empty()) << c.what;
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("alt"));
+    EXPECT_TRUE(QFile(complete).open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFileInfo(complete).size() == 0);
+}
+
+TEST_F(ReportCommandTest, WithoutOutputTheReportGoesBesideTheCase) {
+    const QString path = SaveCase(ShippedExample(), QStringLiteral("anna.sed"));
+    ASSERT_EQ(Report({path}), 0) << err_;
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("anna.pdf"))));
+    EXPECT_NE(out_.find("anna.pdf"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, ProgramWritesTheReportWithoutAnyDisplay) {
+    const QString pdf = dir_.filePath(QStringLiteral("ohne-anzeige.pdf"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // As under root, cron or CI: no runtime folder. The program's own one goes again at its end.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString temp = dir_.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    p.setProcessEnvironment(env);
+    p.start(
+        QStringLiteral(KORVA_EXECUTABLE),
+        {QStringLiteral("report"), SaveCase(ShippedExample(), QStringLiteral("anna.sed")), QStringLiteral("-o"), pdf});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    // Success prints nothing on stderr.
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+    EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+    EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// The case report read back with poppler's tools: its sections and numbers for the shipped example,
+// the factor-space chart in the window's proportions, the 40 x 40 case that must fit on its pages, and
+// texts long enough to continue on further pages.
+#include "report/CaseReport.h"
+
+#include "analysis/Fanal.h"
+#include "case/SplitScale.h"
+#include "case/Text.h"
+#include "io/CaseFile.h"
+#include "io/NumberText.h"
+#include "platform/Screen.h"
+#include "views/charts/FactorSpaceChart.h"
+#include "views/charts/FasGeometry.h"
+
+#include "PdfText.h"
+#include "ShippedExample.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+// 40 scales and 40 concepts, with a few long texts, and answers that vary enough for a full analysis.
+responce LargeCase() {
+    responce r;
+    r.Name = "Maximilian Mustermann-Lüdenscheid";
+    r.BirthDate = "29.02.1984";
+    r.TestDate = "01.03.2027";
+    r.ScaleCount = MaxScales;
+    r.ConceptCount = MaxConcepts;
+    for (int s = 1; s <= MaxScales; ++s) {
+        r.ScaleNames[s] = QStringLiteral("LINKS%1-RECHTS%1").arg(s, 2, 10, QLatin1Char('0')).toStdString();
+    }
+    r.ScaleNames[7] = "AUSSERORDENTLICH GEWISSENHAFT UND ZUVERLÄSSIG-AUSGESPROCHEN NACHLÄSSIG UND UNZUVERLÄSSIG";
+    for (int c = 1; c <= MaxConcepts; ++c) {
+        r.ConceptNames[c] = QStringLiteral("BEGRIFF %1").arg(c, 2, 10, QLatin1Char('0')).toStdString();
+    }
+    r.ConceptNames[5] = "MEINE GROSSMUTTER VÄTERLICHERSEITS IN IHREN BESTEN JAHREN";
+    unsigned seed = 12345;
+    for (int c = 1; c <= MaxConcepts; ++c) {
+        for (int s = 1; s <= MaxScales; ++s) {
+            seed = seed * 1103515245u + 12345u;
+            r.Ratings[c][s] = static_cast<std::uint8_t>((seed >> 16) % 101);
+        }
+    }
+    r.CurConcept = MaxConcepts + 1;
+    r.CurScale = MaxScales + 1;
+    return r;
+}
+
+class CaseReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetTodayOverride(QStringLiteral("16.12.2026"));
+    }
+    void TearDown() override { platform::SetTodayOverride(std::nullopt); }
+
+    // The report of `r` as `korva report` writes it: the case analysed, then its report.
+    static void WriteReport(const responce& r, const QString& pdf) {
+        report::ReportOptions options;
+        options.factorScores = Fanal::RunAnalysis(r);
+        QString error;
+        ASSERT_TRUE(report::WriteCaseReport(r, options, pdf, error)) << error.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+    }
+
+    // The analysis of `r` as the report saw it, for the expected numbers.
+    static void Analyse(const responce& r) { ASSERT_TRUE(Fanal::RunAnalysis(r)); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
+    const responce r = ShippedExample();
+    const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
+    WriteReport(r, pdf);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (const QString keep = qEnvironmentVariable("KORVA_KEEP_REPORT"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+
+    // The windows' bitmap fonts cannot go into a PDF: every font in it must be embedded.
+    const QStringList fonts = Poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n')).mid(2);
+    EXPECT_GE(fonts.size(), 2);
+    for (const QString& font : fonts) {
+        if (!font.trimmed().isEmpty()) {
+            EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << font.toStdString();
+        }
+    }
+
+    const int pages = PdfPages(pdf);
+    EXPECT_EQ(pages, 4);
+    const QString all = PageText(pdf);
+    for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
+                                QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
+                                QStringLiteral("13 Skalen, 13 Begriffe"), QStringLiteral("Eigenwerte der Matrix"),
+                                QStringLiteral("Sat-Limit 0.50"), QStringLiteral("Seite %1 von %1").arg(pages)}) {
+        EXPECT_TRUE(all.contains(text)) << text.toStdString();
+    }
+
+    // The sections in their order; the charts start pages of their own.
+    const int factors = PageOf(pdf, QStringLiteral("Faktorenanalyse"));
+    const int correlations = PageOf(pdf, QStringLiteral("Korrelationsmatrix"));
+    const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
+    const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
+    const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
+    EXPECT_EQ(factors, 1);
+    EXPECT_LE(factors, correlations);
+    EXPECT_LT(correlations, space);
+    EXPECT_EQ(scores, space);
+    EXPECT_EQ(profile, space + 1);
+    EXPECT_EQ(answers, pages);
+    EXPECT_EQ(statistics, pages);
+
+    Analyse(r);
+    const QString factorPages = PageText(pdf, factors, correlations);
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        EXPECT_TRUE(factorPages.contains(FixedText(Fanal::Eigenvalues[k], 2))) << k;
+    }
+    const QString scorePages = PageText(pdf, scores, profile - 1);
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        const QString row = QStringLiteral("%1. %2 %3 %4 %5")
+                                .arg(c)
+                                .arg(ToQ(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
+                                     FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
+        EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
+    }
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        QString loadings = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
+        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
+            loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
+        }
+        EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
+
+        QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
+        for (int j = 1; j <= r.ScaleCount; ++j) {
+            correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
+        }
+        EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
+
+        // The profile's labels: both poles of every scale.
+        const auto poles = SplitScale(ToQ(r.ScaleNames[s]));
+        const QString profileText = PageText(pdf, profile, profile);
+        EXPECT_TRUE(profileText.contains(poles.first) && profileText.contains(poles.second)) << s;
+    }
+    const QString answerPages = PageText(pdf, answers, pages);
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        QString row = QStringLiteral("%1. %2").arg(c).arg(ToQ(r.ConceptNames[c]));
+        for (int s = 1; s <= r.ScaleCount; ++s) {
+            row += QLatin1Char(' ') + QString::number(r.Ratings[c][s]);
+        }
+        EXPECT_TRUE(answerPages.contains(row)) << row.toStdString();
+    }
+}
+
+// The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
+// page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
+// clear of the pole labels at the end of factor 1.
+TEST_F(CaseReportTest, FactorSpaceChartHasTheWindowsProportions) {
+    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
+    responce r;
+    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), r));
+    WriteReport(r, pdf);
+    const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const auto word = [&](const QString& text) {
+        for (const Word& w : Words(pdf)) {
+            if (w.page == page && w.text == text) {
+                return w;
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not on page " << page;
+        return Word{};
+    };
+    // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
+    const Word lustig = word(QStringLiteral("LUSTIG"));
+    const Word traurig = word(QStringLiteral("TRAURIG"));
+    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    const double windowDistance =
+        FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
+    QFont times(QStringLiteral("Times New Roman"));
+    times.setPointSize(8);
+    QImage screen(1, 1, QImage::Format_RGB32); // 96 dots per inch, as the window's surface
+    const double windowWidth = QFontMetricsF(times, &screen).horizontalAdvance(QStringLiteral("LUSTIG"));
+    const double pageRatio = (lustig.xMax - lustig.xMin) / (traurig.xMin - lustig.xMin);
+    EXPECT_NEAR(pageRatio / (windowWidth / windowDistance), 1.0, 0.1);
+
+    const Word krankheit = word(QStringLiteral("KRANKHEIT"));
+    const Word pessimistisch = word(QStringLiteral("PESSIMISTISCH"));
+    EXPECT_TRUE(krankheit.yMin >= pessimistisch.yMax || krankheit.xMin >= pessimistisch.xMax);
+    word(QStringLiteral("MUTTER"));
+}
+
+TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
+    const responce r = LargeCase();
+    const QString pdf = dir_.filePath(QStringLiteral("gross.pdf"));
+    WriteReport(r, pdf);
+    if (const QString keep = qEnvironmentVariable("KORVA_KEEP_LARGE_REPORT"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+
+    // Every text whole: words may wrap onto further lines, but each one is there.
+    const QString all = PageText(pdf);
+    for (int s = 1; s <= MaxScales; ++s) {
+        for (const QString& word : ToQ(r.ScaleNames[s]).split(QRegularExpression(QStringLiteral("[ -]")))) {
+            EXPECT_TRUE(all.contains(word)) << word.toStdString();
+        }
+        EXPECT_TRUE(all.contains(QStringLiteral("%1. ").arg(s))) << s;
+    }
+    for (int c = 1; c <= MaxConcepts; ++c) {
+        for (const QString& word : ToQ(r.ConceptNames[c]).split(QLatin1Char(' '))) {
+            EXPECT_TRUE(all.contains(word)) << word.toStdString();
+        }
+    }
+    // The loadings start on page 1 under the eigenvalue chart and go on on page 2 under the repeated
+    // header.
+    EXPECT_TRUE(PageText(pdf, 1, 1).contains(QStringLiteral("1. LINKS01-RECHTS01")));
+    const QString second = PageText(pdf, 2, 2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")))
+        << second.left(200).toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Skalen 1. Faktor 2. Faktor 3. Faktor 4. Faktor 5. Faktor h^2")));
+    EXPECT_TRUE(second.contains(QStringLiteral("40. LINKS40-RECHTS40")));
+
+    // Every correlation and every answer is in one of the column blocks.
+    EXPECT_GE(all.count(QStringLiteral("1.00")), MaxScales);
+    EXPECT_TRUE(all.contains(QStringLiteral("Korrelationen, Spalten 1 bis")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Antworten, Spalten 1 bis")));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Spalten \\d+ bis 40"))));
+
+    // Nothing runs off a page: every word lies inside the page, clear of its edges.
+    const std::vector<Word> words = Words(pdf);
+    ASSERT_GT(words.size(), 1000u);
+    constexpr double Edge = 24.0; // points
+    for (const Word& w : words) {
+        EXPECT_GE(w.xMin, Edge) << w.page << " " << w.text.toStdString();
+        EXPECT_LE(w.xMax, w.pageWidth - Edge) << w.page << " " << w.text.toStdString();
+        EXPECT_GE(w.yMin, Edge) << w.page << " " << w.text.toStdString();
+        EXPECT_LE(w.yMax, w.pageHeight - Edge) << w.page << " " << w.text.toStdString();
+    }
+}
+
+// Texts of several kilobytes: wrapped, a table row taller than a page continued on the next page
+// under the repeated header, every word kept and every word of the tables inside its page.
+TEST_F(CaseReportTest, LongTextsContinueOnFurtherPages) {
+    responce r = ShippedExample();
+    const auto words = [](const QString& stem, int count) {
+        QStringList list;
+        for (int k = 1; k <= count; ++k) {
+            list << QStringLiteral("%1%2").arg(stem).arg(k, 4, 10, QLatin1Char('0'));
+        }
+        return list;
+    };
+    const QStringList name = words(QStringLiteral("Name"), 400);
+    const QStringList left = words(QStringLiteral("Links"), 600);
+    const QStringList right = words(QStringLiteral("Rechts"), 600);
+    r.Name = name.join(QLatin1Char(' ')).toStdString();
+    r.ScaleNames[1] = (left.join(QLatin1Char(' ')) + QLatin1Char('-') + right.join(QLatin1Char(' '))).toStdString();
+    const QString pdf = dir_.filePath(QStringLiteral("lang.pdf"));
+    WriteReport(r, pdf);
+
+    const QString all = PageText(pdf);
+    for (const QString& w : name + left + right) {
+        ASSERT_TRUE(all.contains(w)) << w.toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")));
+
+    // The charts cut labels that long at their edges; the tables and texts keep to the page.
+    const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
+    const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    constexpr double Edge = 24.0; // points
+    for (const Word& w : Words(pdf)) {
+        if (w.page != space && w.page != profile) {
+            EXPECT_TRUE(w.xMin >= Edge && w.xMax <= w.pageWidth - Edge && w.yMin >= Edge &&
+                        w.yMax <= w.pageHeight - Edge)
+                << w.page << " " << w.text.toStdString();
+        }
+    }
+}
+
+} // namespace
