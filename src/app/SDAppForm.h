@@ -38,6 +38,7 @@ public:
     // File filters of the open and save dialogs.
     static const QString OpenDialogFilter;
     static const QString SaveDialogFilter;
+    static const QString TableDialogFilter;
     static const QString NoResultsText;
 
     // Components.
@@ -56,6 +57,7 @@ public:
     QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
+    QAction* TableAction = nullptr;  // "Tabelle öffnen"
     QLabel* Label1 = nullptr;
 
     // Commands.
@@ -64,6 +66,8 @@ public:
     void SaveItemClick();
     // Writes the report of the case and its results as PDF, to a file the examiner names.
     void ReportItemClick();
+    // Opens a ratings table, written elsewhere, as a case of its own.
+    void TableItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

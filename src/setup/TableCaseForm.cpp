@@ -17,7 +17,7 @@ TTableCaseForm* TableCaseForm = nullptr;
 
 namespace {
 
-constexpr int FormWidth = 480;
+constexpr int FormWidth = 520;
 constexpr int FormHeight = 196;
 constexpr int LabelLeft = 16;
 constexpr int EditLeft = 136;

@@ -2,6 +2,7 @@
 // korva analyse refuses writes nothing.
 #include "cli/Cli.h"
 
+#include "CaseFixtures.h"
 #include "CliRunner.h"
 
 #include "analysis/Fanal.h"
@@ -140,18 +141,7 @@ TEST_F(ImportCliTest, RefusedTablesWriteNothing) {
 // What the new-case form would not let the examiner enter is taken, with the warning the windows give
 // when they open the case; korva analyse of the case gives it too.
 TEST_F(ImportCliTest, WhatTheFormWouldNotTakeIsTakenWithAWarning) {
-    QByteArray wide = "Begriff";
-    for (int s = 1; s <= 31; ++s) {
-        wide += ";S" + QByteArray::number(s) + "-T";
-    }
-    wide += "\n";
-    for (int c = 1; c <= 3; ++c) {
-        wide += "B" + QByteArray::number(c);
-        for (int s = 1; s <= 31; ++s) {
-            wide += ";" + QByteArray::number((c * 37 + s * s * 11) % 101);
-        }
-        wide += "\n";
-    }
+    const QByteArray wide = test::RatingsTable(31, 3);
     const QString table = WriteFile(QStringLiteral("breit.csv"), wide);
     const QString fall = Path(QStringLiteral("fall.sed"));
     const CliResult r = RunCli(
