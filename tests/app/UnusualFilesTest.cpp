@@ -271,6 +271,12 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
              main_->OpenItemClick();
              return OnlyMessage();
          }},
+        {"Tabelle öffnen",
+         [this](const QString& p) {
+             responder.paths.push_back(p);
+             main_->TableItemClick();
+             return OnlyMessage();
+         }},
         {"Skalen laden",
          [this](const QString& p) {
              responder.paths.push_back(p);
