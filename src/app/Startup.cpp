@@ -123,7 +123,7 @@ void DestroyWindows() {
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
     CreateCaseState();
-    // The other six windows are made when the first command may need them: together they take longer
+    // The other windows are made when the first command may need them: together they take longer
     // to make than the main window, and megabytes that a run which only opens results never uses.
     CreateMainWindow();
     QObject::connect(SDAppForm, &TSDAppForm::commandStarting, SDAppForm, &CreateOtherWindows);
