@@ -10,6 +10,7 @@
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "setup/TableCaseForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -76,6 +77,7 @@ void CreateOtherWindows() {
     // The other windows belong to the main window, so that they stay in front of it even where no
     // window manager keeps the stacking order.
     NewCaseForm = new TNewCaseForm(SDAppForm);
+    TableCaseForm = new TTableCaseForm(SDAppForm);
     PresentationForm = new TPresentationForm(SDAppForm);
     FAForm = new TFAForm(SDAppForm);
     fasForm = new TfasForm(SDAppForm);
@@ -110,6 +112,8 @@ void DestroyWindows() {
     FAForm = nullptr;
     delete PresentationForm;
     PresentationForm = nullptr;
+    delete TableCaseForm;
+    TableCaseForm = nullptr;
     delete NewCaseForm;
     NewCaseForm = nullptr;
     delete SDAppForm;
@@ -119,7 +123,7 @@ void DestroyWindows() {
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
     CreateCaseState();
-    // The other six windows are made when the first command may need them: together they take longer
+    // The other windows are made when the first command may need them: together they take longer
     // to make than the main window, and megabytes that a run which only opens results never uses.
     CreateMainWindow();
     QObject::connect(SDAppForm, &TSDAppForm::commandStarting, SDAppForm, &CreateOtherWindows);
