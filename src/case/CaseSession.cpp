@@ -112,6 +112,11 @@ QString CasesFolder() {
 bool InCasesFolder(const QString& path) {
     const QFileInfo folder(QFileInfo(path).absolutePath());
     const QFileInfo cases(CasesFolder());
+    // A cases folder replaced by a link (to a lab's shared folder) is not Korva's to close: its rights
+    // are those its owners gave it for the examiners who share it.
+    if (cases.isSymLink()) {
+        return false;
+    }
     const QString canonical = folder.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(folder.absoluteFilePath()) == QDir::cleanPath(cases.absoluteFilePath())
                                : canonical == cases.canonicalFilePath();

@@ -18,9 +18,10 @@ struct responce;
 void CaseAnswered() noexcept;
 
 // The folder of the autosaved cases: the application data folder, subfolder "cases". Saving a case
-// there makes the folder its owner's alone.
+// there makes the folder its owner's alone, unless it is a link to another folder.
 QString CasesFolder();
-// Whether the file at `path` is (or would be) in the cases folder.
+// Whether the file at `path` is (or would be) in the cases folder, and that folder is Korva's own (not
+// a link to a shared folder): then Korva keeps the folder closed to others.
 bool InCasesFolder(const QString& path);
 
 // The file of the case in CaseData: the one it was opened from or autosaved to; empty while it has

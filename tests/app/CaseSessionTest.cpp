@@ -659,6 +659,22 @@ TEST_F(CaseSessionTest, AutosavesArePrivateAndNamedWithoutTheParticipantUnlessCh
     EXPECT_TRUE(QSettings(QStringLiteral("korva"), QStringLiteral("korva")).allKeys().isEmpty());
 }
 
+// A cases folder that is a link to a lab's shared folder keeps the rights given to the share; the
+// case files in it are private all the same.
+TEST_F(CaseSessionTest, ACasesFolderLinkedToASharedFolderKeepsItsRights) {
+    const QString shared = files_.filePath(QStringLiteral("labor"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CasesFolder()).absolutePath()));
+    ASSERT_TRUE(QFile::link(shared, CasesFolder()));
+    const mode_t umask = ::umask(0);
+    RunNewCase(2);
+    ::umask(umask);
+    EXPECT_EQ(QFileInfo(CaseFilePath()).canonicalPath(), QFileInfo(shared).canonicalFilePath());
+    EXPECT_EQ(ModeOf(CaseFilePath()), 0600);
+    EXPECT_EQ(ModeOf(shared), 0775);
+}
+
 // A case rated and then corrected twice in the answers table: its autosave stays private and
 // name-free and keeps both corrections; the next new case starts without them.
 TEST_F(CaseSessionTest, ARatedAndCorrectedCaseLeavesAPrivateNameFreeFileWithItsCorrections) {
