@@ -8,6 +8,8 @@
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
 #include "report/CaseReport.h"
@@ -219,6 +221,17 @@ void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
 
 void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
     connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers] { CommitCorrectedCase(&answers); });
+}
+
+void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {
+    connect(&library, &CaseLibraryForm::openCaseRequested, this, [this](const QString& path) { OpenCaseFile(path); });
+    connect(&library, &CaseLibraryForm::compareRequested, &comparison,
+            [&comparison](const QStringList& paths) { comparison.ShowCases(paths); });
+    connect(&comparison, &ComparisonForm::openCaseRequested, this, [this, &library](const QString& path) {
+        // The case's messages and windows belong in front of the main window.
+        library.close();
+        OpenCaseFile(path);
+    });
 }
 
 } // namespace korva

@@ -4,6 +4,7 @@
 #include "app/CommandIcons.h"
 #include "app/Hints.h"
 #include "case/CaseState.h"
+#include "library/CaseLibraryForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -191,6 +192,9 @@ void TSDAppForm::FormCreate() {
     ReportAction = AddFileCommand(
         QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
         QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
+    CasesAction = AddFileCommand(
+        QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
+        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("open")), &TSDAppForm::CasesItemClick);
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -307,6 +311,12 @@ void TSDAppForm::ReportItemClick() {
         return;
     }
     flow_->WriteReport(SaveDialogFilter);
+}
+
+void TSDAppForm::CasesItemClick() {
+    if (caseLibraryForm != nullptr) {
+        caseLibraryForm->ShowModal();
+    }
 }
 
 void TSDAppForm::helpBBtnClick() {

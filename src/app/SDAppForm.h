@@ -56,6 +56,7 @@ public:
     QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
+    QAction* CasesAction = nullptr;  // "Fälle": the case library
     QLabel* Label1 = nullptr;
 
     // Commands.
@@ -64,6 +65,8 @@ public:
     void SaveItemClick();
     // Writes the report of the case and its results as PDF, to a file the examiner names.
     void ReportItemClick();
+    // Shows the case library.
+    void CasesItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

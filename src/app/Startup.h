@@ -1,5 +1,5 @@
 #pragma once
-// Start of the windowed program: the case state, the seven windows, the event loop.
+// Start of the windowed program: the case state, the windows, the event loop.
 
 #include <QString>
 #include <QStringList>
@@ -15,12 +15,12 @@ bool DisplayNamed();
 // or an empty text.
 QString CaseFileArgument(const QStringList& arguments);
 
-// Creates the seven windows hidden, the main window first, and sets their global pointers.
+// Creates the windows hidden, the main window first, and sets their global pointers.
 void CreateWindows();
 // Shows the main window covering the screen without a border.
 void ShowMainWindow();
 // The start of the windowed program once the application exists: Qt's own texts in German, the case
-// state, the seven windows, the main window shown, and the case file named on the command line (if any)
+// state, the windows, the main window shown, and the case file named on the command line (if any)
 // opened as the open-case command opens it, once the event loop runs.
 void StartWindows(const QString& caseFile);
 // Destroys the windows in reverse order and clears their pointers.

@@ -35,8 +35,8 @@ constexpr Command Commands[] = {
     {"export", "export --long FALL_ODER_ORDNER... [-o DATEI]", "Alle Antworten mehrerer Fälle als eine Tabelle (CSV)",
      RunExport},
     {"report", "report FALL.sed [-o DATEI]", "Bericht eines Falls als PDF", RunReport},
-    {"compare", "compare FALL.sed FALL.sed... [--json]", "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände",
-     RunCompare},
+    {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
+     "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
 };
 

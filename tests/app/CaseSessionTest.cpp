@@ -3,6 +3,7 @@
 // a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
 // corrections saved to the case's file.
 #include "case/CaseSession.h"
+#include "LockHolderProcess.h"
 #include "RecordingResponder.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
@@ -53,6 +54,7 @@ QT_END_NAMESPACE
 
 using namespace korva;
 using platform::MessageType;
+using test::LockHolder;
 
 namespace {
 
@@ -490,34 +492,6 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 }
-
-// A second running program, which holds the lock of a case file until it ends.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& casePath) {
-        process_.start(QStringLiteral(KORVA_LOCK_HOLDER), {casePath});
-        process_.waitForReadyRead(10000);
-        answer_ = process_.readAllStandardOutput();
-    }
-    ~LockHolder() {
-        process_.closeWriteChannel();
-        process_.waitForFinished(10000);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool Holds() const { return answer_ == "bereit\n"; }
-    qint64 Pid() const { return process_.processId(); }
-    // Ends it as a crash would, leaving its lock file behind.
-    void Kill() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-
-private:
-    QProcess process_;
-    QByteArray answer_;
-};
 
 qint64 LockOwner(const QString& lockPath) {
     QLockFile lock(lockPath);

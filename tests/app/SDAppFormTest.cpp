@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "library/CaseLibraryForm.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <functional>
 #include <memory>
@@ -222,7 +224,21 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     for (const QAction* a : window->FileMenu->actions()) {
         captions << a->text();
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)"}));
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)", "Fälle"}));
+
+    // The case library opens modally; closed again at once.
+    CaseLibraryForm library;
+    caseLibraryForm = &library;
+    int libraryShown = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == &library) {
+            ++libraryShown;
+            library.close();
+        }
+    });
+    closer.start();
 
     // What each command does before any case exists shows that it was reached.
     const auto opened = [this] { return responder.files.size() == 1 && !responder.files[0].save; };
@@ -236,6 +252,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         {window->OpenAction, QKeySequence(Qt::CTRL | Qt::Key_O), opened},
         {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
+        {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
     };
     // By the keyboard, in the main window.
     window->activateWindow();
@@ -270,6 +287,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         EXPECT_FALSE(window->FileMenu->isVisible());
         EXPECT_TRUE(c.reached());
     }
+    caseLibraryForm = nullptr;
 }
 
 TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
@@ -293,7 +311,8 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     // The file commands: the button names them with their shortcuts, each command says what it does.
     QTest::mouseMove(window->FileButton);
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
-    EXPECT_EQ(window->StatusBar->text(), "Fall öffnen: Strg+O · Fall speichern: Strg+S · Bericht (PDF): Strg+P");
+    EXPECT_EQ(window->StatusBar->text(),
+              "Fall öffnen: Strg+O · Fall speichern: Strg+S · Bericht (PDF): Strg+P · Fälle: Strg+L");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());
