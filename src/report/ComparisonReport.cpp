@@ -69,18 +69,20 @@ void ProfilesSection(Pages& p, std::span<const study::StudyCase> cases, const st
     const study::CaseMatch& match = comparison.match;
     // Two cases: their lines say all; from three on the mean and its band show where the group lies.
     const bool showMean = cases.size() >= 3;
-    p.StartPage();
-    p.Heading(QStringLiteral("Profile"), 0);
-    p.Paragraph(showMean ? QStringLiteral("Für jeden Begriff die Profile aller Fälle: jede Skala eine Zeile, 0 am "
-                                          "linken, 100 am rechten Pol. Die schwarze Linie ist der Mittelwert der "
-                                          "Fälle, das graue Band reicht eine Standardabweichung zu beiden Seiten.")
-                         : QStringLiteral("Für jeden Begriff die Profile beider Fälle: jede Skala eine Zeile, 0 am "
-                                          "linken, 100 am rechten Pol."));
+    const QString about =
+        showMean ? QStringLiteral("Für jeden Begriff die Profile aller Fälle: jede Skala eine Zeile, 0 am "
+                                  "linken, 100 am rechten Pol. Die schwarze Linie ist der Mittelwert der "
+                                  "Fälle, das graue Band reicht eine Standardabweichung zu beiden Seiten.")
+                 : QStringLiteral("Für jeden Begriff die Profile beider Fälle: jede Skala eine Zeile, 0 am "
+                                  "linken, 100 am rechten Pol.");
+    const int chartHeight = std::clamp(match.ScaleCount() * 24 + 40, 200, 560);
+    // The heading stays with the first chart.
+    p.Heading(QStringLiteral("Profile"), p.ParagraphHeight(about) + chartHeight + 80);
+    p.Paragraph(about);
     QStringList scales;
     for (const std::string& scale : match.scales) {
         scales << ToQ(scale);
     }
-    const int chartHeight = std::clamp(match.ScaleCount() * 24 + 40, 200, 560);
     for (int i = 1; i <= match.ConceptCount(); ++i) {
         const ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
         const auto key = [&data, &p](platform::Canvas& cv) { DrawComparisonKey(cv, data, 0, 0, p.Width()); };
@@ -100,7 +102,6 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
         "Der Abstand D zweier Fälle bei einem Begriff ist die Wurzel aus der Summe der quadrierten Differenzen "
         "ihrer Antworten (0 bis 100) über alle Skalen; über alle Begriffe die Wurzel aus der Summe über alle "
         "Begriffe und Skalen.");
-    p.StartPage();
     if (comparison.caseCount == 2) {
         const study::Comparison::Pair& pair = comparison.distances.front();
         Table t;

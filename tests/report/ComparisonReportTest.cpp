@@ -53,10 +53,13 @@ TEST_F(ComparisonReportTest, APairListsTheConceptsThatMovedMostFirst) {
     EXPECT_TRUE(text.contains(QStringLiteral("1 Anna 07.08.1970 01.02.2026 vorher.sed")));
     EXPECT_TRUE(text.contains(QStringLiteral("2 Anna 07.08.1970 01.02.2026 nachher.sed")));
     EXPECT_TRUE(text.contains(QStringLiteral("„Ich“")));
-    // One chart of each concept in every case, under its number and name.
+    // One chart of each concept in every case, under its number and name, before the distances.
+    const qsizetype distances = text.indexOf(QStringLiteral("Der Abstand D zweier Fälle"));
     for (const QString& heading :
          {QStringLiteral("1. Vater"), QStringLiteral("2. Mutter"), QStringLiteral("3. Arbeit")}) {
-        EXPECT_GT(test::PageOf(pdf, heading), 1) << heading.toStdString();
+        const qsizetype at = text.indexOf(heading);
+        EXPECT_NE(at, -1) << heading.toStdString();
+        EXPECT_LT(at, distances) << heading.toStdString();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("4. Ich")));
     // D: Arbeit 30, Mutter 20, Vater 10; over all √(900 + 400 + 100).

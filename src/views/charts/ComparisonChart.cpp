@@ -39,7 +39,7 @@ void Swatched(platform::Canvas& cv, int x, int y, const QColor& color, bool dott
 } // namespace
 
 QColor ComparedCaseColor(int caseNo, int caseCount) {
-    return caseCount > MostColouredCases ? QColor(150, 150, 150) : ProfileColor(caseNo);
+    return caseCount > MostColouredCases ? QColor(150, 150, 150) : ProfileColor(caseNo - 1);
 }
 
 bool ComparedCaseDotted(int caseNo, int caseCount) {

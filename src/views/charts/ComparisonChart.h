@@ -35,7 +35,7 @@ struct ComparisonChartData {
 // mean carries the chart.
 inline constexpr int MostColouredCases = 16;
 
-// Case k (1-based) of `count`: the profile chart's colours, dotted from the ninth case on; grey beyond
+// Case k (1-based) of `count`: the profile chart's colours from red on, dotted from the ninth case on; grey beyond
 // MostColouredCases.
 QColor ComparedCaseColor(int caseNo, int caseCount);
 bool ComparedCaseDotted(int caseNo, int caseCount);
