@@ -16,19 +16,9 @@ using namespace korva;
 
 namespace {
 
-QString StudyFolder() {
-    static QTemporaryDir dir;
-    static const bool written = [] {
-        bench::WriteStudyCaseFiles(dir.path(), 1000);
-        return true;
-    }();
-    (void)written;
-    return dir.path();
-}
-
 void BM_LibraryShowsAThousandCases(benchmark::State& state) {
     CaseLibraryForm form;
-    const QString folder = StudyFolder();
+    const QString folder = bench::ThousandCaseFolder();
     for (auto _ : state) {
         form.SetFolder(folder);
         if (form.Grid->rowCount() != 1000) {
@@ -40,7 +30,7 @@ BENCHMARK(BM_LibraryShowsAThousandCases)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryFilter(benchmark::State& state) {
     CaseLibraryForm form;
-    form.SetFolder(StudyFolder());
+    form.SetFolder(bench::ThousandCaseFolder());
     for (auto _ : state) {
         form.FilterEdit->setText(QStringLiteral("Teilnehmer 99"));
         form.FilterEdit->clear();
@@ -52,7 +42,7 @@ void BM_ComparisonChartOfAHundredCases(benchmark::State& state) {
     ComparisonForm form;
     form.resize(1920, 1080);
     form.MeanCheck->setChecked(true);
-    if (!form.LoadCases(study::CaseFilesInFolder(StudyFolder()).mid(0, 100))) {
+    if (!form.LoadCases(study::CaseFilesInFolder(bench::ThousandCaseFolder()).mid(0, 100))) {
         state.SkipWithError("cases not compared");
         return;
     }

@@ -3,6 +3,7 @@
 #include "case/CaseSession.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "library/WindowParts.h"
 #include "platform/Dialogs.h"
 
 #include <QDate>
@@ -27,7 +28,6 @@ CaseLibraryForm* caseLibraryForm = nullptr;
 
 namespace {
 
-const QColor ButtonFace(240, 240, 240);
 constexpr int SortRole = Qt::UserRole;
 constexpr int CaseRole = Qt::UserRole + 1;
 
@@ -63,44 +63,13 @@ QString Escaped(const QString& text) {
     return io::EscapeControls(text);
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) {
-        return false;
-    }
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), folder_(CasesFolder()) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("SD - Fälle"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ButtonFace);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QFrame(this);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setFixedHeight(33);
-    layout->addWidget(bar);
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(8, 2, 8, 2);
-    const QFont buttonFont(QStringLiteral("Tahoma"), 10);
-    const auto button = [&](const QString& caption, const QString& tip) {
-        auto* b = new QPushButton(caption, bar);
-        b->setFont(buttonFont);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-        b->setToolTip(tip);
-        buttons->addWidget(b);
-        return b;
+    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Fälle"));
+    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
+    const auto button = [buttons](const QString& caption, const QString& tip) {
+        return AddBarButton(*buttons, caption, tip);
     };
     CloseButton = button(QStringLiteral("Schließen"), QString());
     OpenButton =
@@ -156,24 +125,11 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     inner->addLayout(line);
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
 
-    Grid = new QTableWidget(panel);
+    Grid = MakeList(panel, {QStringLiteral("Name"), QStringLiteral("Geburtsdatum"), QStringLiteral("Testdatum"),
+                            QStringLiteral("Skalen × Begriffe"), QStringLiteral("Stand"), QStringLiteral("Datei"),
+                            QStringLiteral("Letzte Änderung")});
     inner->addWidget(Grid, 1);
-    Grid->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    Grid->setColumnCount(Columns);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Geburtsdatum"),
-                                     QStringLiteral("Testdatum"), QStringLiteral("Skalen × Begriffe"),
-                                     QStringLiteral("Stand"), QStringLiteral("Datei"),
-                                     QStringLiteral("Letzte Änderung")});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setWordWrap(false);
-    Grid->verticalHeader()->hide();
-    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    Grid->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; color: black;"
-                                       " border: 0px; border-right: 1px solid gray;"
-                                       " border-bottom: 1px solid gray; padding: 2px 4px; }"));
     Grid->installEventFilter(this);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });

@@ -5,6 +5,7 @@
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "io/NumberText.h"
+#include "library/WindowParts.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
@@ -34,7 +35,6 @@ ComparisonForm* comparisonForm = nullptr;
 
 namespace {
 
-const QColor ButtonFace(240, 240, 240);
 constexpr int SortRole = Qt::UserRole;
 
 class NumberItem : public QTableWidgetItem {
@@ -48,78 +48,34 @@ public:
     }
 };
 
-QTableWidget* MakeGrid(QWidget* parent, const QStringList& headings) {
-    auto* grid = new QTableWidget(parent);
-    grid->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    grid->setColumnCount(static_cast<int>(headings.size()));
-    grid->setHorizontalHeaderLabels(headings);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; color: black;"
-                                       " border: 0px; border-right: 1px solid gray;"
-                                       " border-bottom: 1px solid gray; padding: 2px 4px; }"));
-    return grid;
-}
-
 QLabel* Caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     return label;
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("SD - Vergleich"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ButtonFace);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QFrame(this);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setFixedHeight(33);
-    layout->addWidget(bar);
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(8, 2, 8, 2);
+    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Vergleich"));
+    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
+    const auto button = [buttons](const QString& caption) { return AddBarButton(*buttons, caption); };
     const QFont buttonFont(QStringLiteral("Tahoma"), 10);
-    const auto button = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setFont(buttonFont);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(112);
-        buttons->addWidget(b);
-        return b;
-    };
     CloseButton = button(QStringLiteral("Schließen"));
     PrintButton = button(QStringLiteral("Grafik drucken"));
     ReportButton = button(QStringLiteral("Bericht (PDF)"));
     MeanButton = button(QStringLiteral("Mittelwertfall speichern"));
     buttons->addSpacing(24);
-    auto* conceptCaption = new QLabel(QStringLiteral("Begriff:"), bar);
+    auto* conceptCaption = new QLabel(QStringLiteral("Begriff:"), buttons->parentWidget());
     conceptCaption->setFont(buttonFont);
     buttons->addWidget(conceptCaption);
-    ConceptBox = new QComboBox(bar);
+    ConceptBox = new QComboBox(buttons->parentWidget());
     ConceptBox->setFont(buttonFont);
     ConceptBox->setMinimumWidth(220);
     ConceptBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     buttons->addWidget(ConceptBox);
     buttons->addSpacing(16);
-    MeanCheck = new QCheckBox(QStringLiteral("Mittelwert"), bar);
+    MeanCheck = new QCheckBox(QStringLiteral("Mittelwert"), buttons->parentWidget());
     MeanCheck->setFont(buttonFont);
     MeanCheck->setToolTip(QStringLiteral("Das mittlere Profil der Fälle mit einem Band von ± 1 Standardabweichung"));
     buttons->addWidget(MeanCheck);
@@ -161,11 +117,11 @@ ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
     PairsCaption = Caption(QStringLiteral("Abstände D"), side);
     sideLayout->addWidget(PairsCaption);
     PairsGrid =
-        MakeGrid(side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
+        MakeList(side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
     sideLayout->addWidget(PairsGrid, 1);
     MovedCaption = Caption(QStringLiteral("Begriffe nach Abstand D, der größte zuerst"), side);
     sideLayout->addWidget(MovedCaption);
-    MovedGrid = MakeGrid(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
+    MovedGrid = MakeList(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
     sideLayout->addWidget(MovedGrid, 1);
 }
 
