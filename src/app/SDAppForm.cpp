@@ -135,14 +135,23 @@ void TSDAppForm::CreateComponents() {
         b->setPalette(p);
     }
 
-    connect(NeuFallButton, &QToolButton::clicked, this, &TSDAppForm::NewItemClick);
-    connect(OpenButton, &QToolButton::clicked, this, &TSDAppForm::OpenItemClick);
-    connect(SDPButton, &QToolButton::clicked, this, &TSDAppForm::SDPButtonClick);
-    connect(antwSB, &QToolButton::clicked, this, &TSDAppForm::antwSBClick);
-    connect(FaAnalButton, &QToolButton::clicked, this, &TSDAppForm::FaAnalButtonClick);
-    connect(FASButton, &QToolButton::clicked, this, &TSDAppForm::FASButtonClick);
-    connect(helpBBtn, &QPushButton::clicked, this, &TSDAppForm::helpBBtnClick);
-    connect(ExitBtn, &QToolButton::clicked, this, &TSDAppForm::ExitItemClick);
+    ConnectCommand(NeuFallButton, &TSDAppForm::NewItemClick);
+    ConnectCommand(OpenButton, &TSDAppForm::OpenItemClick);
+    ConnectCommand(SDPButton, &TSDAppForm::SDPButtonClick);
+    ConnectCommand(antwSB, &TSDAppForm::antwSBClick);
+    ConnectCommand(FaAnalButton, &TSDAppForm::FaAnalButtonClick);
+    ConnectCommand(FASButton, &TSDAppForm::FASButtonClick);
+    ConnectCommand(helpBBtn, &TSDAppForm::helpBBtnClick);
+    ConnectCommand(ExitBtn, &TSDAppForm::ExitItemClick);
+}
+
+void TSDAppForm::RunCommand(void (TSDAppForm::*handler)()) {
+    emit commandStarting();
+    (this->*handler)();
+}
+
+void TSDAppForm::ConnectCommand(QAbstractButton* button, void (TSDAppForm::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this, [this, handler] { RunCommand(handler); });
 }
 
 QAction* TSDAppForm::AddFileCommand(const QString& caption, const QString& hint, const QKeySequence& keys,
@@ -152,7 +161,7 @@ QAction* TSDAppForm::AddFileCommand(const QString& caption, const QString& hint,
     action->setShortcutContext(Qt::WindowShortcut);
     action->setToolTip(HintTooltip(hint));
     action->setStatusTip(HintStatus(hint));
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
     addAction(action); // the shortcut works while the menu is closed
     FileMenu->addAction(action);
     fileCommands_ << caption + QStringLiteral(": ") + keys.toString(QKeySequence::NativeText);

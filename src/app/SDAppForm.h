@@ -17,6 +17,7 @@ class QIcon;
 class QKeySequence;
 class QLabel;
 class QMenu;
+class QAbstractButton;
 class QPushButton;
 class QToolButton;
 
@@ -86,6 +87,10 @@ public:
     // The free area between command bar and status line; a click there ends the program.
     QRect FreeArea() const;
 
+signals:
+    // A command of the bar or the Datei menu is about to run (start-up makes the other windows then).
+    void commandStarting();
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -99,6 +104,9 @@ private:
     // active; the button's hint lists the menu's commands with their shortcuts.
     QAction* AddFileCommand(const QString& caption, const QString& hint, const QKeySequence& keys, const QIcon& icon,
                             void (TSDAppForm::*handler)());
+    // Connects a command button: commandStarting, then the command.
+    void ConnectCommand(QAbstractButton* button, void (TSDAppForm::*handler)());
+    void RunCommand(void (TSDAppForm::*handler)());
     void FormCreate();
     void FormActivate();
     void FormClose();

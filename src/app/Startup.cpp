@@ -67,8 +67,14 @@ QString CaseFileArgument(const QStringList& arguments) {
     return {};
 }
 
-void CreateWindows() {
+void CreateMainWindow() {
     SDAppForm = new TSDAppForm();
+}
+
+void CreateOtherWindows() {
+    if (NewCaseForm != nullptr) {
+        return;
+    }
     // The other windows belong to the main window, so that they stay in front of it even where no
     // window manager keeps the stacking order.
     NewCaseForm = new TNewCaseForm(SDAppForm);
@@ -82,6 +88,11 @@ void CreateWindows() {
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
+}
+
+void CreateWindows() {
+    CreateMainWindow();
+    CreateOtherWindows();
 }
 
 void ShowMainWindow() {
@@ -117,10 +128,16 @@ void DestroyWindows() {
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
     CreateCaseState();
-    CreateWindows();
+    // The other windows are made when the first command may need them: together they take longer
+    // to make than the main window, and megabytes that a run which only opens results never uses.
+    CreateMainWindow();
+    QObject::connect(SDAppForm, &TSDAppForm::commandStarting, SDAppForm, &CreateOtherWindows);
     ShowMainWindow();
     if (!caseFile.isEmpty()) {
-        QTimer::singleShot(0, SDAppForm, [caseFile] { SDAppForm->OpenCaseFile(caseFile); });
+        QTimer::singleShot(0, SDAppForm, [caseFile] {
+            CreateOtherWindows();
+            SDAppForm->OpenCaseFile(caseFile);
+        });
     }
 }
 

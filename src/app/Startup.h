@@ -17,11 +17,15 @@ QString CaseFileArgument(const QStringList& arguments);
 
 // Creates the windows hidden, the main window first, and sets their global pointers.
 void CreateWindows();
+// The two halves of CreateWindows: the main window, and the windows that belong to it (made once;
+// a further call does nothing).
+void CreateMainWindow();
+void CreateOtherWindows();
 // Shows the main window covering the screen without a border.
 void ShowMainWindow();
 // The start of the windowed program once the application exists: Qt's own texts in German, the case
-// state, the windows, the main window shown, and the case file named on the command line (if any)
-// opened as the open-case command opens it, once the event loop runs.
+// state, the main window shown (the others are made by the first command), and the case file named
+// on the command line (if any) opened as the open-case command opens it, once the event loop runs.
 void StartWindows(const QString& caseFile);
 // Destroys the windows in reverse order and clears their pointers.
 void DestroyWindows();

@@ -87,7 +87,6 @@ TPresentationForm::TPresentationForm(QWidget* parent) : platform::Form(parent) {
 
     begriffIm = new platform::Surface(this);
     begriffIm->setGeometry(layout.conceptBand);
-    begriffIm->SetImageSize(layout.conceptBand.size());
     begriffIm->canvas().SetFont(FontName, layout.conceptFontPt);
     begriffIm->canvas().SetBrushColor(Silver);
     // The boxes around concept and poles take their height from the text's; they hold the dots of
@@ -96,32 +95,39 @@ TPresentationForm::TPresentationForm(QWidget* parent) : platform::Form(parent) {
 
     skalaIm = new platform::Surface(this);
     skalaIm->setGeometry(layout.scaleBand);
-    skalaIm->SetImageSize(layout.scaleBand.size());
     skalaIm->canvas().SetFont(FontName, layout.scaleFontPt);
     skalaIm->canvas().SetBrushColor(Silver);
     skalaIm->canvas().SetRoomForAccents(true);
 
     trackIm = new platform::Surface(this);
     trackIm->setGeometry(layout.track);
-    trackIm->SetImageSize(layout.track.size());
     // The button and the height do not matter: any release of a press on the track answers.
     trackIm->onMouseUp = [this](Qt::MouseButton, QPoint pos) { TrackImMouseUp(pos.x()); };
+}
 
+void TPresentationForm::PreparePictures() {
+    if (picturesReady_) {
+        return;
+    }
+    // Made when the display is first shown rather than at start-up: the three pictures span the
+    // screen and take megabytes that a program only looking at results never needs.
+    for (platform::Surface* band : {begriffIm, skalaIm, trackIm}) {
+        band->SetImageSize(band->size());
+    }
     PaintTrack();
+    picturesReady_ = true;
 }
 
 void TPresentationForm::PaintGradient(platform::Canvas& canvas, const QColor& fromColour, const QColor& toColour,
                                       const QRect& rect, int xStart) {
-    canvas.SetPenWidth(1);
-    canvas.SetPenStyle(platform::PenStyle::Solid);
-    // rect holds the span and the vertical extent only; the columns start at xStart.
+    // rect holds the span and the vertical extent only; the columns start at xStart. One filled
+    // column per colour step: a fraction of the cost of a line each, and the same pixels.
     const int n = rect.right() + 1 - rect.left();
     const int top = rect.top();
     const int bottom = rect.bottom() + 1;
     for (int i = 0; i <= n; ++i) {
-        canvas.SetPenColor(GradientColor(fromColour, toColour, i, n));
-        canvas.MoveTo(xStart + i, top);
-        canvas.LineTo(xStart + i, bottom);
+        canvas.SetBrushColor(GradientColor(fromColour, toColour, i, n));
+        canvas.FillRect(xStart + i, top, xStart + i + 1, bottom);
     }
 }
 
@@ -137,6 +143,7 @@ void TPresentationForm::PaintTrack() {
 }
 
 void TPresentationForm::DrawConcept(const QColor& textColour, const QColor& backColour) {
+    PreparePictures();
     platform::Canvas& c = begriffIm->canvas();
     const int bw = begriffIm->width();
     const int bh = begriffIm->height();
@@ -154,6 +161,7 @@ void TPresentationForm::DrawConcept(const QColor& textColour, const QColor& back
 }
 
 void TPresentationForm::DrawScalePoles(const QColor& textColour, const QColor& backColour) {
+    PreparePictures();
     if (LeftPole.isEmpty() && RightPole.isEmpty()) {
         return; // the band keeps its previous poles
     }
@@ -177,6 +185,7 @@ void TPresentationForm::DrawScalePoles(const QColor& textColour, const QColor& b
 }
 
 void TPresentationForm::DrawCounter(int conceptNo, int scaleNo) {
+    PreparePictures();
     platform::Canvas& c = begriffIm->canvas();
     c.SetPenColor(Qt::white);
     const int size = c.FontSize();
@@ -193,6 +202,7 @@ void TPresentationForm::DrawCounter(int conceptNo, int scaleNo) {
 }
 
 void TPresentationForm::ShowThumb(int x) {
+    PreparePictures();
     platform::Canvas& c = trackIm->canvas();
     const int w = trackIm->width();
     const int h = trackIm->height();
@@ -224,6 +234,7 @@ void TPresentationForm::CloseSoon() {
 }
 
 void TPresentationForm::FormShow() {
+    PreparePictures(); // the empty track is on screen from the first moment
     closing_ = false;
     instructionPending_ = false;
     escapeDown_ = false;

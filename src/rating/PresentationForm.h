@@ -36,6 +36,8 @@ public:
     void PaintGradient(platform::Canvas& canvas, const QColor& fromColour, const QColor& toColour, const QRect& rect,
                        int xStart);
     void PaintTrack();
+    // The bands' pictures at their sizes and the empty track, once: drawing and showing make them.
+    void PreparePictures();
     void DrawConcept(const QColor& textColour, const QColor& backColour);
     void DrawScalePoles(const QColor& textColour, const QColor& backColour);
     void DrawCounter(int conceptNo, int scaleNo);
@@ -64,6 +66,7 @@ private:
     bool instructionPending_ = false; // the instruction is due once per opening with nothing started
     bool closing_ = false;            // told to close; no further input counts
     bool escapeDown_ = false;         // Escape was pressed in this window, not in a box now closed
+    bool picturesReady_ = false;      // the bands' pictures are made
 };
 
 extern TPresentationForm* PresentationForm;

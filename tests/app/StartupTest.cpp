@@ -1,11 +1,17 @@
 // The start of the windowed program: Qt's own texts (file dialogs, context menus) are German whatever
 // the system's language; this test runs under a C locale.
 #include "app/Startup.h"
+#include "RecordingResponder.h"
 #include "app/SDAppForm.h"
 #include "case/CaseState.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
+#include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "views/FAForm.h"
+#include "views/antwForm.h"
+#include "views/fasForm.h"
+#include "views/profilForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -69,7 +76,8 @@ TEST(Startup, QtsOwnTextsAreGerman) {
     EXPECT_EQ(buttons, QStringList({"&Öffnen", "Abbrechen"}));
     EXPECT_EQ(filters, QStringList({"SD - Dateien (*.SED *.sed)", "SD - Skalen (*.SKA *.ska)", "Alle Dateien (*)"}));
 
-    // The context menu of an edit field of the new-case form.
+    // The context menu of an edit field of the new-case form (made by the first command).
+    CreateOtherWindows();
     auto* name = NewCaseForm->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
     ASSERT_NE(name, nullptr);
     QMenu* menu = name->createStandardContextMenu();
@@ -79,5 +87,34 @@ TEST(Startup, QtsOwnTextsAreGerman) {
 
     DestroyWindows();
     ReleaseCaseState();
+    platform::SetScreenSizeOverride(std::nullopt);
+}
+
+// Start-up shows the main window alone; whichever command comes first, from the bar or from the Datei
+// menu, finds every window it may open.
+TEST(Startup, TheFirstCommandFindsEveryWindow) {
+    platform::SetScreenSizeOverride(QSize(1024, 768));
+    const auto otherWindows = [] {
+        return QList<const QWidget*>{NewCaseForm, PresentationForm, FAForm, fasForm, profilForm, antwForm};
+    };
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "Datei menu" : "bar");
+        StartWindows(QString());
+        EXPECT_EQ(otherWindows(), QList<const QWidget*>(6, nullptr));
+
+        platform::RecordingResponder responder; // no results yet: the command says so
+        if (fromMenu) {
+            SDAppForm->ReportAction->trigger();
+        } else {
+            SDAppForm->antwSB->click();
+        }
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages.front().text, TSDAppForm::NoResultsText);
+        EXPECT_FALSE(otherWindows().contains(nullptr));
+        EXPECT_EQ(NewCaseForm->parentWidget(), SDAppForm);
+
+        DestroyWindows();
+        ReleaseCaseState();
+    }
     platform::SetScreenSizeOverride(std::nullopt);
 }

@@ -38,6 +38,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         form = &Install(PresentationForm);
+        form->PreparePictures(); // as its first showing does
     }
 
     // A case of the given size; every rating cell holds a marker so that untouched cells show.
