@@ -13,6 +13,8 @@
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 #include "rating/RatingGeometry.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -617,4 +620,25 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     ResetCaseSession();
     ResetCaseState();
     platform::SetScreenSizeOverride(std::nullopt);
+}
+
+// The mean case saved in the comparison, opened at once, is analysed like any case and becomes the case
+// of the program, with its file.
+TEST_F(CaseSessionTest, AMeanCaseSavedInTheComparisonOpensWithItsResults) {
+    CaseLibraryForm& library = Make<CaseLibraryForm>();
+    ComparisonForm& comparison = Make<ComparisonForm>();
+    main_->Flow().ConnectCaseLibrary(library, comparison);
+    QStringList cases;
+    for (const char* name : {"a.sed", "b.sed", "c.sed"}) {
+        cases << WriteCase(QString::fromLatin1(name), MakeCase(12));
+    }
+    ASSERT_TRUE(comparison.LoadCases(cases));
+    const QString mean = QFileInfo(cases.front()).dir().filePath(QStringLiteral("mittel.sed"));
+    responder.paths.push_back(mean);
+    responder.answers.push_back(platform::MessageButton::Yes); // open it now
+    comparison.MeanButton->click();
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_TRUE(responder.Texts().contains(Analysed));
+    EXPECT_EQ(CaseData->Name, "Mittelwert aus 3 Fällen");
+    EXPECT_EQ(CaseFilePath(), mean);
 }

@@ -125,6 +125,17 @@ TEST_F(CaseLibraryTest, ListsEveryFileWithWhatIsInsideAndABrokenOneWithItsReason
     EXPECT_TRUE(state->text().contains(bad.error.section(QLatin1Char('\n'), 0, 0)));
     EXPECT_EQ(state->toolTip(), bad.error);
     EXPECT_EQ(Cell(broken, CaseLibraryForm::FileColumn), QStringLiteral("d.sed"));
+
+    // Another folder, picked in a folder dialog that starts at the one shown; kept for the run.
+    QTemporaryDir other;
+    responder.paths.push_back(other.path());
+    form->FolderButton->click();
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_TRUE(responder.files.front().folder);
+    EXPECT_EQ(responder.files.front().suggested, dir_.path());
+    EXPECT_EQ(form->Folder(), other.path());
+    EXPECT_EQ(form->Grid->rowCount(), 0);
+    EXPECT_EQ(form->CountLabel->text(), QStringLiteral("0 Fälle"));
 }
 
 TEST_F(CaseLibraryTest, SortsDatesAsDatesAndCountsAsNumbers) {
