@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = 1; c <= n; ++c) {
         for (int s = 1; s <= m; ++s) {
             FUZZ_CHECK(record.Ratings[c][s] <= MaxRating);
+            const ResponseTime& t = record.ResponseTimes[c][s];
+            FUZZ_CHECK(!t || (*t >= 0 && *t <= MaxResponseTimeMs && io::ItemAnswered(record, c, s)));
         }
     }
 
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.ConceptNames[c] == record.ConceptNames[c]);
         for (int s = 1; s <= m; ++s) {
             FUZZ_CHECK(!io::ItemAnswered(record, c, s) || again.Ratings[c][s] == record.Ratings[c][s]);
+            FUZZ_CHECK(again.ResponseTimes[c][s] == record.ResponseTimes[c][s]);
         }
     }
     return 0;

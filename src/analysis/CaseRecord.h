@@ -6,6 +6,7 @@
 #include "analysis/FixedArray.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korva {
@@ -17,6 +18,12 @@ inline constexpr int MaxRating = 100;
 
 using RatingMatrix = Matrix1<std::uint8_t, MaxConcepts, MaxScales>; // [concept][scale]
 
+// How long an answer took, in milliseconds from the item's appearance to the release on the track;
+// empty for an item not answered or not timed. A day is the most a file may hold.
+using ResponseTime = std::optional<std::int32_t>;
+using ResponseTimeMatrix = Matrix1<ResponseTime, MaxConcepts, MaxScales>; // [concept][scale]
+inline constexpr std::int32_t MaxResponseTimeMs = 86'400'000;
+
 struct responce {
     std::string Name;      // up to 40 characters as typed
     std::string BirthDate; // free text, up to 10 characters
@@ -26,6 +33,7 @@ struct responce {
     std::uint8_t ConceptCount = 0;
     std::uint8_t CurConcept = 0; // 0: no rating procedure has started for this case
     RatingMatrix Ratings{};
+    ResponseTimeMatrix ResponseTimes{}; // all empty
     Array1<std::string, MaxScales> ScaleNames;
     Array1<std::string, MaxConcepts> ConceptNames;
 };

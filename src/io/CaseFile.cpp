@@ -118,6 +118,50 @@ bool TextList(const QJsonValue& v, QStringList& out) {
     return true;
 }
 
+// The times beside the answers, into next.ResponseTimes (every item untimed when the key is missing).
+// A time stands only where its answer does. Null when they are valid, else what is wrong.
+QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
+    next.ResponseTimes.fill({});
+    const QJsonValue value = o.value(QStringLiteral("responseTimes"));
+    if (value.isUndefined()) {
+        return {};
+    }
+    if (!value.isArray() || value.toArray().size() != n) {
+        return QStringLiteral("„responseTimes“ muss für jeden der %1 Begriffe eine Zeile enthalten.").arg(n);
+    }
+    const QJsonArray rows = value.toArray();
+    for (int c = 1; c <= n; ++c) {
+        const QJsonValue row = rows.at(c - 1);
+        if (!row.isArray() || row.toArray().size() != m) {
+            return QStringLiteral("Die Antwortzeiten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.")
+                .arg(c)
+                .arg(m);
+        }
+        const QJsonArray cells = row.toArray();
+        for (int s = 1; s <= m; ++s) {
+            const QJsonValue cell = cells.at(s - 1);
+            if (cell.isNull()) {
+                continue;
+            }
+            int ms = 0;
+            if (!WholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
+                static_assert(MaxResponseTimeMs == 86'400'000, "the message names the limit");
+                return QStringLiteral("Die Antwortzeit zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis "
+                                      "86.400.000 Millisekunden (einem Tag).")
+                    .arg(c)
+                    .arg(s);
+            }
+            if (!ItemAnswered(next, c, s)) {
+                return QStringLiteral("Zu Begriff %1, Skala %2 steht eine Antwortzeit, aber keine Antwort.")
+                    .arg(c)
+                    .arg(s);
+            }
+            next.ResponseTimes[c][s] = ms;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool ItemAnswered(const responce& record, int conceptNo, int scaleNo) {
@@ -321,6 +365,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
         }
     }
 
+    if (const QString timesWrong = ReadResponseTimes(o, n, m, next); !timesWrong.isNull()) {
+        return fail(timesWrong);
+    }
+
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
     next.TestDate = texts[2].toStdString();
@@ -367,6 +415,21 @@ QByteArray CaseToJson(const responce& record) {
     o.insert(QStringLiteral("scales"), scales);
     o.insert(QStringLiteral("concepts"), concepts);
     o.insert(QStringLiteral("ratings"), ratings);
+    QJsonArray times;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        QJsonArray row;
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            // Never a time the reader would refuse: none for an open item or one out of range.
+            const ResponseTime& t = record.ResponseTimes[c][s];
+            if (ItemAnswered(record, c, s) && t && *t >= 0 && *t <= MaxResponseTimeMs) {
+                row.append(static_cast<int>(*t));
+            } else {
+                row.append(QJsonValue::Null);
+            }
+        }
+        times.append(row);
+    }
+    o.insert(QStringLiteral("responseTimes"), times);
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
     o.insert(QStringLiteral("complete"), IsComplete(record));

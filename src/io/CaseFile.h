@@ -5,7 +5,10 @@
 // JSON in UTF-8, one object:
 //   format "korva-case", version 1, name, birthDate, testDate (texts as typed), scales, concepts
 //   (texts), ratings (one array per concept, one entry per scale: a whole number 0..100, or null for
-//   an item not answered yet), curConcept, curScale (the progress indices), complete (boolean).
+//   an item not answered yet), responseTimes (the same shape: whole milliseconds from 0 to 86,400,000
+//   that each answer took, or null for an item not answered or not timed; missing in files written
+//   before times were kept, which read as all null), curConcept, curScale (the progress indices),
+//   complete (boolean).
 // Readers ignore keys they do not know and refuse a higher major version.
 // Writing is atomic: a crash during a save leaves the previous file as it was.
 

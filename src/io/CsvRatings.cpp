@@ -311,6 +311,7 @@ std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QStr
     std::optional<io::ReadError> failure = SplitRecords(data, DetectSeparator(data), records);
     // Work on a copy so that a file that fails half-way changes nothing.
     responce result = record;
+    result.ResponseTimes.fill({}); // a table holds no times
     if (!failure) {
         failure = Interpret(records, result);
     }

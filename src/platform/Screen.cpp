@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -12,6 +13,7 @@ std::optional<QSize> g_screen;
 std::optional<QString> g_today;
 std::optional<int> g_pause;
 int g_pauseCount = 0;
+std::optional<qint64> g_monotonic;
 
 QSize PrimarySize() {
     if (g_screen) {
@@ -44,6 +46,9 @@ void SetTodayOverride(std::optional<QString> text) {
 
 void Pause(int milliseconds) {
     ++g_pauseCount;
+    if (g_monotonic && milliseconds > 0) {
+        *g_monotonic += milliseconds;
+    }
     const int ms = g_pause ? *g_pause : milliseconds;
     if (ms > 0) {
         QThread::msleep(static_cast<unsigned long>(ms));
@@ -54,6 +59,21 @@ void SetPauseOverride(std::optional<int> milliseconds) {
 }
 int PauseCount() {
     return g_pauseCount;
+}
+
+qint64 MonotonicMs() {
+    if (g_monotonic) {
+        return *g_monotonic;
+    }
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+void SetMonotonicOverride(std::optional<qint64> ms) {
+    g_monotonic = ms;
 }
 
 } // namespace korva::platform

@@ -1,8 +1,10 @@
 #pragma once
-// The screen's size in logical pixels, and today's date and the blocking pause. Tests set fixed values.
+// The screen's size in logical pixels, today's date, the blocking pause and a monotonic clock. Tests set
+// fixed values.
 
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -26,5 +28,12 @@ void Pause(int milliseconds);
 void SetPauseOverride(std::optional<int> milliseconds);
 // How many pauses were asked for since the start (for tests).
 int PauseCount();
+
+// Milliseconds on a clock that only goes forward, whatever happens to the time of day; only the
+// difference of two readings means anything.
+qint64 MonotonicMs();
+// For tests: the clock stands at this reading until it is set again, and every pause moves it on by
+// the milliseconds asked for, as long as the pause would have lasted (nullopt: the real clock).
+void SetMonotonicOverride(std::optional<qint64> ms);
 
 } // namespace korva::platform

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
 namespace korva::platform {
 
@@ -66,6 +67,32 @@ void Surface::resizeEvent(QResizeEvent* event) {
     if (onResize) {
         onResize();
     }
+}
+
+void Surface::TakeTouchAsMouse() {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+bool Surface::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool touch = type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
+                       type == QEvent::TouchCancel;
+    if (!touch || !testAttribute(Qt::WA_AcceptTouchEvents)) {
+        return QWidget::event(event);
+    }
+    // Accepted, the touch makes no mouse events of its own: a tap counts once.
+    event->accept();
+    const auto* t = static_cast<QTouchEvent*>(event);
+    if (t->points().isEmpty()) {
+        return true;
+    }
+    const QPoint pos = t->points().constFirst().position().toPoint();
+    if (type == QEvent::TouchBegin && onMouseDown) {
+        onMouseDown(Qt::LeftButton, pos);
+    } else if (type == QEvent::TouchEnd && onMouseUp) {
+        onMouseUp(Qt::LeftButton, pos);
+    }
+    return true;
 }
 
 void Surface::mousePressEvent(QMouseEvent* event) {

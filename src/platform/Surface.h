@@ -37,7 +37,13 @@ public:
     std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
     std::function<void()> onResize;
 
+    // From now on a touch on a touch screen reaches the mouse handlers as a press and a release of the
+    // left button, where the first finger came down and where it left, whatever the platform would
+    // make of touches otherwise.
+    void TakeTouchAsMouse();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -45,6 +46,16 @@ bool CountsUsable() {
 bool ItemOnScreen() {
     const responce& d = *CaseData;
     return d.CurConcept >= 1 && d.CurConcept <= d.ConceptCount && d.CurScale >= 1 && d.CurScale <= d.ScaleCount;
+}
+
+// The time from the item's appearance to the answer; none when the item was not timed or the time
+// is longer than a file may hold. An answer queued during the thumb's pause took no time at all.
+ResponseTime TimeSince(std::optional<qint64> shownAt, qint64 now) {
+    if (!shownAt) {
+        return {};
+    }
+    const qint64 ms = std::max<qint64>(0, now - *shownAt);
+    return ms <= MaxResponseTimeMs ? ResponseTime(static_cast<std::int32_t>(ms)) : ResponseTime();
 }
 
 // Holds back the two bands' repaints while the thumb is on screen: they already show the next item
@@ -103,6 +114,8 @@ TPresentationForm::TPresentationForm(QWidget* parent) : platform::Form(parent) {
     trackIm->setGeometry(layout.track);
     // The button and the height do not matter: any release of a press on the track answers.
     trackIm->onMouseUp = [this](Qt::MouseButton, QPoint pos) { TrackImMouseUp(pos.x()); };
+    // On a tablet a tap answers: its release is the same as a mouse button's.
+    trackIm->TakeTouchAsMouse();
 }
 
 void TPresentationForm::PreparePictures() {
@@ -238,6 +251,7 @@ void TPresentationForm::FormShow() {
     closing_ = false;
     instructionPending_ = false;
     escapeDown_ = false;
+    shownAt_.reset();
     if (!CountsUsable()) {
         CloseSoon(); // nothing to rate: nothing is recorded
         return;
@@ -250,8 +264,10 @@ void TPresentationForm::FormShow() {
         CloseSoon(); // every item already answered
         return;
     }
-    // An interrupted case goes on: put its current item on screen, not an empty display.
+    // An interrupted case goes on: put its current item on screen, not an empty display. Its time
+    // starts with this showing.
     DrawCurrentItem();
+    shownAt_ = platform::MonotonicMs();
 }
 
 void TPresentationForm::FormActivate() {
@@ -280,14 +296,17 @@ void TPresentationForm::TrackImMouseUp(int x) {
     if (closing_ || !CountsUsable()) {
         return;
     }
+    const qint64 now = platform::MonotonicMs();
     responce& d = *CaseData;
     bool complete = false;
     if (d.CurConcept == 0) {
-        // The practice answer is not stored.
+        // The practice answer is not stored; times of an earlier case go with it.
         d.CurConcept = 1;
         d.CurScale = 1;
+        d.ResponseTimes.fill({});
     } else if (ItemOnScreen()) {
         d.Ratings[d.CurConcept][d.CurScale] = static_cast<std::uint8_t>(RatingValue(x, trackIm->width()));
+        d.ResponseTimes[d.CurConcept][d.CurScale] = TimeSince(shownAt_, now);
         ++d.CurScale;
         if (d.CurScale > d.ScaleCount) {
             ++d.CurConcept;
@@ -312,6 +331,8 @@ void TPresentationForm::TrackImMouseUp(int x) {
         }
         ShowThumb(x);
     }
+    // The next item appears now, at the end of the pause, with the bands shown again.
+    shownAt_ = platform::MonotonicMs();
     if (complete) {
         close();
     }
@@ -325,6 +346,8 @@ void TPresentationForm::FormKeyUp(int key) {
         platform::ShowMessage(platform::MessageType::Confirmation, QStringLiteral("Wollen Sie die Unterberechung ?"),
                               platform::ButtonsYesNo, platform::Placement::Centred(), this);
     if (answer == platform::MessageButton::No) {
+        // The time of the item on screen would hold the question's: it is not timed.
+        shownAt_.reset();
         return;
     }
     closing_ = true;

@@ -2,7 +2,8 @@
 // The full-screen rating display: the concept in the band at the top, the two poles of the scale in
 // the band at the bottom, and between them the track on which the participant clicks. It opens with
 // a practice item and the instruction, then takes one release on the track per item, concept by
-// concept and scale by scale, and stores each answer in CaseData->Ratings. After each stored answer
+// concept and scale by scale, and stores each answer in CaseData->Ratings and the time it took in
+// CaseData->ResponseTimes. A tap on a touch screen answers like a click. After each stored answer
 // (and after the practice item) it emits answerStored, so that whoever keeps the case saves it.
 
 #include "platform/Form.h"
@@ -11,6 +12,8 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace korva {
 
@@ -67,6 +70,8 @@ private:
     bool closing_ = false;            // told to close; no further input counts
     bool escapeDown_ = false;         // Escape was pressed in this window, not in a box now closed
     bool picturesReady_ = false;      // the bands' pictures are made
+    // When the item on screen appeared, on the monotonic clock; empty while no item is to be timed.
+    std::optional<qint64> shownAt_;
 };
 
 extern TPresentationForm* PresentationForm;

@@ -1,6 +1,7 @@
 #include "report/CaseReport.h"
 
 #include "analysis/Fanal.h"
+#include "case/QualityHints.h"
 #include "case/Text.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
@@ -254,6 +255,37 @@ void AnswersSection(Pages& p, const responce& r) {
                               [&r](int c, int s) { return QString::number(r.Ratings[c][s]); }));
 }
 
+// The hints on the quality of the answers, as the answers table shows them, on a page of their own: a
+// part for each kind of figure, with what it means; the times per concept in a table whose numbers
+// share the width the concepts leave.
+void QualitySection(Pages& p, const responce& r) {
+    const QualityHints hints = DescribeDataQuality(r);
+    p.StartPage();
+    p.Heading(hints.title, p.ParagraphHeight(hints.intro));
+    p.Paragraph(hints.intro);
+    for (const QualityHints::Part& part : hints.parts) {
+        p.SubHeading(part.heading, p.ParagraphHeight(part.text));
+        p.Paragraph(part.text);
+        if (!part.facts.empty()) {
+            p.Facts(part.facts);
+        }
+        if (!part.table.empty()) {
+            Table t;
+            t.caption = part.heading;
+            t.rows = part.table;
+            const int labels = std::min(p.ColumnWidth(t, 0) + 8, p.Width() * 2 / 5);
+            const std::size_t columns = static_cast<std::size_t>(t.rows.front().size());
+            t.widths = {labels};
+            t.numeric = {false};
+            for (std::size_t k = 1; k < columns; ++k) {
+                t.widths.push_back((p.Width() - labels) / static_cast<int>(columns - 1));
+                t.numeric.push_back(true);
+            }
+            p.DrawTable(t);
+        }
+    }
+}
+
 void Compose(Pages& p, const responce& r, const ReportOptions& options) {
     Heading(p, r);
     FactorSection(p, r);
@@ -262,6 +294,7 @@ void Compose(Pages& p, const responce& r, const ReportOptions& options) {
     ProfileSection(p, r);
     AnswersSection(p, r);
     StatisticsSection(p, r);
+    QualitySection(p, r);
 }
 
 } // namespace

@@ -119,6 +119,16 @@ void Pages::Heading(const QString& text, int keepWithNext) {
     y += h;
 }
 
+void Pages::SubHeading(const QString& text, int keepWithNext) {
+    const int h = Metrics(BodyPt + 1, true).height() + 4;
+    if (!AtTop()) {
+        y += 6;
+    }
+    Keep(h + keepWithNext);
+    Text(Left(), y, text, BodyPt + 1, true);
+    y += h;
+}
+
 int Pages::ParagraphHeight(const QString& text, int pt) const {
     const QFontMetrics fm = Metrics(pt);
     return static_cast<int>(Wrap(text, pt, false, Width()).size()) * fm.height() + 6;

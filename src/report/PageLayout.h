@@ -109,6 +109,8 @@ public:
 
     // A section heading, kept on one page with the first `keepWithNext` pixels of what follows.
     void Heading(const QString& text, int keepWithNext);
+    // A heading within a section, kept on one page with the first `keepWithNext` pixels of what follows.
+    void SubHeading(const QString& text, int keepWithNext);
 
     int ParagraphHeight(const QString& text, int pt = BodyPt) const;
 

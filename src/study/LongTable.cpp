@@ -11,7 +11,7 @@ namespace korva::study {
 
 namespace {
 
-// The columns in order; a column added later (response times, corrections) goes here and in the row.
+// The columns in order; a column added later (corrections) goes here and in the row.
 constexpr const char* Header =
     "file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,value,responseTimeMs\n";
 
@@ -66,7 +66,11 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
                 piece += conceptPart;
                 piece += scaleParts[static_cast<std::size_t>(s - 1)];
                 piece += std::to_string(r.Ratings[i][s]);
-                piece += ",\n"; // the empty response time
+                piece += ',';
+                if (const ResponseTime& t = r.ResponseTimes[i][s]) {
+                    piece += std::to_string(*t); // empty for an untimed answer
+                }
+                piece += '\n';
                 if (piece.size() >= PieceSize) {
                     if (!sink(piece)) {
                         return false;

@@ -2,7 +2,8 @@
 // All answers of a study in one table, one row per answered item, for statistics programs:
 //   file,name,birthDate,testDate,conceptNo,concept,scaleNo,scale,leftPole,rightPole,value,responseTimeMs
 // file is the case file's name without its folder; the poles are the scale cut as the rating display
-// cuts it; responseTimeMs stays empty, as no times are recorded. Comma-separated, a field quoted
+// cuts it; responseTimeMs is the time the answer took in milliseconds, empty for an answer not timed
+// (given before times were kept, or corrected since). Comma-separated, a field quoted
 // (quotes doubled) when it holds a comma, a quote or a line break or starts or ends with a blank;
 // lines end in "\n"; UTF-8 without a byte-order mark. An interrupted case gives its answered items.
 //

@@ -1,6 +1,8 @@
 #include "views/antwForm.h"
 
 #include "case/CaseState.h"
+#include "case/DataQuality.h"
+#include "case/QualityHints.h"
 #include "case/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
@@ -8,8 +10,13 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +29,9 @@ namespace {
 
 const QColor ButtonFace(240, 240, 240);
 constexpr int CreatedColWidth = 64;
+// An answer faster than FastAnswerMs: red on a red tint, in the grid and in its key.
+const QColor FastText(176, 0, 0);
+const QColor FastFill(255, 218, 218);
 
 QString Quoted(const QString& s) {
     return QStringLiteral("\"") + s + QStringLiteral("\"");
@@ -35,6 +45,101 @@ QString ScaleHeading(int s, const QString& scale) {
         return number + scale;
     }
     return number + scale.left(hyphen + 1) + QLatin1Char('\n') + scale.mid(hyphen + 1);
+}
+
+// A grid of the case, scales across and concepts down, in the window's look.
+QTableWidget* NewCaseGrid(QWidget* parent) {
+    auto* grid = new platform::WholeCells<QTableWidget>(parent);
+    new platform::GridWheel(grid);
+    grid->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The headings too, whatever the tabs they are put on make of them: the columns are as wide as
+    // the headings measured in this font.
+    grid->horizontalHeader()->setFont(grid->font());
+    grid->verticalHeader()->setFont(grid->font());
+    grid->setShowGrid(true);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setWordWrap(false);
+    // The fixed row and column are the headers: scales across, concepts down.
+    QHeaderView* columns = grid->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setDefaultSectionSize(CreatedColWidth);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->verticalHeader()->setSectionsMovable(false);
+    grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; color: black;"
+                                       " border: 0px; border-right: 1px solid gray;"
+                                       " border-bottom: 1px solid gray; padding: 2px 4px; }"
+                                       "QTableCornerButton::section { background-color: aqua;"
+                                       " border: 0px; border-right: 1px solid gray;"
+                                       " border-bottom: 1px solid gray; }"));
+    grid->setColumnCount(5);
+    return grid;
+}
+
+// The case's scales and concepts as the grid's headings.
+void SetHeadings(QTableWidget* grid) {
+    const int n = CaseData->ConceptCount;
+    const int m = CaseData->ScaleCount;
+    grid->clearContents();
+    grid->setRowCount(n);
+    grid->setColumnCount(m);
+    const QFontMetrics fm(grid->font());
+    for (int s = 1; s <= m; ++s) {
+        const QString heading = ScaleHeading(s, ToQ(CaseData->ScaleNames[s]));
+        auto* head = new QTableWidgetItem(heading);
+        head->setToolTip(QString::number(s) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[s]));
+        grid->setHorizontalHeaderItem(s - 1, head);
+        int wanted = CreatedColWidth;
+        for (const QString& line : heading.split(QLatin1Char('\n'))) {
+            wanted = std::max(wanted, fm.horizontalAdvance(line) + 16);
+        }
+        grid->setColumnWidth(s - 1, wanted);
+    }
+    for (int c = 1; c <= n; ++c) {
+        grid->setVerticalHeaderItem(c - 1, new QTableWidgetItem(ToQ(CaseData->ConceptNames[c])));
+    }
+}
+
+QString Html(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// The hints as the text view shows them: headings, explanations, figures in two columns, the table
+// of the times with its last row, the one of all concepts, in bold.
+QString HintsHtml(const QualityHints& hints) {
+    QString html = QStringLiteral("<h3>%1</h3><p>%2</p>").arg(Html(hints.title), Html(hints.intro));
+    for (const QualityHints::Part& part : hints.parts) {
+        html += QStringLiteral("<h4>%1</h4><p>%2</p>").arg(Html(part.heading), Html(part.text));
+        if (!part.facts.empty()) {
+            html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+            for (const auto& [label, value] : part.facts) {
+                html +=
+                    QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>").arg(Html(label), Html(value));
+            }
+            html += QStringLiteral("</table>");
+        }
+        if (!part.table.empty()) {
+            html += QStringLiteral("<p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
+            for (std::size_t r = 0; r < part.table.size(); ++r) {
+                const bool head = r == 0;
+                const bool last = r + 1 == part.table.size();
+                html += QStringLiteral("<tr>");
+                for (qsizetype k = 0; k < part.table[r].size(); ++k) {
+                    QString cell = Html(part.table[r][k]);
+                    if (last) {
+                        cell = QStringLiteral("<b>%1</b>").arg(cell);
+                    }
+                    html += QStringLiteral("<%1 align=\"%2\">%3</%1>")
+                                .arg(head ? QStringLiteral("th") : QStringLiteral("td"),
+                                     k == 0 ? QStringLiteral("left") : QStringLiteral("right"), cell);
+                }
+                html += QStringLiteral("</tr>");
+            }
+            html += QStringLiteral("</table></p>");
+        }
+    }
+    return html;
 }
 
 } // namespace
@@ -95,31 +200,40 @@ TantwForm::TantwForm(QWidget* parent) : platform::Form(parent) {
     auto* inner = new QVBoxLayout(Panel2);
     inner->setContentsMargins(4, 4, 4, 4);
 
-    antwSGr = new platform::WholeCells<QTableWidget>(Panel2);
-    new platform::GridWheel(antwSGr);
-    inner->addWidget(antwSGr);
-    antwSGr->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    antwSGr->setShowGrid(true);
-    antwSGr->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    antwSGr->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ViewTabs = new QTabWidget(Panel2);
+    ViewTabs->tabBar()->setFont(buttonFont);
+    inner->addWidget(ViewTabs);
+
+    antwSGr = NewCaseGrid(ViewTabs);
     antwSGr->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    antwSGr->setWordWrap(false);
-    // The fixed row and column are the headers: scales across, concepts down.
-    QHeaderView* columns = antwSGr->horizontalHeader();
-    columns->setSectionsMovable(true);
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setDefaultSectionSize(CreatedColWidth);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    antwSGr->verticalHeader()->setSectionsMovable(false);
-    antwSGr->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    antwSGr->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; color: black;"
-                                          " border: 0px; border-right: 1px solid gray;"
-                                          " border-bottom: 1px solid gray; padding: 2px 4px; }"
-                                          "QTableCornerButton::section { background-color: aqua;"
-                                          " border: 0px; border-right: 1px solid gray;"
-                                          " border-bottom: 1px solid gray; }"));
-    antwSGr->setColumnCount(5);
+    antwSGr->horizontalHeader()->setSectionsMovable(true);
+    ViewTabs->addTab(antwSGr, QStringLiteral("Antworten"));
+
+    auto* timesPage = new QWidget(ViewTabs);
+    auto* timesLayout = new QVBoxLayout(timesPage);
+    timesLayout->setContentsMargins(0, 4, 0, 0);
+    TimesKey = new QLabel(timesPage);
+    TimesKey->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    TimesKey->setWordWrap(true);
+    TimesKey->setText(
+        QStringLiteral("Die Zeit jeder Antwort in Millisekunden (1000 ms = 1 s), von der Anzeige der Aufgabe bis zur "
+                       "Antwort. <span style=\"color: %1; background-color: %2\">&nbsp;Rot unterlegt&nbsp;</span>: "
+                       "schneller als 300 ms – so schnell lässt sich eine Aufgabe kaum lesen und beurteilen. Leer: "
+                       "keine Zeit (die Antwort wurde vor der Zeitmessung gegeben, korrigiert oder durch eine "
+                       "Unterbrechung aufgehalten).")
+            .arg(FastText.name(), FastFill.name()));
+    timesLayout->addWidget(TimesKey);
+    zeitSGr = NewCaseGrid(timesPage);
+    zeitSGr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    timesLayout->addWidget(zeitSGr, 1);
+    ViewTabs->addTab(timesPage, QStringLiteral("Antwortzeiten"));
+
+    HintsText = new QTextBrowser(ViewTabs);
+    HintsText->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    // Tahoma's glyphs reach beyond the line height it declares: wrapped lines need room between them.
+    HintsText->document()->setDefaultStyleSheet(QStringLiteral("p { line-height: 135%; }"));
+    ViewTabs->addTab(HintsText, QStringLiteral("Hinweise zur Datenqualität"));
 }
 
 void TantwForm::FormShow() {
@@ -138,34 +252,18 @@ void TantwForm::FillGrid() {
     if (CaseData == nullptr) {
         return;
     }
-    const int n = CaseData->ConceptCount;
-    const int m = CaseData->ScaleCount;
-    antwSGr->clearContents();
-    antwSGr->setRowCount(n);
-    antwSGr->setColumnCount(m);
-
-    // A new opening shows the scales in their own order again, whatever was moved last time.
+    SetHeadings(antwSGr);
+    SetHeadings(zeitSGr);
+    // A new opening shows the scales in their own order again, whatever was moved last time, and
+    // the answers first.
     QHeaderView* columns = antwSGr->horizontalHeader();
-    for (int s = 0; s < m; ++s) {
+    for (int s = 0; s < CaseData->ScaleCount; ++s) {
         columns->moveSection(columns->visualIndex(s), s);
     }
-
-    const QFontMetrics fm(antwSGr->font());
-    for (int s = 1; s <= m; ++s) {
-        const QString heading = ScaleHeading(s, ToQ(CaseData->ScaleNames[s]));
-        auto* head = new QTableWidgetItem(heading);
-        head->setToolTip(QString::number(s) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[s]));
-        antwSGr->setHorizontalHeaderItem(s - 1, head);
-        int wanted = CreatedColWidth;
-        for (const QString& line : heading.split(QLatin1Char('\n'))) {
-            wanted = std::max(wanted, fm.horizontalAdvance(line) + 16);
-        }
-        antwSGr->setColumnWidth(s - 1, wanted);
-    }
-    for (int c = 1; c <= n; ++c) {
-        antwSGr->setVerticalHeaderItem(c - 1, new QTableWidgetItem(ToQ(CaseData->ConceptNames[c])));
-    }
+    ViewTabs->setCurrentIndex(0);
     ShowAnswers();
+    ShowTimes();
+    ShowHints();
 }
 
 void TantwForm::ShowAnswers() {
@@ -178,6 +276,28 @@ void TantwForm::ShowAnswers() {
             antwSGr->setItem(c - 1, s - 1, it);
         }
     }
+}
+
+void TantwForm::ShowTimes() {
+    const int n = std::min<int>(CaseData->ConceptCount, zeitSGr->rowCount());
+    const int m = std::min<int>(CaseData->ScaleCount, zeitSGr->columnCount());
+    for (int c = 1; c <= n; ++c) {
+        for (int s = 1; s <= m; ++s) {
+            const ResponseTime& t = CaseData->ResponseTimes[c][s];
+            auto* it = new QTableWidgetItem(t ? QString::number(*t) : QString());
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (t && *t < FastAnswerMs) {
+                it->setForeground(FastText);
+                it->setBackground(FastFill);
+            }
+            zeitSGr->setItem(c - 1, s - 1, it);
+        }
+    }
+}
+
+void TantwForm::ShowHints() {
+    HintsText->setHtml(HintsHtml(DescribeDataQuality(*CaseData)));
 }
 
 QString TantwForm::CellText(int conceptNo, int scaleNo) const {
@@ -229,6 +349,7 @@ void TantwForm::Button2Click() {
     }
     // Every cell is checked before anything is written, so that a bad cell changes nothing.
     RatingMatrix corrected = CaseData->Ratings;
+    ResponseTimeMatrix times = CaseData->ResponseTimes;
     for (int c = 1; c <= n; ++c) {
         for (int s = 1; s <= m; ++s) {
             const QString text = CellText(c, s);
@@ -247,11 +368,17 @@ void TantwForm::Button2Click() {
                                       platform::ButtonsOk, {}, this);
                 return;
             }
-            corrected[c][s] = static_cast<std::uint8_t>(*v);
+            if (*v != corrected[c][s]) {
+                corrected[c][s] = static_cast<std::uint8_t>(*v);
+                times[c][s].reset(); // the time was that of the answer replaced
+            }
         }
     }
     CaseData->Ratings = corrected;
+    CaseData->ResponseTimes = times;
     ShowAnswers(); // "007" and " 7 " become 7, as stored
+    ShowTimes();   // without the times of the answers replaced
+    ShowHints();
     emit correctionsSaved();
 }
 

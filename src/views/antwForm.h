@@ -1,15 +1,19 @@
 #pragma once
 // The answers table: the participant's answers of the current case, one row per concept and one column
 // per scale, which the examiner can correct and save. Saving replaces the case's ratings and emits
-// correctionsSaved; the case flow connected to it stores the case and analyses it again.
+// correctionsSaved; the case flow connected to it stores the case and analyses it again. Beside the
+// answers, two read-only views: the time each answer took, and the hints on the quality of the answers.
 
 #include "platform/Form.h"
 
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
+class QTextBrowser;
 
 namespace korva {
 
@@ -38,6 +42,11 @@ public:
     QPushButton* Button2 = nullptr;
     QFrame* Panel2 = nullptr;
     QTableWidget* antwSGr = nullptr;
+    // The views on tabs: the answers (antwSGr), their times, the hints.
+    QTabWidget* ViewTabs = nullptr;
+    QLabel* TimesKey = nullptr;      // what the marks in the times mean
+    QTableWidget* zeitSGr = nullptr; // the times in ms, read-only
+    QTextBrowser* HintsText = nullptr;
 
 signals:
     // CaseData->Ratings holds the corrected answers, every one of them checked.
@@ -50,6 +59,8 @@ protected:
 private:
     void FillGrid();
     void ShowAnswers();
+    void ShowTimes();
+    void ShowHints();
 };
 
 extern TantwForm* antwForm;

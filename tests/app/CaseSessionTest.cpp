@@ -103,6 +103,7 @@ void ExpectFileHoldsState(const QString& path) {
         for (int s = 1; s <= d.ScaleCount; ++s) {
             if (io::ItemAnswered(d, c, s)) {
                 EXPECT_EQ(onDisk.Ratings[c][s], d.Ratings[c][s]) << c << "/" << s;
+                EXPECT_EQ(onDisk.ResponseTimes[c][s], d.ResponseTimes[c][s]) << c << "/" << s;
             }
         }
     }
@@ -162,8 +163,9 @@ protected:
         QTest::mouseClick(Child<QToolButton>(parent, name), Qt::LeftButton);
     }
 
-    // The participant answers `value` on the item on screen.
+    // The participant answers `value` on the item on screen, after 1000 + value ms on the fake clock.
     void Answer(int value) {
+        platform::SetMonotonicOverride(platform::MonotonicMs() + 1000 + value);
         platform::Surface* track = display_->trackIm;
         int x = 0;
         while (RatingValue(x, track->width()) != value) {
@@ -288,9 +290,12 @@ TEST_F(CaseSessionTest, InterruptedCaseIsOpenedContinuedCompletedAndAnalysed) {
     EXPECT_EQ(CaseFilePath(), path);
     EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 1);
     ExpectFileHoldsState(path);
+    // Every answer with its time, those before the interruption read back from the file, the first one
+    // after it timed from its showing.
     for (int c = 1; c <= 4; ++c) {
         for (int s = 1; s <= 3; ++s) {
             EXPECT_EQ(CaseData->Ratings[c][s], WorkedAnswer(c, s));
+            EXPECT_EQ(CaseData->ResponseTimes[c][s], 1000 + WorkedAnswer(c, s)) << c << "/" << s;
         }
     }
 }

@@ -194,6 +194,83 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
     }
 }
 
+// Times beside the answers: written where an answer stands, null elsewhere, and read back alike; a file
+// without them (written before they were kept) reads as untimed.
+TEST(CaseFile, ResponseTimesRoundTripAndMayBeMissing) {
+    responce r = Interrupted();
+    r.ResponseTimes[1][1] = 0;
+    r.ResponseTimes[1][2] = 1234;
+    r.ResponseTimes[2][1] = MaxResponseTimeMs;
+    r.ResponseTimes[2][2] = 999; // left from an earlier case: the item is open, so no time is written
+    const QJsonArray times = Json(r)["responseTimes"].toArray();
+    EXPECT_EQ(QJsonDocument(times).toJson(QJsonDocument::Compact), "[[0,1234,null],[86400000,null,null]]");
+
+    responce read;
+    read.ResponseTimes[2][3] = 5; // from the case read before: gone
+    ASSERT_FALSE(ParseCaseJson(CaseToJson(r), "x.sed", read));
+    EXPECT_EQ(read.ResponseTimes[1][1], 0);
+    EXPECT_EQ(read.ResponseTimes[1][2], 1234);
+    EXPECT_EQ(read.ResponseTimes[1][3], std::nullopt);
+    EXPECT_EQ(read.ResponseTimes[2][1], MaxResponseTimeMs);
+    EXPECT_EQ(read.ResponseTimes[2][2], std::nullopt);
+    EXPECT_EQ(read.ResponseTimes[2][3], std::nullopt);
+
+    QJsonObject old = Json(r);
+    old.remove("responseTimes");
+    ASSERT_FALSE(ParseCaseJson(Bytes(old), "alt.sed", read));
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(read.ResponseTimes[1][s], std::nullopt) << s;
+    }
+    EXPECT_EQ(read.Ratings[1][2], 50);
+}
+
+TEST(CaseFile, BadResponseTimesAreRefusedNamingTheItem) {
+    const QJsonObject good = Json(Interrupted()); // answers at 1/1..1/3 and 2/1
+    const auto withTime = [&](int c, int s, const QJsonValue& v) {
+        QJsonObject o = good;
+        QJsonArray rows = o["responseTimes"].toArray();
+        QJsonArray row = rows[c - 1].toArray();
+        row[s - 1] = v;
+        rows[c - 1] = row;
+        o["responseTimes"] = rows;
+        return Bytes(o);
+    };
+    const auto withTimes = [&](const QJsonValue& v) {
+        QJsonObject o = good;
+        o["responseTimes"] = v;
+        return Bytes(o);
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"time without an answer", withTime(2, 2, 800), "Zu Begriff 2, Skala 2 steht eine Antwortzeit, aber keine"},
+        {"negative", withTime(1, 3, -1),
+         "Die Antwortzeit zu Begriff 1, Skala 3 ist keine ganze Zahl von 0 bis "
+         "86.400.000 Millisekunden"},
+        {"above a day", withTime(2, 1, MaxResponseTimeMs + 1), "Die Antwortzeit zu Begriff 2, Skala 1"},
+        {"fraction", withTime(1, 1, 512.5), "Die Antwortzeit zu Begriff 1, Skala 1"},
+        {"text", withTime(1, 2, "800"), "Die Antwortzeit zu Begriff 1, Skala 2"},
+        {"a list in a cell", withTime(1, 1, QJsonArray{1, 2}), "Die Antwortzeit zu Begriff 1, Skala 1"},
+        {"row not a list", withTimes(QJsonArray{5, QJsonArray{1, QJsonValue::Null, QJsonValue::Null}}),
+         "Die Antwortzeiten zu Begriff 1 müssen 3 Einträge haben"},
+        {"one row for two concepts", withTimes(QJsonArray{QJsonArray{1, 2, 3}}),
+         "„responseTimes“ muss für jeden der 2 Begriffe eine Zeile enthalten."},
+        {"null instead of the rows", withTimes(QJsonValue::Null), "„responseTimes“ muss"},
+    };
+    for (const auto& c : cases) {
+        responce record;
+        record.Name = "unverändert";
+        const std::optional<ReadError> r = ParseCaseJson(c.bytes, "kaputt.sed", record);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->line, 0) << c.what;
+        EXPECT_TRUE(r->message.contains("kaputt.sed")) << c.what;
+        EXPECT_TRUE(r->message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r->message.toStdString();
+        EXPECT_EQ(record.Name, "unverändert") << c.what;
+    }
+}
+
 TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
     QJsonObject o = Json(Interrupted());
     o["comment"] = "von einer späteren Version";

@@ -69,6 +69,27 @@ TEST(Screen, OverridesForTests) {
     SetPauseOverride(std::nullopt);
 }
 
+// The response times are differences of this clock: the real one measures a pause, the fake one
+// stands still until set and moves on by each pause as asked, however short the pause was made.
+TEST(Screen, MonotonicClockRealAndFake) {
+    const qint64 start = MonotonicMs();
+    Pause(30);
+    const qint64 after = MonotonicMs();
+    EXPECT_GE(after - start, 30);
+    EXPECT_LT(after - start, 5000);
+
+    SetMonotonicOverride(1000);
+    SetPauseOverride(0);
+    EXPECT_EQ(MonotonicMs(), 1000);
+    Pause(500);
+    EXPECT_EQ(MonotonicMs(), 1500);
+    SetMonotonicOverride(2750);
+    EXPECT_EQ(MonotonicMs(), 2750);
+    SetPauseOverride(std::nullopt);
+    SetMonotonicOverride(std::nullopt);
+    EXPECT_GE(MonotonicMs(), after);
+}
+
 TEST(Shell, TaskbarComesBackAfterHiding) {
     ResetShellLog();
     HideTaskbar();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,14 @@ protected:
         QApplication::sendEvent(form->trackIm, &dbl);
         QTest::mouseRelease(form->trackIm, Qt::LeftButton, {}, pos);
     }
+    // A finger put down and lifted at x on the track.
+    void Tap(int x) {
+        static QPointingDevice* const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        QTest::touchEvent(form->trackIm, screen).press(0, QPoint(x, 60));
+        QTest::touchEvent(form->trackIm, screen).release(0, QPoint(x, 60));
+    }
+    // The participant takes this long before the next release (the fake clock moves on).
+    static void Wait(qint64 ms) { platform::SetMonotonicOverride(platform::MonotonicMs() + ms); }
     int TrackWidth() const { return form->trackIm->width(); }
 
     QImage CounterPicture() { return form->begriffIm->image().copy(presentation::CounterBox); }
@@ -273,6 +282,51 @@ TEST_F(PresentationTest, PracticeThenEveryItemInOrder) {
     EXPECT_EQ(CounterPicture().pixelColor(27, 2), QColor(0, 255, 255)); // aqua inside the box
 }
 
+// Each time runs from the end of the thumb's pause (the fake clock moves on by the pause) to the
+// release; the practice item has none, an item interrupted by the question is not timed, and a time
+// longer than a day is none either.
+TEST_F(PresentationTest, EachAnswerTakesTheTimeFromItsAppearanceToTheRelease) {
+    SetCase(2, 3);
+    CaseData->ResponseTimes[3][1] = 444; // of an earlier, larger case
+    platform::SetMonotonicOverride(10'000);
+    responder.answers = {MessageButton::Ok, MessageButton::No};
+    std::vector<qint64> shownAt;
+    ASSERT_TRUE(RunModal([&] {
+        Wait(7000); // reading the practice item, not recorded
+        Release(10);
+        shownAt.push_back(platform::MonotonicMs()); // the pause is over: item 1 / 1 appears
+        Wait(1200);
+        Release(TrackWidth() / 10);
+        Wait(250);
+        Release(TrackWidth() / 5);
+        Wait(1000);
+        QTest::keyClick(form, Qt::Key_Escape); // answered No: the item stays, untimed
+        Wait(2000);
+        Release(TrackWidth() / 2);
+        Release(TrackWidth() * 3 / 4); // at once
+        Wait(MaxResponseTimeMs + 1);
+        Release(TrackWidth() - 1);
+        Wait(4321);
+        Release(0);
+    }));
+    EXPECT_EQ(shownAt, std::vector<qint64>({17'500}));
+    const responce& d = *CaseData;
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_EQ(d.ResponseTimes[1][1], 1200);
+    EXPECT_EQ(d.ResponseTimes[1][2], 250);
+    EXPECT_EQ(d.ResponseTimes[1][3], std::nullopt);
+    EXPECT_EQ(d.ResponseTimes[2][1], 0);
+    EXPECT_EQ(d.ResponseTimes[2][2], std::nullopt);
+    EXPECT_EQ(d.ResponseTimes[2][3], 4321);
+    EXPECT_EQ(d.ResponseTimes[3][1], std::nullopt);
+    // Timing changes no answer.
+    EXPECT_EQ(d.Ratings[1][1], 10);
+    EXPECT_EQ(d.Ratings[1][2], 20);
+    EXPECT_EQ(d.Ratings[1][3], 50);
+    EXPECT_EQ(d.Ratings[2][1], 75);
+    EXPECT_EQ(d.Ratings[2][3], 0);
+}
+
 TEST_F(PresentationTest, EscapeAnsweredYesOnThePracticeItemCloses) {
     SetCase(2, 3);
     responder.answers = {MessageButton::Ok, MessageButton::Yes};
@@ -341,6 +395,30 @@ TEST_F(PresentationTest, RightButtonAndDoubleClickAnswerLikeLeftClicks) {
     EXPECT_FALSE(CaseComplete);
 }
 
+// On a tablet: a tap answers where the finger leaves the track, once, like a click beside it.
+TEST_F(PresentationTest, TapsOnATouchScreenAnswerLikeClicks) {
+    SetCase(1, 4);
+    platform::SetMonotonicOverride(0);
+    // The taps stay on the left of the track: the offscreen screen has no window beyond x = 800.
+    ASSERT_TRUE(RunModal([&] {
+        Tap(10); // practice
+        EXPECT_EQ(CaseData->CurConcept, 1);
+        EXPECT_EQ(CaseData->CurScale, 1);
+        Wait(900);
+        Tap(TrackWidth() / 5);
+        EXPECT_EQ(CaseData->CurScale, 2);
+        Release(TrackWidth() / 2);
+        Tap(TrackWidth() * 3 / 10);
+        form->reject();
+    }));
+    EXPECT_EQ(CaseData->Ratings[1][1], 20);
+    EXPECT_EQ(CaseData->Ratings[1][2], 50);
+    EXPECT_EQ(CaseData->Ratings[1][3], 30);
+    EXPECT_EQ(CaseData->Ratings[1][4], Untouched);
+    EXPECT_EQ(CaseData->ResponseTimes[1][1], 900);
+    EXPECT_EQ(CaseData->CurScale, 4);
+}
+
 TEST_F(PresentationTest, ReleasesAfterTheLastAnswerCountNoMore) {
     SetCase(1, 1);
     ASSERT_TRUE(RunModal([&] {
@@ -375,8 +453,11 @@ TEST_F(PresentationTest, InterruptedCaseGoesOnWithItsItemOnScreen) {
     SetCase(2, 3);
     CaseData->CurConcept = 2;
     CaseData->CurScale = 1;
+    CaseData->ResponseTimes[1][3] = 640;
+    platform::SetMonotonicOverride(0);
     QImage counterShown;
     ASSERT_TRUE(RunModal([&] {
+        Wait(2500);
         EXPECT_EQ(presentation::ConceptText, QStringLiteral("BEGRIFF 2"));
         EXPECT_EQ(presentation::LeftPole, QStringLiteral("LINKS1"));
         EXPECT_EQ(presentation::RightPole, QStringLiteral("RECHTS1"));
@@ -386,6 +467,9 @@ TEST_F(PresentationTest, InterruptedCaseGoesOnWithItsItemOnScreen) {
     }));
     EXPECT_TRUE(responder.messages.isEmpty()); // no instruction when going on
     EXPECT_EQ(CaseData->Ratings[2][1], 50);
+    // Timed from the showing; the times of the answers given before stay.
+    EXPECT_EQ(CaseData->ResponseTimes[2][1], 2500);
+    EXPECT_EQ(CaseData->ResponseTimes[1][3], 640);
     EXPECT_EQ(CaseData->CurScale, 2);
     form->DrawConcept(Qt::red, Qt::white);
     form->DrawCounter(2, 1);

@@ -81,7 +81,13 @@ protected:
 };
 
 TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
-    const responce r = ShippedExample();
+    responce r = ShippedExample();
+    // Times: a second and a bit for each answer, those to the second concept too fast.
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        for (int s = 1; s <= r.ScaleCount; ++s) {
+            r.ResponseTimes[c][s] = c == 2 ? 100 + s : 1000 + 10 * c + s;
+        }
+    }
     const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
     WriteReport(r, pdf);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -100,7 +106,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 
     const int pages = PdfPages(pdf);
-    EXPECT_EQ(pages, 4);
+    EXPECT_EQ(pages, 5);
     const QString all = PageText(pdf);
     for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
                                 QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
@@ -122,8 +128,9 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
-    EXPECT_EQ(answers, pages);
-    EXPECT_EQ(statistics, pages);
+    EXPECT_EQ(answers, pages - 1);
+    EXPECT_EQ(statistics, pages - 1);
+    EXPECT_EQ(PageOf(pdf, QStringLiteral("Hinweise zur Datenqualität Diese Zahlen")), pages);
 
     Analyse(r);
     const QString factorPages = PageText(pdf, factors, correlations);
@@ -156,13 +163,23 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
         const QString profileText = PageText(pdf, profile, profile);
         EXPECT_TRUE(profileText.contains(poles.first) && profileText.contains(poles.second)) << s;
     }
-    const QString answerPages = PageText(pdf, answers, pages);
+    const QString answerPages = PageText(pdf, answers, pages - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         QString row = QStringLiteral("%1. %2").arg(c).arg(ToQ(r.ConceptNames[c]));
         for (int s = 1; s <= r.ScaleCount; ++s) {
             row += QLatin1Char(' ') + QString::number(r.Ratings[c][s]);
         }
         EXPECT_TRUE(answerPages.contains(row)) << row.toStdString();
+    }
+
+    // The hints: the times of each concept (count, quartiles and median, how many too fast) and the
+    // figures as the answers table says them.
+    const QString hints = PageText(pdf, pages, pages);
+    for (const QString& text :
+         {QStringLiteral("1. MUTTER 13 1014 1017 1020 0"), QStringLiteral("2. VATER 13 104 107 110 13"),
+          QStringLiteral("Schneller als 300 ms 13 von 169 Antworten mit Zeit (7.7 %)"),
+          QStringLiteral("Dauer der Beurteilung 2 min 50 s"), QStringLiteral("Betroffene Begriffe keiner")}) {
+        EXPECT_TRUE(hints.contains(text)) << text.toStdString() << "\n" << hints.toStdString();
     }
 }
 

@@ -62,6 +62,12 @@ StudyCase Tricky() {
     c.record.Name = "Müller, Anna";
     c.record.BirthDate = "01.02.1990";
     c.record.TestDate = "15.12.26";
+    // Timed answers, an untimed one between them (corrected), the longest time a file holds.
+    c.record.ResponseTimes[1][1] = 812;
+    c.record.ResponseTimes[1][3] = 0;
+    c.record.ResponseTimes[2][1] = 1500;
+    c.record.ResponseTimes[2][2] = 2001;
+    c.record.ResponseTimes[2][3] = MaxResponseTimeMs;
     return c;
 }
 
@@ -69,6 +75,8 @@ TEST(LongTable, ReadsBackAsTheRatingsOfEachCase) {
     StudyCase interrupted = StudyCaseOf("halb.sed", {"X-Y", "U-V"}, {"GELD", "ARBEIT"}, {{11, 12}, {13, 14}});
     interrupted.record.CurConcept = 2; // three items answered
     interrupted.record.CurScale = 2;
+    interrupted.record.ResponseTimes[1][1] = 250;
+    interrupted.record.ResponseTimes[2][2] = 999; // not answered: no row
     StudyCase notStarted = StudyCaseOf("leer.sed", {"X-Y"}, {"GELD"}, {{0}});
     notStarted.record.CurConcept = 0;
     notStarted.record.CurScale = 0;
@@ -86,16 +94,18 @@ TEST(LongTable, ReadsBackAsTheRatingsOfEachCase) {
         {"file", "name", "birthDate", "testDate", "conceptNo", "concept", "scaleNo", "scale", "leftPole", "rightPole",
          "value", "responseTimeMs"},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "1",
-         "LAUT, \"SCHRILL\"-LEISE", "LAUT, \"SCHRILL\"", "LEISE", "0", ""},
+         "LAUT, \"SCHRILL\"-LEISE", "LAUT, \"SCHRILL\"", "LEISE", "0", "812"},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "2", "OHNE", "", "OHNE",
          "50", ""},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "1", "VATER\nMUTTER", "3", "A-B-C", "A", "B-C",
-         "100", ""},
+         "100", "0"},
         {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "1", "LAUT, \"SCHRILL\"-LEISE",
-         "LAUT, \"SCHRILL\"", "LEISE", "7", ""},
-        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "2", "OHNE", "", "OHNE", "8", ""},
-        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "3", "A-B-C", "A", "B-C", "9", ""},
-        {"halb.sed", "", "", "", "1", "GELD", "1", "X-Y", "X", "Y", "11", ""},
+         "LAUT, \"SCHRILL\"", "LEISE", "7", "1500"},
+        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "2", "OHNE", "", "OHNE", "8",
+         "2001"},
+        {"fall, \"1\".sed", "Müller, Anna", "01.02.1990", "15.12.26", "2", " ICH ", "3", "A-B-C", "A", "B-C", "9",
+         "86400000"},
+        {"halb.sed", "", "", "", "1", "GELD", "1", "X-Y", "X", "Y", "11", "250"},
         {"halb.sed", "", "", "", "1", "GELD", "2", "U-V", "U", "V", "12", ""},
         {"halb.sed", "", "", "", "2", "ARBEIT", "1", "X-Y", "X", "Y", "13", ""},
     };

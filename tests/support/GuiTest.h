@@ -1,9 +1,10 @@
 #pragma once
 // One fixture for the tests of windows: a screen of the size the test asks for, the rating display's
-// pause at 0, the case state fresh as at start-up, message boxes and file dialogs answered by a
-// recording responder, and the windows under test, made once the screen is set and pointed at by the
-// program's window pointers; at the end the windows go (the newest first), their pointers are cleared
-// and the screen and the pause are the system's again.
+// pause at 0, the monotonic clock standing at 0 until the test moves it, the case state fresh as at
+// start-up, message boxes and file dialogs answered by a recording responder, and the windows under
+// test, made once the screen is set and pointed at by the program's window pointers; at the end the
+// windows go (the newest first), their pointers are cleared and the screen, the pause and the clock
+// are the system's again.
 
 #include "case/CaseState.h"
 #include "platform/Screen.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         platform::SetScreenSizeOverride(screen_);
         platform::SetPauseOverride(0);
+        platform::SetMonotonicOverride(0);
         ResetCaseState();
     }
 
@@ -39,6 +41,7 @@ protected:
         }
         platform::SetScreenSizeOverride(std::nullopt);
         platform::SetPauseOverride(std::nullopt);
+        platform::SetMonotonicOverride(std::nullopt);
         // The exit command releases the state; the next test of the program finds it as at start-up.
         if (CaseData == nullptr) {
             CreateCaseState();

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -122,11 +125,15 @@ TEST_F(AnswersTable, TheFirstBadCellIsNamed) {
 }
 
 // Saved corrections are in the case when the window says so; saving and analysing them is the case
-// run's (its tests drive this window for it).
+// flow's (its tests drive this window for it).
 TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
+    CaseData->ResponseTimes[1][1] = 900;
+    CaseData->ResponseTimes[3][2] = 700;
+    CaseData->ResponseTimes[4][3] = 650;
     Type(1, 1, "0");
     Type(2, 2, "100");
-    Type(4, 3, " 007 ");
+    Type(4, 3, " 060 "); // the answer it was, typed again
+    Type(3, 2, " 007 ");
     EXPECT_TRUE(form->HasUnsavedCorrections());
     RatingMatrix announced{};
     int announcements = 0;
@@ -139,10 +146,15 @@ TEST_F(AnswersTable, CorrectionsAreTakenIntoTheCaseAndAnnounced) {
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(CaseData->Ratings[1][1], 0);
     EXPECT_EQ(CaseData->Ratings[2][2], 100);
-    EXPECT_EQ(CaseData->Ratings[4][3], 7);
-    EXPECT_EQ(CaseData->Ratings[3][2], 60);
+    EXPECT_EQ(CaseData->Ratings[3][2], 7);
+    EXPECT_EQ(CaseData->Ratings[4][3], 60);
+    EXPECT_EQ(CaseData->Ratings[3][3], 50);
     EXPECT_EQ(announced, CaseData->Ratings);
-    EXPECT_EQ(form->CellText(4, 3), "7");
+    EXPECT_EQ(form->CellText(3, 2), "7");
+    // A corrected answer loses its time, which belonged to the answer replaced; the others keep theirs.
+    EXPECT_EQ(CaseData->ResponseTimes[1][1], std::nullopt);
+    EXPECT_EQ(CaseData->ResponseTimes[3][2], std::nullopt);
+    EXPECT_EQ(CaseData->ResponseTimes[4][3], 650);
     EXPECT_FALSE(form->HasUnsavedCorrections());
 }
 
@@ -214,6 +226,64 @@ TEST_F(AnswersTable, TheWheelScrollsByWholeRowsAndColumnsOverEveryPart) {
     // The headers go along with the answers.
     EXPECT_EQ(form->antwSGr->verticalHeader()->logicalIndexAt(1), form->antwSGr->rowAt(1));
     EXPECT_EQ(form->antwSGr->horizontalHeader()->logicalIndexAt(1), form->antwSGr->columnAt(1));
+}
+
+// The second view: every time in ms, read-only, those under 300 ms marked as its key says; an item
+// without a time stays empty. Corrections leave the corrected item without one.
+TEST_F(AnswersTable, TimesViewMarksFastAnswersAndFollowsCorrections) {
+    form->hide();
+    CaseData->ResponseTimes[1][1] = 299;
+    CaseData->ResponseTimes[1][2] = 300;
+    CaseData->ResponseTimes[4][3] = 1875;
+    form->show();
+    // The headings in the grid's font, in which their widths were measured.
+    EXPECT_EQ(form->zeitSGr->horizontalHeader()->font(), form->zeitSGr->font());
+    EXPECT_EQ(form->antwSGr->horizontalHeader()->font(), QFont("Tahoma", 8));
+    ASSERT_EQ(form->ViewTabs->count(), 3);
+    EXPECT_EQ(form->ViewTabs->tabText(0), "Antworten");
+    EXPECT_EQ(form->ViewTabs->tabText(1), "Antwortzeiten");
+    EXPECT_EQ(form->ViewTabs->tabText(2), "Hinweise zur Datenqualität");
+    EXPECT_EQ(form->ViewTabs->currentIndex(), 0);
+    QTableWidget* t = form->zeitSGr;
+    ASSERT_EQ(t->rowCount(), 4);
+    ASSERT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "1. LUSTIG-\nTRAURIG");
+    EXPECT_EQ(t->verticalHeaderItem(3)->text(), "ARBEIT");
+    EXPECT_EQ(t->item(0, 0)->text(), "299");
+    EXPECT_EQ(t->item(0, 1)->text(), "300");
+    EXPECT_EQ(t->item(3, 2)->text(), "1875");
+    EXPECT_EQ(t->item(2, 2)->text(), "");
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(t->item(0, 0)->flags() & Qt::ItemIsEditable);
+    const QColor marked = t->item(0, 0)->background().color();
+    EXPECT_NE(t->item(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(t->item(0, 1)->background().style(), Qt::NoBrush);
+    EXPECT_TRUE(form->TimesKey->text().contains("schneller als 300 ms"));
+    EXPECT_TRUE(form->TimesKey->text().contains(marked.name())) << "the key shows the mark";
+
+    Type(1, 1, "11");
+    form->Button2Click();
+    EXPECT_EQ(t->item(0, 0)->text(), "");
+    EXPECT_EQ(t->item(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(t->item(0, 1)->text(), "300");
+}
+
+TEST_F(AnswersTable, HintsViewSaysWhatTheFiguresAre) {
+    form->hide();
+    CaseData->ResponseTimes[1][1] = 250;
+    CaseData->ResponseTimes[2][2] = 1250;
+    form->show();
+    const QString text = form->HintsText->toPlainText();
+    for (const char* part : {"Hinweise zur Datenqualität", "keine Urteile", "Antwortzeiten", "Alle Begriffe",
+                             "Schneller als 300 ms", "1 von 2 Antworten mit Zeit (50.0 %)", "erst ab 5 Skalen",
+                             "Zwischen 45 und 55", "1 von 12 Antworten (8.3 %)"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    }
+    // The stored answers tell, corrected ones as soon as they are saved.
+    Type(1, 1, "50");
+    form->Button2Click();
+    EXPECT_TRUE(form->HintsText->toPlainText().contains("2 von 12 Antworten (16.7 %)"));
+    EXPECT_TRUE(form->HintsText->toPlainText().contains("0 von 1 Antworten mit Zeit"));
 }
 
 TEST(ParseRating, WholeNumbersFrom0To100) {
