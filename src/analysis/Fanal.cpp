@@ -146,7 +146,7 @@ std::string StatusMessage(AnalysisStatus s) {
 
 namespace {
 
-AnalysisStatus CheckCounts(int n, int m) {
+AnalysisStatus CountStatus(int n, int m) {
     if (m < MinScales) {
         return AnalysisStatus::TooFewScales;
     }
@@ -164,11 +164,15 @@ AnalysisStatus CheckCounts(int n, int m) {
 
 } // namespace
 
+AnalysisStatus CheckCounts(const korva::responce& caseData) {
+    return CountStatus(caseData.ConceptCount, caseData.ScaleCount);
+}
+
 bool RunAnalysis(const korva::responce& caseData) {
     const int n = caseData.ConceptCount;
     const int m = caseData.ScaleCount;
     factorRuns = {};
-    status = CheckCounts(n, m);
+    status = CountStatus(n, m);
     if (status != AnalysisStatus::Successful) {
         return false;
     }

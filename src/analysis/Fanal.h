@@ -116,6 +116,9 @@ bool StateExists();
 // says why. Creates the matrix blocks if they do not exist yet.
 bool RunAnalysis(const korva::responce& caseData);
 AnalysisStatus LastStatus();
+// Whether RunAnalysis takes the case's counts: Successful, or the refusal it would give before any
+// arithmetic. Changes no state, so that a case can be judged while the results of another are shown.
+AnalysisStatus CheckCounts(const korva::responce& caseData);
 // The iteration records of the five factors of the last run (entries past a failure are empty).
 const korva::Array1<FactorRun, FactorCount>& LastFactorRuns();
 // A German sentence for the user, UTF-8; empty for NotRun and Successful. The main window words the

@@ -7,13 +7,16 @@
 #include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
+#include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
 #include "report/CaseReport.h"
 #include "setup/NewCaseForm.h"
+#include "setup/TableCaseForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 
@@ -24,6 +27,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 namespace korva {
 
@@ -42,6 +46,17 @@ void Warn(const QString& text, QWidget* parent) {
 
 void Inform(const QString& text, QWidget* parent) {
     platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, parent);
+}
+
+const QString KeptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war.");
+
+// What the new-case form would not have let the examiner enter, said once the case is open.
+void InformOpenedWith(const QStringList& warnings, const QString& fileName, QWidget* parent) {
+    if (!warnings.isEmpty()) {
+        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+                   warnings.join(QLatin1Char('\n')),
+               parent);
+    }
 }
 
 QString DocumentsFolder() {
@@ -119,7 +134,6 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     QStringList warnings;
     const std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &warnings);
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
-    const QString keptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie er war.");
     if (failed) {
         QString text = failed->message;
         if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
@@ -127,12 +141,12 @@ void CaseFlow::OpenCaseFile(const QString& path) {
                                   "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
                        .arg(fileName);
         }
-        Warn(text + keptAsItWas, window_);
+        Warn(text + KeptAsItWas, window_);
         return;
     }
     QString refusal;
     if (!CaseOpened(path, refusal)) {
-        Warn(refusal + keptAsItWas, window_);
+        Warn(refusal + KeptAsItWas, window_);
         return;
     }
     *CaseData = loaded;
@@ -140,12 +154,46 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     // The results belong to the case just replaced; only an analysis of this one brings them back.
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    if (!warnings.isEmpty()) {
-        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
-                   warnings.join(QLatin1Char('\n')),
-               window_);
-    }
+    InformOpenedWith(warnings, fileName, window_);
     PresentUndAuswert();
+}
+
+void CaseFlow::OpenTable(const QString& path) {
+    // A record of its own: nothing of the case in memory may slip into the table's case.
+    auto table = std::make_unique<responce>();
+    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(path, *table)) {
+        Warn(failed->message + KeptAsItWas, window_);
+        return;
+    }
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
+    // Judged before the examiner types anything, and without running the engine, whose arrays still
+    // hold the results of the case in memory.
+    const Fanal::AnalysisStatus counts = Fanal::CheckCounts(*table);
+    if (counts != Fanal::AnalysisStatus::Successful) {
+        Warn(QStringLiteral("Die Tabelle „%1“ lässt sich nicht auswerten. %2")
+                     .arg(fileName, ToQ(Fanal::StatusMessage(counts))) +
+                 KeptAsItWas,
+             window_);
+        return;
+    }
+    io::Participant participant;
+    if (TableCaseForm == nullptr || !TableCaseForm->Ask(QFileInfo(path).fileName(), table->ScaleCount,
+                                                        table->ConceptCount, io::TableCaseName(path), participant)) {
+        return;
+    }
+    io::MakeTableCase(*table, participant);
+    *CaseData = *table;
+    CaseComplete = true;
+    ResultsReady = false;
+    window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
+    QString error;
+    if (!CaseImported(*CaseData, error)) {
+        Warn(error + QStringLiteral("\n\nDer Fall ist im Speicher des Programms. Speichern Sie ihn mit „Fall "
+                                    "speichern“ an einem anderen Ort."),
+             window_);
+    }
+    InformOpenedWith(io::FormLimitWarnings(*CaseData), fileName, window_);
+    AnalyseCase();
 }
 
 bool CaseFlow::CommitCorrectedCase(QWidget* parent) {

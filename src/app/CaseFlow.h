@@ -1,6 +1,6 @@
 #pragma once
 // The flow of a case, in one place: NEUER FALL with the new-case form and the rating display, opening
-// a case file (a complete case is analysed, an interrupted one continued), the analysis and its
+// a case file (a complete case is analysed, an interrupted one continued) or a ratings table, the analysis and its
 // messages, corrections from the answers table, saving the case under a chosen name and writing its
 // report. The main window's commands start these steps; the rating display and the answers table
 // tell by signals what happened, which Connect... wires to the case.
@@ -38,6 +38,10 @@ public:
     // is analysed, an interrupted one is continued in the new-case form. A file that cannot be read is
     // reported and changes nothing.
     void OpenCaseFile(const QString& path);
+    // "Tabelle öffnen": reads the ratings table at `path`, asks for the participant's data, saves the
+    // case to a file of its own in the cases folder and analyses it as an opened complete case. A table
+    // that cannot be read or analysed is reported, and Abbrechen in the form; either changes nothing.
+    void OpenTable(const QString& path);
     // After the examiner corrected answers in CaseData->Ratings: saves the case to its file and analyses
     // it again, with the same messages as after a rating procedure. Returns false when the case could
     // not be saved (the examiner has been told, in a box of `parent`); the corrected answers stay in

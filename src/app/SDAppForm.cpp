@@ -33,6 +33,8 @@ TSDAppForm* SDAppForm = nullptr;
 const QString TSDAppForm::OpenDialogFilter =
     QStringLiteral("SD - Dateien (*.SED)|*.SED| SD - Skalen (*.SKA)|*.SKA|Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
+const QString TSDAppForm::TableDialogFilter =
+    QStringLiteral("Bewertungstabellen (*.CSV;*.TXT;*.TSV)|*.CSV;*.TXT;*.TSV|Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
 
@@ -195,6 +197,9 @@ void TSDAppForm::FormCreate() {
     SetHint(SDPButton, QStringLiteral("Profildarstellung"));
     OpenAction = AddFileCommand(OpenButton->text(), HintOf(OpenButton), QKeySequence::Open,
                                 CommandIcon(QStringLiteral("open")), &TSDAppForm::OpenItemClick);
+    TableAction = AddFileCommand(
+        QStringLiteral("Tabelle öffnen"), QStringLiteral("Bewertungstabelle (CSV) als Fall öffnen und auswerten"),
+        QKeySequence(Qt::CTRL | Qt::Key_T), CommandIcon(QStringLiteral("table")), &TSDAppForm::TableItemClick);
     SaveAction =
         AddFileCommand(QStringLiteral("Fall speichern"), QStringLiteral("Fall unter einem gewählten Namen speichern"),
                        QKeySequence::Save, CommandIcon(QStringLiteral("save")), &TSDAppForm::SaveItemClick);
@@ -308,6 +313,13 @@ void TSDAppForm::OpenItemClick() {
 
 void TSDAppForm::OpenCaseFile(const QString& path) {
     flow_->OpenCaseFile(path);
+}
+
+void TSDAppForm::TableItemClick() {
+    const QString path = platform::GetOpenFileName(this, TableDialogFilter);
+    if (!path.isEmpty()) {
+        flow_->OpenTable(path);
+    }
 }
 
 void TSDAppForm::SaveItemClick() {

@@ -39,6 +39,7 @@ public:
     // File filters of the open and save dialogs.
     static const QString OpenDialogFilter;
     static const QString SaveDialogFilter;
+    static const QString TableDialogFilter;
     static const QString NoResultsText;
 
     // Components.
@@ -57,6 +58,7 @@ public:
     QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
+    QAction* TableAction = nullptr;  // "Tabelle öffnen"
     QAction* CasesAction = nullptr;  // "Fälle": the case library
     QLabel* Label1 = nullptr;
 
@@ -66,6 +68,8 @@ public:
     void SaveItemClick();
     // Writes the report of the case and its results as PDF, to a file the examiner names.
     void ReportItemClick();
+    // Opens a ratings table, written elsewhere, as a case of its own.
+    void TableItemClick();
     // Shows the case library.
     void CasesItemClick();
     void antwSBClick();

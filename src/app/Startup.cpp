@@ -12,6 +12,7 @@
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "setup/TableCaseForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -78,6 +79,7 @@ void CreateOtherWindows() {
     // The other windows belong to the main window, so that they stay in front of it even where no
     // window manager keeps the stacking order.
     NewCaseForm = new TNewCaseForm(SDAppForm);
+    TableCaseForm = new TTableCaseForm(SDAppForm);
     PresentationForm = new TPresentationForm(SDAppForm);
     FAForm = new TFAForm(SDAppForm);
     fasForm = new TfasForm(SDAppForm);
@@ -119,6 +121,8 @@ void DestroyWindows() {
     FAForm = nullptr;
     delete PresentationForm;
     PresentationForm = nullptr;
+    delete TableCaseForm;
+    TableCaseForm = nullptr;
     delete NewCaseForm;
     NewCaseForm = nullptr;
     delete SDAppForm;

@@ -123,6 +123,13 @@ bool CaseOpened(const QString& path, QString& refusal) {
     return true;
 }
 
+bool CaseImported(const responce& record, QString& error) {
+    g = Session{};
+    g.exists = true;
+    g.opened = true;
+    return Save(record, error); // releases the previous case's lock and takes the new file's
+}
+
 bool CaseWasOpened() {
     return g.opened;
 }

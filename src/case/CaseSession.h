@@ -35,6 +35,10 @@ void BeginNewCase();
 // running copy of the program opens it meanwhile. False with the German `refusal`, and nothing changed,
 // when another running copy holds the case.
 bool CaseOpened(const QString& path, QString& refusal);
+// A case made from a ratings table: it gets a file of its own in the cases folder, as a new case does,
+// written now and locked, and is then continued there as an opened case. False with a German message
+// naming the file when it could not be written; the session keeps the case's file name all the same.
+bool CaseImported(const responce& record, QString& error);
 // Whether the case in CaseData was opened from a file and has not been replaced by a new one since.
 bool CaseWasOpened();
 

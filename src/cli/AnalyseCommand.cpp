@@ -19,6 +19,17 @@ std::string Utf8(const QString& text) {
 
 } // namespace
 
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err) {
+    Fanal::CreateState();
+    if (Fanal::RunAnalysis(record)) {
+        return AnalysisOutcome::Complete;
+    }
+    const Fanal::AnalysisStatus status = Fanal::LastStatus();
+    err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
+    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
+    return inversionFailed ? AnalysisOutcome::NoFactorScores : AnalysisOutcome::Refused;
+}
+
 std::string AnalyseHelp() {
     return "Aufruf: korva analyse DATEI [--json]\n"
            "\n"
@@ -27,9 +38,10 @@ std::string AnalyseHelp() {
            "Standardabweichungen der Skalen und die Faktorenwerte der Begriffe auf den ersten drei Faktoren.\n"
            "\n"
            "Argumente:\n"
-           "  DATEI        Bewertungstabelle (CSV, UTF-8): die erste Zeile eine beliebige Zelle und die Skalen,\n"
-           "               jede weitere Zeile ein Begriff und je Skala eine ganze Zahl von 0 bis 100; Felder\n"
-           "               getrennt durch Komma, Semikolon oder Tabulator. Höchstens 40 Skalen und 40 Begriffe.\n"
+           "  DATEI        Bewertungstabelle (CSV): die erste Zeile eine beliebige Zelle und die Skalen, jede\n"
+           "               weitere Zeile ein Begriff und je Skala eine ganze Zahl von 0 bis 100; Felder getrennt\n"
+           "               durch Komma, Semikolon oder Tabulator; UTF-8, UTF-16 mit Byte-Order-Mark oder\n"
+           "               Windows-1252. Höchstens 40 Skalen und 40 Begriffe.\n"
            "               Oder eine Falldatei (*.sed) eines abgeschlossenen Falls; ein unterbrochener Fall\n"
            "               wird abgewiesen.\n"
            "\n"
@@ -69,21 +81,13 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
     }
     AddWarnings(file, warnings, err);
 
-    Fanal::CreateState();
-    const bool success = Fanal::RunAnalysis(*record);
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
-    if (!success && !inversionFailed) {
-        err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
+    const AnalysisOutcome outcome = AnalyseRead(file, *record, err);
+    if (outcome == AnalysisOutcome::Refused) {
         return ExitFailure;
     }
-
+    const bool success = outcome == AnalysisOutcome::Complete;
     out += parser.isSet(jsonOption) ? AnalysisJson(*record, success) : AnalysisText(*record, success);
-    if (!success) {
-        err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
-        return ExitNoFactorScores;
-    }
-    return ExitComplete;
+    return success ? ExitComplete : ExitNoFactorScores;
 }
 
 } // namespace korva::cli

@@ -6,6 +6,8 @@
 // analysed (unreadable, malformed, too few or too many scales or concepts, or the extraction stopped):
 // a message on stderr and nothing on stdout.
 
+#include "analysis/CaseRecord.h"
+
 #include <QStringList>
 
 #include <string>
@@ -15,6 +17,11 @@ namespace korva::cli {
 inline constexpr int ExitComplete = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitNoFactorScores = 2;
+
+enum class AnalysisOutcome { Complete, NoFactorScores, Refused };
+// Runs the analysis of `record`, read from `file`, into the engine's state. For any outcome but
+// Complete the reason goes to `err` as `korva analyse` words it.
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err);
 
 int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err);
 std::string AnalyseHelp();

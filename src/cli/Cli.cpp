@@ -4,6 +4,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CompareCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
 #include "platform/Translations.h"
@@ -34,6 +35,8 @@ constexpr Command Commands[] = {
     {"export", "export FALL.sed [-o DATEI]", "Antworten eines Falls als Bewertungstabelle (CSV)", RunExport},
     {"export", "export --long FALL_ODER_ORDNER... [-o DATEI]", "Alle Antworten mehrerer Fälle als eine Tabelle (CSV)",
      RunExport},
+    {"import", "import TABELLE.csv -o FALL.sed [--name NAME] [--birth-date DATUM] [--test-date DATUM]",
+     "Bewertungstabelle als abgeschlossener Fall (Falldatei)", RunImport},
     {"report", "report FALL.sed [-o DATEI]", "Bericht eines Falls als PDF", RunReport},
     {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
      "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},

@@ -2,6 +2,7 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/ListFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,31 @@ std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QSt
     return ReadError{fileName, 0, message};
 }
 
+QStringList FormLimitWarnings(const responce& record) {
+    QStringList warnings;
+    const std::string* const texts[3] = {&record.Name, &record.BirthDate, &record.TestDate};
+    const char* const labels[3] = {"Name", "Geburtsdatum", "Testdatum"};
+    const int limits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
+    for (int i = 0; i < 3; ++i) {
+        if (QString::fromStdString(*texts[i]).size() > limits[i]) {
+            warnings << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(labels[i])).arg(limits[i]);
+        }
+    }
+    if (record.ScaleCount > MaxListEntries) {
+        warnings << QStringLiteral("Der Fall hat %1 Skalen; im Formular „SD - Neuer Fall“ lassen sich höchstens %2 "
+                                   "eintragen.")
+                        .arg(record.ScaleCount)
+                        .arg(MaxListEntries);
+    }
+    if (record.ConceptCount > MaxListEntries) {
+        warnings << QStringLiteral("Der Fall hat %1 Begriffe; im Formular „SD - Neuer Fall“ lassen sich höchstens "
+                                   "%2 eintragen.")
+                        .arg(record.ConceptCount)
+                        .arg(MaxListEntries);
+    }
+    return warnings;
+}
+
 std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
                                        QStringList* warnings) {
     auto fail = [&fileName](const QString& what, int line = 0) {
@@ -239,11 +265,9 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     }
 
     responce next = record;
-    QStringList notes;
     QString texts[3];
     const char* const textKeys[3] = {"name", "birthDate", "testDate"};
     const char* const textLabels[3] = {"Name", "Geburtsdatum", "Testdatum"};
-    const int textLimits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
     for (int i = 0; i < 3; ++i) {
         const QJsonValue v = o.value(QLatin1String(textKeys[i]));
         if (!v.isString()) {
@@ -255,10 +279,6 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
             QStringLiteral("Das Feld „%1“ (%2)").arg(QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
         if (!control.isNull()) {
             return fail(control);
-        }
-        if (texts[i].size() > textLimits[i]) {
-            notes
-                << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(textLabels[i])).arg(textLimits[i]);
         }
     }
 
@@ -378,10 +398,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     for (int c = 1; c <= n; ++c) {
         next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
-    record = std::move(next);
     if (warnings != nullptr) {
-        *warnings = notes;
+        *warnings = FormLimitWarnings(next);
     }
+    record = std::move(next);
     return std::nullopt;
 }
 

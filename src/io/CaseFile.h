@@ -30,11 +30,16 @@ inline constexpr qint64 MaxCaseFileBytes = 4 * 1024 * 1024;
 inline constexpr int MaxNameLength = 40;
 inline constexpr int MaxDateLength = 10;
 
+// What a case holds beyond what the new-case form lets the examiner enter: a name or date longer than
+// its field, more scales or concepts than its lists have rows. German, one sentence each; empty when
+// the case fits the form. Such a case is taken all the same, with these as warnings.
+QStringList FormLimitWarnings(const responce& record);
+
 // Reads the file into `record`, which stays exactly as it was unless the whole file is valid. The
 // progress indices are checked against the answers present and against the "complete" key, so that
 // a case read is complete (IsComplete, analysis/CaseRecord.h) exactly when its file says so. The error
 // names the file by its name; `warnings` (when given) gets what the windows would say about a case
-// read all the same (a name longer than the form allows), in German.
+// read all the same (FormLimitWarnings), in German.
 std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings = nullptr);
 std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
                                        QStringList* warnings = nullptr);

@@ -1,6 +1,7 @@
 #include "io/CsvRatings.h"
 
 #include "io/FileAccess.h"
+#include "io/TextDecoding.h"
 
 #include <QStringDecoder>
 
@@ -303,9 +304,21 @@ io::ReadError Located(const QString& fileName, io::ReadError e) {
 } // namespace
 
 std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record) {
+    // The parser works on UTF-8. A byte-order mark declares UTF-8, so bytes that are not UTF-8 in such
+    // a file are damage, refused at their line, rather than Windows-1252.
+    QByteArray converted;
     std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (data.size() >= 3 && data.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (io::HasUtf8Bom(bytes)) {
         data.remove_prefix(3);
+    } else {
+        const io::DecodedText decoded = io::DecodeText(bytes);
+        if (io::HasUtf16Bom(bytes) && decoded.encoding != io::TextEncoding::Utf16) {
+            return Located(fileName, io::ReadError{fileName, 0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
+        }
+        if (decoded.encoding != io::TextEncoding::Utf8) {
+            converted = decoded.text.toUtf8();
+            data = std::string_view(converted.constData(), static_cast<std::size_t>(converted.size()));
+        }
     }
     std::vector<Record> records;
     std::optional<io::ReadError> failure = SplitRecords(data, DetectSeparator(data), records);

@@ -4,8 +4,9 @@
 // Format: the first row holds any first cell (such as "Begriff") and then the scale texts; every
 // further row holds a concept text and one whole number 0..100 per scale. Fields are separated by
 // comma, semicolon or tab (whichever occurs most often outside quotes in the first row), may be quoted
-// as in RFC 4180 (quoted fields may hold separators, doubled quotes and line breaks), and the file is
-// UTF-8 with or without a byte-order mark. Rows that hold nothing but empty fields are skipped.
+// as in RFC 4180 (quoted fields may hold separators, doubled quotes and line breaks). The file is UTF-8
+// with or without a byte-order mark, UTF-16 with its byte-order mark (a spreadsheet's "Unicode text"),
+// or else Windows-1252 (a German spreadsheet's CSV). Rows that hold nothing but empty fields are skipped.
 
 #include "analysis/CaseRecord.h"
 #include "io/ReadError.h"

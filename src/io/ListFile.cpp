@@ -2,10 +2,10 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/TextDecoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace korva::io {
 
@@ -15,44 +15,7 @@ QString Named(const QString& fileName) {
     return QStringLiteral("„%1“").arg(EscapeControls(QDir::toNativeSeparators(fileName)));
 }
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned codes keep their C1 value.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString FromWindows1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(Cp1252High[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
-
-bool HasUtf16Bom(const QByteArray& bytes) {
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-}
-
 } // namespace
-
-QString DecodeListText(const QByteArray& bytes) {
-    if (HasUtf16Bom(bytes)) {
-        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
-        const QString text = utf16(bytes);
-        if (!utf16.hasError()) {
-            return text;
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes); // drops a UTF-8 byte-order mark
-    if (!utf8.hasError()) {
-        return text;
-    }
-    return FromWindows1252(bytes);
-}
 
 std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileName, ListEntries& list,
                                    int maxEntries) {
@@ -63,7 +26,7 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
                              .arg(Named(fileName))};
     }
     ListEntries read;
-    const QStringList lines = DecodeListText(bytes).split(QLatin1Char('\n'));
+    const QStringList lines = DecodeText(bytes).text.split(QLatin1Char('\n'));
     for (qsizetype number = 1; number <= lines.size(); ++number) {
         QString line = lines[number - 1];
         if (line.endsWith(QLatin1Char('\r'))) {

@@ -45,9 +45,6 @@ std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int ma
 std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileName, ListEntries& list,
                                    int maxEntries = MaxListEntries);
 
-// Text of a list file: UTF-8 (or UTF-16 with byte-order mark) when valid, otherwise Windows-1252.
-QString DecodeListText(const QByteArray& bytes);
-
 // Writes the entries, one per line; an existing file is replaced only once the new one is complete.
 // Line breaks and other control characters (tab aside) inside an entry become blanks so that each entry stays one line.
 // Returns false and sets `error` (German, names the file) when the file could not be written.

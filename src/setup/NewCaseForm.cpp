@@ -2,6 +2,7 @@
 
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "io/CaseFile.h"
 #include "io/FileAccess.h"
 #include "io/ListFile.h"
 #include "platform/Dialogs.h"
@@ -9,6 +10,7 @@
 #include "platform/Settings.h"
 #include "rating/PresentationForm.h"
 #include "setup/ListGrid.h"
+#include "setup/ParticipantFields.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,8 +31,8 @@ namespace {
 
 constexpr int GridRows = io::MaxListEntries;
 constexpr int TextColumnWidth = 300;
-constexpr int NameLength = 40;
-constexpr int DateLength = 10;
+constexpr int NameLength = io::MaxNameLength;
+constexpr int DateLength = io::MaxDateLength;
 constexpr int TopBarHeight = 49;
 constexpr int DataBarHeight = 57;
 constexpr int ScalePanelWidth = 401;
@@ -82,25 +84,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place) {
     label->setObjectName(QLatin1String(name));
     label->move(place);
     return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(place);
-    edit->setFrame(false);
-    edit->setMaxLength(maxLength);
-    QFont bold = edit->font();
-    bold.setBold(true);
-    edit->setFont(bold);
-    return edit;
-}
-
-// The limit holds for typing only: a text the program puts in (a long system date, a stored name)
-// is shown whole instead of being cut.
-void SetEditText(QLineEdit* edit, const QString& text, int limit) {
-    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
-    edit->setText(text);
 }
 
 // Entries of a list: its rows from the top down to the first empty one.
@@ -188,12 +171,12 @@ TNewCaseForm::TNewCaseForm(QWidget* parent) : platform::Form(parent) {
     Panel1 = new BevelPanel(buttonFace, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Label1 = MakeLabel(Panel1, "Label1", QPoint(12, 20));
-    NameEdit = MakeEdit(Panel1, "NameEdit", QRect(144, 17, 209, 22), NameLength);
+    NameEdit = MakeParticipantEdit(Panel1, "NameEdit", QRect(144, 17, 209, 22), NameLength);
     NameEdit->setAlignment(Qt::AlignCenter);
     Gebdat = MakeLabel(Panel1, "Gebdat", QPoint(380, 20));
-    gebdatEdit = MakeEdit(Panel1, "gebdatEdit", QRect(500, 17, 89, 22), DateLength);
+    gebdatEdit = MakeParticipantEdit(Panel1, "gebdatEdit", QRect(500, 17, 89, 22), DateLength);
     Label5 = MakeLabel(Panel1, "Label5", QPoint(647, 20));
-    TestdatEdit = MakeEdit(Panel1, "TestdatEdit", QRect(732, 17, 89, 22), DateLength);
+    TestdatEdit = MakeParticipantEdit(Panel1, "TestdatEdit", QRect(732, 17, 89, 22), DateLength);
 
     Panel2 = new BevelPanel(buttonFace, this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -301,11 +284,11 @@ void TNewCaseForm::FormShow() {
         FillFromCase();
         return;
     }
-    SetEditText(TestdatEdit, platform::TodayShortDate(), DateLength);
+    SetParticipantText(TestdatEdit, platform::TodayShortDate(), DateLength);
     // Blanked for each new case here rather than on every activation, which would wipe what the
     // examiner typed whenever a message box closes.
-    SetEditText(NameEdit, QStringLiteral(" "), NameLength);
-    SetEditText(gebdatEdit, QStringLiteral(" "), DateLength);
+    SetParticipantText(NameEdit, QStringLiteral(" "), NameLength);
+    SetParticipantText(gebdatEdit, QStringLiteral(" "), DateLength);
     SkalenGrid->setColumnWidth(0, TextColumnWidth);
     begriffGrid->setColumnWidth(0, TextColumnWidth);
     ArrangePanels();
@@ -332,9 +315,9 @@ void TNewCaseForm::FillDefaultConcepts() {
 }
 
 void TNewCaseForm::FillFromCase() {
-    SetEditText(NameEdit, ToQ(CaseData->Name), NameLength);
-    SetEditText(gebdatEdit, ToQ(CaseData->BirthDate), DateLength);
-    SetEditText(TestdatEdit, ToQ(CaseData->TestDate), DateLength);
+    SetParticipantText(NameEdit, ToQ(CaseData->Name), NameLength);
+    SetParticipantText(gebdatEdit, ToQ(CaseData->BirthDate), DateLength);
+    SetParticipantText(TestdatEdit, ToQ(CaseData->TestDate), DateLength);
     const int scales = std::min<int>(CaseData->ScaleCount, MaxScales);
     const int concepts = std::min<int>(CaseData->ConceptCount, MaxConcepts);
     QStringList scaleTexts;

@@ -1,7 +1,7 @@
 // Case files in the running program, driven through the real windows: every answer on disk the moment
 // it is given, a failed autosave reported after the procedure, an interrupted case opened and finished,
-// a complete case opened and analysed, broken files refused, the case saved under a chosen name, and
-// corrections saved to the case's file.
+// a complete case opened and analysed, broken files refused, the case saved under a chosen name,
+// corrections saved to the case's file, and a ratings table opened as a case of its own.
 #include "case/CaseSession.h"
 #include "LockHolderProcess.h"
 #include "RecordingResponder.h"
@@ -20,10 +20,15 @@
 #include "rating/RatingGeometry.h"
 #include "setup/ListGrid.h"
 #include "setup/NewCaseForm.h"
+#include "setup/TableCaseForm.h"
+#include "views/FAForm.h"
 #include "views/antwForm.h"
+#include "views/fasForm.h"
+#include "views/profilForm.h"
 
 #include "CaseFixtures.h"
 #include "GuiTest.h"
+#include "PdfText.h"
 #include "WorkedCase.h"
 
 #include <QApplication>
@@ -582,6 +587,186 @@ TEST_F(CaseSessionTest, TheLockLiesBesideTheRealFileAndNewCasesAreLockedFromTheS
     EXPECT_FALSE(QFile::exists(link + QStringLiteral(".lock")));
     EXPECT_FALSE(QFile::exists(autosaved + QStringLiteral(".lock")));
     EXPECT_FALSE(LockHolder(path).Holds()); // another program, by the other name
+}
+
+// --- Tabelle öffnen --------------------------------------------------------------------------------
+
+// The lists and answers above as a German spreadsheet writes them: semicolons, Windows-1252, CRLF.
+QByteArray SpreadsheetTable() {
+    QByteArray bytes = "Begriff";
+    for (const QString& scale : Scales) {
+        bytes += ';' + scale.toLatin1();
+    }
+    bytes += "\r\n";
+    for (int c = 1; c <= Concepts.size(); ++c) {
+        bytes += Concepts[c - 1].toLatin1();
+        for (int s = 1; s <= Scales.size(); ++s) {
+            bytes += ';' + QByteArray::number(WorkedAnswer(c, s));
+        }
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+class TableOpenTest : public CaseSessionTest {
+protected:
+    void SetUp() override {
+        CaseSessionTest::SetUp();
+        tableForm_ = &Install(TableCaseForm);
+    }
+    QString WriteTable(const QString& name, const QByteArray& bytes) {
+        const QString path = files_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // "Tabelle öffnen" on `path`; the examiner fills in the small form with `script` (which ends it).
+    // Without a script no window may come up.
+    void OpenTable(const QString& path, std::function<void()> script = {}) {
+        responder.paths.push_back(path);
+        if (script) {
+            When(tableForm_, std::move(script));
+        } else {
+            QTimer::singleShot(0, [] {
+                while (QWidget* w = QApplication::activeModalWidget()) {
+                    ADD_FAILURE() << w->objectName().toStdString() << " came up";
+                    w->close();
+                }
+            });
+        }
+        main_->TableAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    QStringList CasesSaved() const { return QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files); }
+
+    TTableCaseForm* tableForm_ = nullptr;
+};
+
+// A spreadsheet's table becomes a case of its own in the cases folder, locked like a new case, analysed
+// as an opened complete case; every result window and the report show it.
+TEST_F(TableOpenTest, TheTableIsSavedAsACaseAndEveryResultShowsIt) {
+    const QString table = WriteTable(QStringLiteral("Frau Ärger.csv"), SpreadsheetTable());
+    QString proposed;
+    OpenTable(table, [&] {
+        proposed = tableForm_->NameEdit->text();
+        tableForm_->gebdatEdit->setText(QStringLiteral("01.02.1990"));
+        QTest::mouseClick(tableForm_->OkButton, Qt::LeftButton);
+    });
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_FALSE(responder.files[0].save);
+    EXPECT_EQ(responder.files[0].filter, TSDAppForm::TableDialogFilter);
+    EXPECT_EQ(proposed, "Frau Ärger");
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
+    EXPECT_TRUE(CaseComplete);
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_EQ(main_->windowTitle(), "SD - GELADENER FALLFrau Ärger");
+
+    // Saved like a new case: in the cases folder, locked, and it opens as the case in memory.
+    ASSERT_EQ(CasesSaved().size(), 1);
+    EXPECT_EQ(QFileInfo(CaseFilePath()).absoluteFilePath(), QDir(CasesFolder()).absoluteFilePath(CasesSaved().front()));
+    EXPECT_EQ(LockOwner(CaseFilePath() + QStringLiteral(".lock")), QCoreApplication::applicationPid());
+    ExpectFileHoldsState(CaseFilePath());
+    responce expected = MakeCase(12);
+    expected.Name = "Frau Ärger";
+    expected.BirthDate = "01.02.1990";
+    expected.TestDate = ToStd(platform::TodayShortDate());
+    EXPECT_TRUE(SameCase(*CaseData, expected));
+
+    auto& answers = Install(antwForm);
+    auto& tables = Install(FAForm);
+    auto& chart = Install(fasForm);
+    auto& profile = Install(profilForm);
+    const std::pair<QToolButton*, QWidget*> results[] = {{main_->antwSB, &answers},
+                                                         {main_->FaAnalButton, &tables},
+                                                         {main_->FASButton, &chart},
+                                                         {main_->SDPButton, &profile}};
+    for (const auto& [button, window] : results) {
+        SCOPED_TRACE(button->text().toStdString());
+        When(window, [w = window] { w->close(); });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed}); // no "no results"
+    EXPECT_EQ(answers.antwSGr->verticalHeaderItem(3)->text(), "GELD");
+    EXPECT_EQ(answers.antwSGr->horizontalHeaderItem(0)->toolTip(), "1. SCHÖN-HÄSSLICH");
+    EXPECT_EQ(answers.antwSGr->item(3, 2)->text(), QString::number(WorkedAnswer(4, 3)));
+    EXPECT_EQ(tables.FaFallEdit->text(), "Frau Ärger,  Testdatum: " + platform::TodayShortDate());
+
+    const QString pdf = files_.filePath(QStringLiteral("bericht.pdf"));
+    responder.paths.push_back(pdf);
+    main_->ReportAction->trigger();
+    const QString report = test::PageText(pdf);
+    EXPECT_TRUE(report.contains(QStringLiteral("Frau Ärger"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("SCHÖN-HÄSSLICH")));
+    EXPECT_TRUE(report.contains(QStringLiteral("ICH SELBST")));
+}
+
+// Tables that cannot be read or analysed are refused before the form, and Abbrechen in the form: the
+// case in memory, its results, its file and the cases folder stay as they were.
+TEST_F(TableOpenTest, RefusedTablesAndAbbrechenChangeNothing) {
+    const QString complete = WriteCase(QStringLiteral("fertig.sed"), MakeCase(12));
+    main_->OpenCaseFile(complete);
+    ASSERT_TRUE(ResultsReady);
+    const responce before = *CaseData;
+    const auto eigenvalues = Fanal::Eigenvalues;
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString says; // empty: the form comes up and the examiner cancels it
+    };
+    const Case cases[] = {
+        {"a value above 100", WriteTable(QStringLiteral("wert.csv"), "B;A-B;C-D;E-F\r\nX;1;2;3\r\nY;4;101;6\r\n"),
+         QStringLiteral("wert.csv, Zeile 3: Der Wert 101 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100.")},
+        {"too few scales", WriteTable(QStringLiteral("schmal.csv"), "B;A-B;C-D\r\nX;1;2\r\nY;4;10\r\n"),
+         QStringLiteral("Die Tabelle „schmal.csv“ lässt sich nicht auswerten. Der Fall hat zu wenige Skalen")},
+        {"missing", files_.filePath(QStringLiteral("fehlt.csv")), QStringLiteral("fehlt.csv")},
+        {"Abbrechen", WriteTable(QStringLiteral("gut.csv"), SpreadsheetTable()), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.messages.clear();
+        if (c.says.isEmpty()) {
+            OpenTable(c.path, [this] {
+                QTest::keyClicks(tableForm_->NameEdit, QStringLiteral("Bernd"));
+                QTest::mouseClick(tableForm_->AbbrechenButton, Qt::LeftButton);
+            });
+            EXPECT_TRUE(responder.messages.isEmpty());
+        } else {
+            OpenTable(c.path);
+            ASSERT_EQ(responder.messages.size(), 1);
+            EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+            EXPECT_TRUE(responder.messages[0].text.contains(c.says)) << responder.messages[0].text.toStdString();
+            EXPECT_TRUE(responder.messages[0].text.endsWith(KeptAsItWas));
+        }
+        EXPECT_TRUE(SameCase(*CaseData, before));
+        EXPECT_EQ(CaseData->Name, before.Name);
+        EXPECT_TRUE(ResultsReady);
+        EXPECT_EQ(Fanal::Eigenvalues, eigenvalues);
+        EXPECT_EQ(CaseFilePath(), complete);
+        EXPECT_TRUE(CasesSaved().isEmpty());
+    }
+}
+
+// More scales than the new-case form holds and a proposed name longer than its field are taken, with
+// the warning an opened case file gives, and the case is analysed.
+TEST_F(TableOpenTest, WhatTheNewCaseFormWouldNotTakeIsTakenWithItsWarning) {
+    const QByteArray wide = test::RatingsTable(31, 3);
+    const QString longName(45, QLatin1Char('N'));
+    OpenTable(WriteTable(longName + QStringLiteral(".csv"), wide),
+              [this] { QTest::mouseClick(tableForm_->OkButton, Qt::LeftButton); });
+    EXPECT_EQ(responder.Texts(),
+              QStringList({QStringLiteral("Der Fall aus „%1.csv“ ist geöffnet. Bitte beachten Sie:\n"
+                                          "Name ist länger als 40 Zeichen.\n"
+                                          "Der Fall hat 31 Skalen; im Formular „SD - Neuer Fall“ lassen sich "
+                                          "höchstens 30 eintragen.")
+                               .arg(longName),
+                           Analysed}));
+    EXPECT_EQ(ToQ(CaseData->Name), longName);
+    EXPECT_EQ(CaseData->ScaleCount, 31);
+    EXPECT_TRUE(ResultsReady);
+    ExpectFileHoldsState(CaseFilePath());
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     for (const QAction* a : window->FileMenu->actions()) {
         captions << a->text();
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Fall speichern", "Bericht (PDF)", "Fälle"}));
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Fälle"}));
 
     // The case library opens modally; closed again at once.
     CaseLibraryForm library;
@@ -250,6 +250,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     };
     const Command commands[] = {
         {window->OpenAction, QKeySequence(Qt::CTRL | Qt::Key_O), opened},
+        {window->TableAction, QKeySequence(Qt::CTRL | Qt::Key_T), opened},
         {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
         {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
@@ -312,7 +313,8 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     QTest::mouseMove(window->FileButton);
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
     EXPECT_EQ(window->StatusBar->text(),
-              "Fall öffnen: Strg+O · Fall speichern: Strg+S · Bericht (PDF): Strg+P · Fälle: Strg+L");
+              "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P · "
+              "Fälle: Strg+L");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());
@@ -354,7 +356,8 @@ TEST(Hints, BarSplitsTooltipFromStatusText) {
 // The command bar's pictures come from the SVG files in the resources, drawn with hard edges as pixel
 // pictures: every pixel is either clear or fully covered.
 TEST(CommandIcons, EveryPictureIsThereWithHardEdges) {
-    for (const char* name : {"answers", "chart", "exit", "file", "open", "profile", "report", "save", "tables"}) {
+    for (const char* name :
+         {"answers", "chart", "exit", "file", "open", "profile", "report", "save", "table", "tables"}) {
         SCOPED_TRACE(name);
         const QIcon icon = CommandIcon(QString::fromLatin1(name));
         ASSERT_FALSE(icon.isNull());

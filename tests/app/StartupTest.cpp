@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "setup/TableCaseForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -95,12 +96,13 @@ TEST(Startup, QtsOwnTextsAreGerman) {
 TEST(Startup, TheFirstCommandFindsEveryWindow) {
     platform::SetScreenSizeOverride(QSize(1024, 768));
     const auto otherWindows = [] {
-        return QList<const QWidget*>{NewCaseForm, PresentationForm, FAForm, fasForm, profilForm, antwForm};
+        return QList<const QWidget*>{NewCaseForm, TableCaseForm, PresentationForm, FAForm,
+                                     fasForm,     profilForm,    antwForm};
     };
     for (const bool fromMenu : {false, true}) {
         SCOPED_TRACE(fromMenu ? "Datei menu" : "bar");
         StartWindows(QString());
-        EXPECT_EQ(otherWindows(), QList<const QWidget*>(6, nullptr));
+        EXPECT_EQ(otherWindows(), QList<const QWidget*>(7, nullptr));
 
         platform::RecordingResponder responder; // no results yet: the command says so
         if (fromMenu) {

@@ -226,6 +226,7 @@ protected:
 TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
     const QString table = Path(QStringLiteral("neu.csv"));
     const QString report = Path(QStringLiteral("neu.pdf"));
+    const QString imported = Path(QStringLiteral("neu.sed"));
     struct Reader {
         const char* name;
         std::function<QString(const QString&)> read;
@@ -260,10 +261,20 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
          [&](const QString& p) {
              return Refused({"report", p, "-o", report});
          }},
+        {"korva import",
+         [&](const QString& p) {
+             return Refused({"import", p, "-o", imported});
+         }},
         {"Fall öffnen (and korva FILE.sed)",
          [this](const QString& p) {
              responder.paths.push_back(p);
              main_->OpenItemClick();
+             return OnlyMessage();
+         }},
+        {"Tabelle öffnen",
+         [this](const QString& p) {
+             responder.paths.push_back(p);
+             main_->TableItemClick();
              return OnlyMessage();
          }},
         {"Skalen laden",

@@ -100,6 +100,64 @@ TEST(CsvRatings, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks) {
     EXPECT_EQ(record.Ratings[2][3], 6);
 }
 
+TEST(CsvRatings, ReadsTheEncodingsSpreadsheetsWrite) {
+    // A German spreadsheet's CSV (semicolons, Windows-1252, CRLF) and its "Unicode text" (UTF-16 with
+    // byte-order mark, tabs) hold the same table as the UTF-8 files. The euro sign is where
+    // Windows-1252 and Latin-1 differ.
+    const QString text = QStringLiteral("Begriff;SCHÖN-HÄSSLICH;GROß-KLEIN;SÜß-SAUER\r\n"
+                                        "MUTTER;10;20;30\r\n\"GELD (€), Ü\";100;0;55\r\n");
+    auto utf16 = [](QString tabbed, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar ch : tabbed.replace(QLatin1Char(';'), QLatin1Char('\t'))) {
+            const char high = static_cast<char>(ch.unicode() >> 8);
+            const char low = static_cast<char>(ch.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"Windows-1252", "Begriff;SCH\xD6N-H\xC4SSLICH;GRO\xDF-KLEIN;S\xDC\xDF-SAUER\r\n"
+                         "MUTTER;10;20;30\r\n\"GELD (\x80), \xDC\";100;0;55\r\n"},
+        {"UTF-16 little-endian with byte-order mark and tabs", utf16(text, false)},
+        {"UTF-16 big-endian with byte-order mark and tabs", utf16(text, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        responce record;
+        const std::optional<io::ReadError> failed = ParseRatingsCsv(c.bytes, QStringLiteral("t.csv"), record);
+        ASSERT_FALSE(failed) << failed->message.toStdString();
+        EXPECT_EQ(record.ScaleCount, 3);
+        EXPECT_EQ(record.ScaleNames[1], "SCHÖN-HÄSSLICH");
+        EXPECT_EQ(record.ScaleNames[2], "GROß-KLEIN");
+        EXPECT_EQ(record.ScaleNames[3], "SÜß-SAUER");
+        EXPECT_EQ(record.ConceptCount, 2);
+        EXPECT_EQ(record.ConceptNames[1], "MUTTER");
+        EXPECT_EQ(record.ConceptNames[2], "GELD (€), Ü");
+        EXPECT_EQ(record.Ratings[1][3], 30);
+        EXPECT_EQ(record.Ratings[2][1], 100);
+        EXPECT_EQ(record.Ratings[2][3], 55);
+    }
+
+    // Messages name the same lines whatever the encoding.
+    for (const QByteArray& bytes : {QByteArray("B;A-B;C-D\r\nX;1;2\r\n\xC4RGER;1;200\r\n"),
+                                    utf16(QStringLiteral("B;A-B;C-D\r\nX;1;2\r\nÄRGER;1;200\r\n"), false)}) {
+        responce record;
+        const std::optional<io::ReadError> failed = ParseRatingsCsv(bytes, QStringLiteral("t.csv"), record);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->line, 3);
+        EXPECT_EQ(
+            failed->message,
+            QStringLiteral("t.csv, Zeile 3: Der Wert 200 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."));
+    }
+}
+
 TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
     std::string tooManyConcepts = Header(3);
     for (int c = 1; c <= 41; ++c) {
@@ -130,7 +188,21 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
          ", Zeile 3: Ein Anführungszeichen wird nicht geschlossen."},
         {"text after a closing quote", "B,A-B,C-D,E-F\n\"X\"x,1,2,3\n",
          ", Zeile 2: Nach dem schließenden Anführungszeichen folgt weiterer Text statt eines Trennzeichens."},
-        {"invalid UTF-8", "B,A-B,C-D,E-F\nX,1,2,3\nSCH\xD6N,1,2,3\n", ", Zeile 3: Der Text ist kein gültiges UTF-8."},
+        // Its byte-order mark says UTF-8, so a byte that is not is damage, not Windows-1252.
+        {"UTF-8 byte-order mark and invalid UTF-8",
+         "\xEF\xBB\xBF"
+         "B,A-B,C-D,E-F\nX,1,2,3\nSCH\xD6N,1,2,3\n",
+         ", Zeile 3: Der Text ist kein gültiges UTF-8."},
+        {"UTF-16 byte-order mark and a lone surrogate",
+         std::string("\xFF\xFE"
+                     "B\0,\0\x00\xD8-\0B\0",
+                     12),
+         ": Der Text ist kein gültiges UTF-16."},
+        {"UTF-16 byte-order mark and an odd number of bytes",
+         std::string("\xFF\xFE"
+                     "B\0,\0A",
+                     7),
+         ": Der Text ist kein gültiges UTF-16."},
         {"empty file", "", ": Die Datei enthält keine Tabelle."},
         {"only blank rows", "\n ,\n\n", ": Die Datei enthält keine Tabelle."},
         {"no scales", "Begriff\nX\n",

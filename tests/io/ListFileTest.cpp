@@ -116,6 +116,11 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
          QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
+        // A lone surrogate: the file is not taken as UTF-16, whose text would hold a replacement character.
+        {Write(QStringLiteral("utf16.SKA"), QByteArray("\xFF\xFE"
+                                                       "A\0\x00\xD8\n\0",
+                                                       8)),
+         QStringLiteral(", Zeile 1: Der Eintrag enthält ein Steuerzeichen (\\x00)."), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -5,6 +5,7 @@
 #include "analysis/CaseRecord.h"
 #include "io/CaseFile.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QStringList>
 
@@ -45,6 +46,24 @@ inline QString WriteCase(const QDir& dir, const QString& name, const responce& r
     QString error;
     EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
     return path;
+}
+
+// A ratings table (CSV with semicolons) of the scales "S1-T", "S2-T", ... and the concepts "B1", "B2",
+// ..., with answers the analysis takes.
+inline QByteArray RatingsTable(int scales, int concepts) {
+    QByteArray table = "Begriff";
+    for (int s = 1; s <= scales; ++s) {
+        table += ";S" + QByteArray::number(s) + "-T";
+    }
+    table += "\r\n";
+    for (int c = 1; c <= concepts; ++c) {
+        table += "B" + QByteArray::number(c);
+        for (int s = 1; s <= scales; ++s) {
+            table += ";" + QByteArray::number((c * 37 + s * s * 11) % 101);
+        }
+        table += "\r\n";
+    }
+    return table;
 }
 
 } // namespace korva::test
