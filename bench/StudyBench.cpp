@@ -18,18 +18,9 @@ using namespace korva;
 namespace {
 
 // One folder of 1,000 cases for every benchmark, written once and removed at the end.
-QString StudyFolder() {
-    static QTemporaryDir dir;
-    static const bool written = [] {
-        bench::WriteStudyCaseFiles(dir.path(), 1000);
-        return true;
-    }();
-    (void)written;
-    return dir.path();
-}
 
 std::vector<study::StudyCase> ReadCases(int count) {
-    const QStringList files = study::CaseFilesInFolder(StudyFolder()).mid(0, count);
+    const QStringList files = study::CaseFilesInFolder(bench::ThousandCaseFolder()).mid(0, count);
     std::vector<study::StudyCase> cases(static_cast<std::size_t>(files.size()));
     for (qsizetype k = 0; k < files.size(); ++k) {
         if (const auto failed = study::ReadStudyCase(files[k], cases[static_cast<std::size_t>(k)])) {
@@ -40,7 +31,7 @@ std::vector<study::StudyCase> ReadCases(int count) {
 }
 
 void BM_ListCaseFolder(benchmark::State& state) {
-    const QString folder = StudyFolder();
+    const QString folder = bench::ThousandCaseFolder();
     for (auto _ : state) {
         const study::CaseListing listing = study::ListCaseFolder(folder);
         if (listing.cases.size() != 1000) {

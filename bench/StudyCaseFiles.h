@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +47,17 @@ inline void WriteStudyCaseFiles(const QString& folder, int count, int scales = 4
             throw std::runtime_error(error.toStdString());
         }
     }
+}
+
+// A folder of 1,000 such cases of 40 x 40, written once per run and removed at its end.
+inline QString ThousandCaseFolder() {
+    static QTemporaryDir dir;
+    static const bool written = [] {
+        WriteStudyCaseFiles(dir.path(), 1000);
+        return true;
+    }();
+    (void)written;
+    return dir.path();
 }
 
 } // namespace korva::bench

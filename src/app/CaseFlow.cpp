@@ -12,6 +12,8 @@
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
 #include "io/TableCase.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
 #include "report/CaseReport.h"
@@ -273,6 +275,17 @@ void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
     connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers](const RatingMatrix& before) {
         RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
         CommitCorrectedCase(&answers);
+    });
+}
+
+void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {
+    connect(&library, &CaseLibraryForm::openCaseRequested, this, [this](const QString& path) { OpenCaseFile(path); });
+    connect(&library, &CaseLibraryForm::compareRequested, &comparison,
+            [&comparison](const QStringList& paths) { comparison.ShowCases(paths); });
+    connect(&comparison, &ComparisonForm::openCaseRequested, this, [this, &library](const QString& path) {
+        // The case's messages and windows belong in front of the main window.
+        library.close();
+        OpenCaseFile(path);
     });
 }
 

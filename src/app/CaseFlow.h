@@ -14,6 +14,8 @@ namespace korva {
 
 class TPresentationForm;
 class TantwForm;
+class CaseLibraryForm;
+class ComparisonForm;
 
 class CaseFlow : public QObject {
     Q_OBJECT
@@ -55,6 +57,9 @@ public:
     // Corrections saved in the table are recorded in the case (case/Corrections.h), saved to the case's
     // file and analysed.
     void ConnectAnswersTable(TantwForm& answers);
+    // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
+    // opens it; cases chosen for comparing are compared.
+    void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
 
 private:
     QWidget* window_;

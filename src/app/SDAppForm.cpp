@@ -5,6 +5,7 @@
 #include "app/Hints.h"
 #include "case/CaseState.h"
 #include "io/Preferences.h"
+#include "library/CaseLibraryForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -210,6 +211,9 @@ void TSDAppForm::FormCreate() {
     ReportAction = AddFileCommand(
         QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
         QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
+    CasesAction = AddFileCommand(
+        QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
+        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("open")), &TSDAppForm::CasesItemClick);
     NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
     const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
                                              "unter Datum, Uhrzeit und Fallkürzel");
@@ -340,6 +344,12 @@ void TSDAppForm::ReportItemClick() {
         return;
     }
     flow_->WriteReport(SaveDialogFilter);
+}
+
+void TSDAppForm::CasesItemClick() {
+    if (caseLibraryForm != nullptr) {
+        caseLibraryForm->ShowModal();
+    }
 }
 
 void TSDAppForm::helpBBtnClick() {

@@ -59,6 +59,7 @@ public:
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
     QAction* TableAction = nullptr;  // "Tabelle öffnen"
+    QAction* CasesAction = nullptr;  // "Fälle": the case library
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
     QAction* NamesAction = nullptr;
     QLabel* Label1 = nullptr;
@@ -71,6 +72,8 @@ public:
     void ReportItemClick();
     // Opens a ratings table, written elsewhere, as a case of its own.
     void TableItemClick();
+    // Shows the case library.
+    void CasesItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

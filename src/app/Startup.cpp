@@ -5,6 +5,8 @@
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "io/FileAccess.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/Translations.h"
@@ -83,8 +85,11 @@ void CreateOtherWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
+    caseLibraryForm = new CaseLibraryForm(SDAppForm);
+    comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
+    SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
 }
 
 void CreateWindows() {
@@ -102,6 +107,10 @@ void ShowMainWindow() {
 }
 
 void DestroyWindows() {
+    delete comparisonForm;
+    comparisonForm = nullptr;
+    delete caseLibraryForm;
+    caseLibraryForm = nullptr;
     delete antwForm;
     antwForm = nullptr;
     delete profilForm;

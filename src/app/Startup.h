@@ -1,5 +1,5 @@
 #pragma once
-// Start of the windowed program: the case state, the seven windows, the event loop.
+// Start of the windowed program: the case state, the windows, the event loop.
 
 #include <QString>
 #include <QStringList>

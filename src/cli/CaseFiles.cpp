@@ -65,15 +65,9 @@ bool ReadMatchedCases(const char* command, const QStringList& given, QStringList
     return true;
 }
 
-std::string LeftOutNote(const study::CaseMatch& match) {
-    if (match.leftOut.empty()) {
-        return std::string();
-    }
-    std::string names;
-    for (const std::string& name : match.leftOut) {
-        names += (names.empty() ? "„" : ", „") + name + "“";
-    }
-    return "Nicht in allen Fällen und daher ausgelassen: " + names + ".\n";
+std::string LeftOutLine(const study::CaseMatch& match) {
+    const QString note = study::LeftOutNote(match);
+    return note.isEmpty() ? std::string() : note.toStdString() + "\n";
 }
 
 } // namespace korva::cli

@@ -25,6 +25,6 @@ bool ReadMatchedCases(const char* command, const QStringList& given, QStringList
                       std::vector<study::StudyCase>& cases, study::CaseMatch& match, std::string& err);
 
 // A line naming the concepts left out by `match`; empty when there are none.
-std::string LeftOutNote(const study::CaseMatch& match);
+std::string LeftOutLine(const study::CaseMatch& match);
 
 } // namespace korva::cli

@@ -38,8 +38,8 @@ constexpr Command Commands[] = {
     {"import", "import TABELLE.csv -o FALL.sed [--name NAME] [--birth-date DATUM] [--test-date DATUM]",
      "Bewertungstabelle als abgeschlossener Fall (Falldatei)", RunImport},
     {"report", "report FALL.sed [-o DATEI]", "Bericht eines Falls als PDF", RunReport},
-    {"compare", "compare FALL.sed FALL.sed... [--json]", "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände",
-     RunCompare},
+    {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
+     "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
 };
 

@@ -4,7 +4,9 @@
 #include "cli/CaseFiles.h"
 #include "cli/CommandOptions.h"
 #include "cli/TextTable.h"
+#include "io/AtomicWrite.h"
 #include "io/NumberText.h"
+#include "report/ComparisonReport.h"
 #include "study/Comparison.h"
 #include "study/ComparisonJson.h"
 
@@ -18,7 +20,7 @@ namespace korva::cli {
 
 namespace {
 
-const char* const Usage = "Aufruf: korva compare FALL.sed FALL.sed... [--json]\n";
+const char* const Usage = "Aufruf: korva compare FALL.sed FALL.sed... [--json] [-o BERICHT.pdf]\n";
 
 std::string Number(double value) {
     return FormatFixed(value, 2);
@@ -121,13 +123,18 @@ std::string CompareHelp() {
            "               vorkommen, bleiben außen vor und werden genannt.\n"
            "\n"
            "Optionen:\n"
-           "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
-           "  -h, --help   Zeigt diese Hilfe.\n"
+           "  --json                Gibt ein JSON-Objekt statt Tabellen aus.\n"
+           "  -o, --output DATEI    Schreibt außerdem den Vergleichsbericht als PDF (A4): die Fälle, die\n"
+           "                        Profile jedes Begriffs, die Abstände. Eine vorhandene Datei wird erst\n"
+           "                        ersetzt, wenn alles geschrieben ist; „-“ oder /dev/stdout schreibt nur\n"
+           "                        den Bericht auf stdout. Die Fälle selbst werden nie ersetzt.\n"
+           "  -h, --help            Zeigt diese Hilfe.\n"
            "\n"
            "Exit-Status:\n"
-           "  0  der Vergleich ist ausgegeben\n"
+           "  0  der Vergleich ist ausgegeben (und der Bericht geschrieben)\n"
            "  1  weniger als zwei Fälle, ein Fall lässt sich nicht lesen oder ist nicht abgeschlossen, die\n"
-           "     Skalen weichen ab, oder kein Begriff kommt in allen Fällen vor (Meldung auf stderr)\n";
+           "     Skalen weichen ab, kein Begriff kommt in allen Fällen vor, oder der Bericht lässt sich\n"
+           "     nicht schreiben (Meldung auf stderr; dann wird nichts ausgegeben)\n";
 }
 
 int RunCompare(const QStringList& arguments, std::string& out, std::string& err) {
@@ -137,6 +144,8 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     parser.addOption(jsonOption);
+    const QCommandLineOption outputOption = OutputOption();
+    parser.addOption(outputOption);
     int exitStatus = ExitComplete;
     const std::optional<QStringList> given = ParseFilesCommand(parser, command, arguments, out, err, exitStatus);
     if (!given) {
@@ -149,18 +158,40 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
         return ExitFailure;
     }
     const study::Comparison comparison = study::CompareCases(cases, std::move(match));
+    const QString target = parser.value(outputOption);
+    if (parser.isSet(outputOption)) {
+        QByteArray pdf;
+        QString reason;
+        if (target.isEmpty() || !report::RenderComparisonReport(cases, comparison, pdf, reason) ||
+            !WriteCommandOutput(target, pdf, files, out, reason)) {
+            if (target.isEmpty()) {
+                reason = QStringLiteral("Es fehlt der Name der Datei.");
+            }
+            err += "korva: " + Shown(target) +
+                   ": Der Vergleichsbericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
+            return ExitFailure;
+        }
+        if (io::IsStandardOutputName(target)) { // on standard output the report stands alone
+            const std::string note = LeftOutLine(comparison.match);
+            err += note.empty() ? note : "korva compare: " + note;
+            return ExitComplete;
+        }
+    }
     if (parser.isSet(jsonOption)) {
         study::AppendComparisonJson(out, cases, comparison);
-        const std::string note = LeftOutNote(comparison.match);
+        const std::string note = LeftOutLine(comparison.match);
         err += note.empty() ? note : "korva compare: " + note;
         return ExitComplete;
     }
     out += CasesText(cases);
     if (!comparison.match.leftOut.empty()) {
-        out += "\n" + LeftOutNote(comparison.match);
+        out += "\n" + LeftOutLine(comparison.match);
     }
     out += MeansText(comparison);
     out += DistancesText(comparison);
+    if (!target.isEmpty()) {
+        out += "\nVergleichsbericht geschrieben: " + Shown(target) + '\n';
+    }
     return ExitComplete;
 }
 

@@ -77,7 +77,7 @@ int RunMean(const QStringList& arguments, std::string& out, std::string& err) {
     if (!io::IsStandardOutputName(target)) { // on standard output the case stands alone
         out += "Mittelwertfall geschrieben: " + Shown(target) + '\n';
     }
-    const std::string note = LeftOutNote(match);
+    const std::string note = LeftOutLine(match);
     err += note.empty() ? note : "korva mean: " + note;
     return ExitComplete;
 }

@@ -142,8 +142,29 @@ void ProvideRuntimeFolder() {
 
 } // namespace
 
+namespace {
+
+// `korva compare ... -o REPORT.pdf` writes the comparison report.
+bool WritesComparisonReport(int argc, char** argv) {
+    if (argc < 2 || qstrcmp(argv[1], "compare") != 0) {
+        return false;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") {
+            return false;
+        }
+        if (argument.startsWith("-o") || argument.startsWith("--output")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
-    if (argc >= 2 && qstrcmp(argv[1], "report") == 0) {
+    if ((argc >= 2 && qstrcmp(argv[1], "report") == 0) || WritesComparisonReport(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }

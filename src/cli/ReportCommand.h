@@ -18,9 +18,9 @@ namespace korva::cli {
 int RunReport(const QStringList& arguments, std::string& out, std::string& err);
 std::string ReportHelp();
 
-// The application a command line runs in. The report lays out text and draws charts, which takes a
-// GUI application; it never shows anything, so it runs on the offscreen platform unless one is
-// named. Every other command makes do with a core application.
+// The application a command line runs in. A report (`korva report`, `korva compare -o`) lays out text
+// and draws charts, which takes a GUI application; it never shows anything, so it runs on the offscreen platform unless
+// one is named. Every other command makes do with a core application.
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv);
 
 } // namespace korva::cli

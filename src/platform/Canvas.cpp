@@ -212,6 +212,17 @@ void Canvas::FillRect(int left, int top, int right, int bottom) {
     Changed();
 }
 
+void Canvas::FillPolygon(const QPolygon& points) {
+    if (brushClear_ || points.size() < 3) {
+        return;
+    }
+    QPainter& p = Painter();
+    p.setPen(Qt::NoPen);
+    ApplyBrush(p);
+    p.drawPolygon(points);
+    Changed();
+}
+
 void Canvas::FrameRect(int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) {
         return;

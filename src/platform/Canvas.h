@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QTransform>
@@ -94,6 +95,8 @@ public:
     void Ellipse(int left, int top, int right, int bottom);
     void FillRect(int left, int top, int right, int bottom);  // brush only, no outline
     void FrameRect(int left, int top, int right, int bottom); // one-pixel frame in the brush colour
+    // The area inside the points, in the brush colour, without an outline (a band between two lines).
+    void FillPolygon(const QPolygon& points);
     // Text with its top left at (x, y), on the brush colour unless the brush is clear.
     void TextOut(int x, int y, const QString& text);
     int TextWidth(const QString& text) const;

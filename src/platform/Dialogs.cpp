@@ -59,10 +59,16 @@ DialogResponder* CurrentDialogResponder() {
     return g_responder;
 }
 
-MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Placement placement, QWidget* parent) {
+namespace {
+
+MessageButton ShowRequest(const MessageRequest& request, QWidget* parent) {
     if (g_responder != nullptr) {
-        return g_responder->Message(MessageRequest{type, text, buttons, placement});
+        return g_responder->Message(request);
     }
+    const MessageType type = request.type;
+    const QString& text = request.text;
+    const int buttons = request.buttons;
+    const Placement placement = request.placement;
     if (parent == nullptr) {
         // Parented to the window in front, the box stays above it even where no window manager
         // keeps the stacking order.
@@ -80,6 +86,9 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Pl
     if (buttons & static_cast<int>(MessageButton::No)) {
         no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         box.setEscapeButton(no);
+        if (request.noByDefault) {
+            box.setDefaultButton(no);
+        }
     }
     if (buttons & static_cast<int>(MessageButton::Ok)) {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -129,6 +138,16 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Pl
     return MessageButton::Ok;
 }
 
+} // namespace
+
+MessageButton ShowMessage(MessageType type, const QString& text, int buttons, Placement placement, QWidget* parent) {
+    return ShowRequest(MessageRequest{type, text, buttons, placement}, parent);
+}
+
+MessageButton AskNoByDefault(const QString& text, QWidget* parent) {
+    return ShowRequest(MessageRequest{MessageType::Confirmation, text, ButtonsYesNo, {}, true}, parent);
+}
+
 QStringList ToolkitFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -169,6 +188,13 @@ QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& s
     }
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Speichern unter"), suggested,
                                         ToolkitFilters(filter).join(QStringLiteral(";;")));
+}
+
+QString GetExistingFolder(QWidget* parent, const QString& folder) {
+    if (g_responder != nullptr) {
+        return g_responder->File(FileRequest{false, QString(), folder, true});
+    }
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner wählen"), folder);
 }
 
 } // namespace korva::platform

@@ -30,12 +30,14 @@ struct MessageRequest {
     QString text;
     int buttons = ButtonsOk;
     Placement placement;
+    bool noByDefault = false; // Ja/Nein with Nein as the default button
 };
 
 struct FileRequest {
     bool save = false;
-    QString filter;    // in the bar form above
-    QString suggested; // proposed file name (save) or folder
+    QString filter;      // in the bar form above
+    QString suggested;   // proposed file name (save) or folder
+    bool folder = false; // a folder is chosen, not a file
 };
 
 // Answers boxes and file dialogs in place of a person. Returns the button pressed (Escape in a
@@ -53,8 +55,13 @@ DialogResponder* CurrentDialogResponder();
 
 MessageButton ShowMessage(MessageType type, const QString& text, int buttons = ButtonsOk, Placement placement = {},
                           QWidget* parent = nullptr);
+// A question with Ja and Nein for a step that cannot be undone: Nein is the default button, so that
+// Enter does not take the step.
+MessageButton AskNoByDefault(const QString& text, QWidget* parent = nullptr);
 QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder = {});
 QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested = {});
+// An existing folder, starting in `folder`; empty when cancelled.
+QString GetExistingFolder(QWidget* parent, const QString& folder = {});
 
 // "SD - Skalen (*.SKA)|*.SKA" -> "SD - Skalen (*.SKA *.ska)" lines for the toolkit's dialogs: one pattern
 // list each, in either case; "*.*" is every file.

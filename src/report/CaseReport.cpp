@@ -3,23 +3,16 @@
 #include "analysis/Fanal.h"
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
-#include "case/SplitScale.h"
 #include "case/Text.h"
-#include "io/AtomicWrite.h"
-#include "io/FileAccess.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
 #include "report/PageLayout.h"
+#include "report/ProfileFigure.h"
 #include "views/charts/EigenChart.h"
 #include "views/charts/FactorSpaceChart.h"
 #include "views/charts/FasGeometry.h"
 #include "views/charts/ProfileChart.h"
-
-#include <QBuffer>
-#include <QFileInfo>
-#include <QPageSize>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -221,35 +214,14 @@ void ProfileSection(Pages& p, const responce& r) {
         keyHeight += h;
     }
 
-    // The window puts the axes at a quarter and three quarters of its width with the poles outside
-    // them; a width is chosen at which the poles just fit beside the axes, so that the lines get as
-    // much of the page as the labels leave. Only poles too long for any such width make the chart
-    // smaller; it is then drawn taller, so that it still fills the page's height once scaled.
-    const QFontMetrics poleMetrics = p.WindowMetrics(QStringLiteral("Times New Roman"), 8);
-    int maxLeft = 0;
-    int maxRight = 0;
+    QStringList scales;
     for (int s = 1; s <= m; ++s) {
-        const auto poles = SplitScale(ToQ(r.ScaleNames[s]));
-        maxLeft = std::max(maxLeft, poleMetrics.horizontalAdvance(poles.first));
-        maxRight = std::max(maxRight, poleMetrics.horizontalAdvance(poles.second));
+        scales << ToQ(r.ScaleNames[s]);
     }
-    const int chartWidth = std::clamp(2 * (p.Width() - maxLeft - maxRight - 24), p.Width(), 2 * p.Width());
     const int chartHeight = std::max(240, p.Room() - keyHeight - 16);
-    const auto drawing = [&r](const ProfileGeometry& g) {
-        return [g, &r](platform::Canvas& cv) { DrawProfile(cv, g, r); };
-    };
-    // Poles may reach half the chart's width beyond either side; a longer one is cut there.
-    const auto limit = [chartWidth](int height) {
-        return QRectF(-chartWidth / 2.0, -height, 2.0 * chartWidth, 3.0 * height);
-    };
-    ProfileGeometry g = ComputeProfileGeometry(chartWidth, chartHeight, 0, m);
-    const QRectF extent = Pages::Extent(drawing(g), limit(chartHeight));
-    int drawnHeight = chartHeight;
-    if (extent.width() > p.Width()) {
-        drawnHeight = static_cast<int>(chartHeight * extent.width() / p.Width());
-        g = ComputeProfileGeometry(chartWidth, drawnHeight, 0, m);
-    }
-    p.y += p.Figure(drawing(g), QRect(p.Left(), p.y + 12, p.Width(), chartHeight), limit(drawnHeight)) + 28;
+    p.y += ProfileFigure(p, scales, p.y + 12, chartHeight,
+                         [&r](platform::Canvas& cv, const ProfileGeometry& g) { DrawProfile(cv, g, r); }) +
+           28;
 
     p.Keep(std::min(keyHeight, p.Bottom() - MarginTop));
     p.Text(p.Left(), p.y, QStringLiteral("Begriffe"), BodyPt, true);
@@ -352,59 +324,19 @@ void Compose(Pages& p, const responce& r, const ReportOptions& options) {
 
 } // namespace
 
-bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdfBytes, QString& error) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-
+bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdf, QString& error) {
     const QString name = ToQ(record.Name).trimmed();
-    int pageCount = 0;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(Dpi);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QStringLiteral("Semantisches Differential – Bericht") +
-                     (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
-        pdf.setCreator(QStringLiteral("Korva"));
-
-        const QString footer =
-            QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(record.Name), OrDash(record.TestDate));
-        platform::Canvas canvas(&pdf);
-        UseOutlineFonts(canvas);
-        LineCache lines;
-        {
-            Pages measure(pdf, canvas, lines, false, 0, footer);
-            Compose(measure, record, options);
-            pageCount = measure.PageNumber();
-        }
-        if (!canvas.Begin()) {
-            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
-            return false;
-        }
-        Pages pages(pdf, canvas, lines, true, pageCount, footer);
-        Compose(pages, record, options);
-        pages.Finish();
-        canvas.Flush(); // ends the document
-    }
-    pdfBytes = std::move(bytes);
-    return true;
+    return RenderReport(
+        QStringLiteral("Semantisches Differential – Bericht") +
+            (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
+        QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(record.Name), OrDash(record.TestDate)),
+        [&](Pages& p) { Compose(p, record, options); }, pdf, error);
 }
 
 bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
                      const QStringList& inputs) {
     QByteArray pdf;
-    if (!RenderCaseReport(record, options, pdf, error)) {
-        return false;
-    }
-    // A failed report leaves a file of that name as it was.
-    QString reason;
-    if (!io::WriteFileAtomically(pdfPath, pdf, reason, inputs, io::Readers::OwnerOnly)) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
-                    .arg(io::EscapeControls(QFileInfo(pdfPath).fileName()), reason);
-        return false;
-    }
-    return true;
+    return RenderCaseReport(record, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
 }
 
 } // namespace korva::report

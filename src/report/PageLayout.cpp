@@ -4,6 +4,12 @@
 #include "report/BoundsDevice.h"
 #include "report/WrapText.h"
 
+#include "io/AtomicWrite.h"
+#include "io/FileAccess.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageSize>
 #include <QPdfWriter>
 
 #include <algorithm>
@@ -423,6 +429,53 @@ void TableSection(Pages& p, const QString& heading, const QString& text, const s
     for (const Table& t : tables) {
         p.DrawTable(t);
     }
+}
+
+bool RenderReport(const QString& title, const QString& footer, const std::function<void(Pages&)>& compose,
+                  QByteArray& pdfBytes, QString& error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(Dpi);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Korva"));
+
+        platform::Canvas canvas(&pdf);
+        UseOutlineFonts(canvas);
+        LineCache lines;
+        int pageCount = 0;
+        {
+            Pages measure(pdf, canvas, lines, false, 0, footer);
+            compose(measure);
+            pageCount = measure.PageNumber();
+        }
+        if (!canvas.Begin()) {
+            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
+            return false;
+        }
+        Pages pages(pdf, canvas, lines, true, pageCount, footer);
+        compose(pages);
+        pages.Finish();
+        canvas.Flush(); // ends the document
+    }
+    pdfBytes = std::move(bytes);
+    return true;
+}
+
+bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs, QString& error) {
+    // A failed report leaves a file of that name as it was.
+    QString reason;
+    // A report holds the answers of participants: like their cases, it is its owner's alone.
+    if (!io::WriteFileAtomically(path, pdf, reason, inputs, io::Readers::OwnerOnly)) {
+        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
+                    .arg(io::EscapeControls(QFileInfo(path).fileName()), reason);
+        return false;
+    }
+    return true;
 }
 
 } // namespace korva::report

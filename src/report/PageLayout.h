@@ -4,6 +4,7 @@
 // continue on further pages under their repeated header, and the windows' charts placed and scaled to
 // fit. The sections of a report (report/CaseReport.h) are written with these.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -196,5 +197,15 @@ std::vector<Table> MatrixBlocks(const Pages& p, const QString& caption, const QS
 
 // A section of a heading, a paragraph and tables; the heading stays with the start of the first table.
 void TableSection(Pages& p, const QString& heading, const QString& text, const std::vector<Table>& tables);
+
+// A report as the bytes of an A4 PDF: `compose` lays it out twice, once to count the pages and once to
+// draw them, with `footer` and the page numbers at the foot of every page. False with a German message
+// when the PDF cannot be made.
+bool RenderReport(const QString& title, const QString& footer, const std::function<void(Pages&)>& compose,
+                  QByteArray& pdf, QString& error);
+// Writes a rendered report to a file: replaced only once the whole report is written, and never when it
+// is one of `inputs` (the files it was made from); a new file is its owner's alone, like the cases.
+// False with a German message naming the file.
+bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs, QString& error);
 
 } // namespace korva::report

@@ -1,6 +1,7 @@
 #include "study/CaseMatch.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -130,6 +131,17 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
     }
     match = std::move(next);
     return true;
+}
+
+QString LeftOutNote(const CaseMatch& match) {
+    if (match.leftOut.empty()) {
+        return {};
+    }
+    QStringList names;
+    for (const std::string& name : match.leftOut) {
+        names << QStringLiteral("„%1“").arg(QString::fromStdString(name));
+    }
+    return QStringLiteral("Nicht in allen Fällen und daher ausgelassen: %1.").arg(names.join(QStringLiteral(", ")));
 }
 
 } // namespace korva::study

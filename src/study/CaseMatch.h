@@ -41,4 +41,7 @@ struct CaseMatch {
 // occurrence by occurrence.
 bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& error);
 
+// A sentence naming the concepts left out by `match`; empty when there are none.
+QString LeftOutNote(const CaseMatch& match);
+
 } // namespace korva::study

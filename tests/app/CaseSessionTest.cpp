@@ -3,6 +3,7 @@
 // a complete case opened and analysed, broken files refused, the case saved under a chosen name,
 // corrections saved to the case's file, and a ratings table opened as a case of its own.
 #include "case/CaseSession.h"
+#include "LockHolderProcess.h"
 #include "RecordingResponder.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
@@ -13,6 +14,8 @@
 #include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/Preferences.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
 #include "rating/RatingGeometry.h"
@@ -65,6 +68,7 @@ QT_END_NAMESPACE
 
 using namespace korva;
 using platform::MessageType;
+using test::LockHolder;
 
 namespace {
 
@@ -505,34 +509,6 @@ TEST_F(CaseSessionTest, CorrectionsAreSavedToTheCaseFileAsACompleteCase) {
     EXPECT_TRUE(IsComplete(onDisk));
     EXPECT_TRUE(SameCase(onDisk, *CaseData));
 }
-
-// A second running program, which holds the lock of a case file until it ends.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& casePath) {
-        process_.start(QStringLiteral(KORVA_LOCK_HOLDER), {casePath});
-        process_.waitForReadyRead(10000);
-        answer_ = process_.readAllStandardOutput();
-    }
-    ~LockHolder() {
-        process_.closeWriteChannel();
-        process_.waitForFinished(10000);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool Holds() const { return answer_ == "bereit\n"; }
-    qint64 Pid() const { return process_.processId(); }
-    // Ends it as a crash would, leaving its lock file behind.
-    void Kill() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-
-private:
-    QProcess process_;
-    QByteArray answer_;
-};
 
 qint64 LockOwner(const QString& lockPath) {
     QLockFile lock(lockPath);
@@ -983,4 +959,25 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     ResetCaseSession();
     ResetCaseState();
     platform::SetScreenSizeOverride(std::nullopt);
+}
+
+// The mean case saved in the comparison, opened at once, is analysed like any case and becomes the case
+// of the program, with its file.
+TEST_F(CaseSessionTest, AMeanCaseSavedInTheComparisonOpensWithItsResults) {
+    CaseLibraryForm& library = Make<CaseLibraryForm>();
+    ComparisonForm& comparison = Make<ComparisonForm>();
+    main_->Flow().ConnectCaseLibrary(library, comparison);
+    QStringList cases;
+    for (const char* name : {"a.sed", "b.sed", "c.sed"}) {
+        cases << WriteCase(QString::fromLatin1(name), MakeCase(12));
+    }
+    ASSERT_TRUE(comparison.LoadCases(cases));
+    const QString mean = QFileInfo(cases.front()).dir().filePath(QStringLiteral("mittel.sed"));
+    responder.paths.push_back(mean);
+    responder.answers.push_back(platform::MessageButton::Yes); // open it now
+    comparison.MeanButton->click();
+    EXPECT_TRUE(ResultsReady);
+    EXPECT_TRUE(responder.Texts().contains(Analysed));
+    EXPECT_EQ(CaseData->Name, "Mittelwert aus 3 Fällen");
+    EXPECT_EQ(CaseFilePath(), mean);
 }

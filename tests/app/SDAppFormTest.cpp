@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "library/CaseLibraryForm.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <functional>
 #include <memory>
@@ -222,8 +224,22 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     for (const QAction* a : window->FileMenu->actions()) {
         captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "—",
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Fälle", "—",
                                      "Namen in Dateinamen"}));
+
+    // The case library opens modally; closed again at once.
+    CaseLibraryForm library;
+    caseLibraryForm = &library;
+    int libraryShown = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == &library) {
+            ++libraryShown;
+            library.close();
+        }
+    });
+    closer.start();
 
     // What each command does before any case exists shows that it was reached.
     const auto opened = [this] { return responder.files.size() == 1 && !responder.files[0].save; };
@@ -238,6 +254,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         {window->TableAction, QKeySequence(Qt::CTRL | Qt::Key_T), opened},
         {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
+        {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
     };
     // By the keyboard, in the main window.
     window->activateWindow();
@@ -272,6 +289,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         EXPECT_FALSE(window->FileMenu->isVisible());
         EXPECT_TRUE(c.reached());
     }
+    caseLibraryForm = nullptr;
 }
 
 TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
@@ -296,7 +314,8 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     QTest::mouseMove(window->FileButton);
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
     EXPECT_EQ(window->StatusBar->text(),
-              "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P");
+              "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P · "
+              "Fälle: Strg+L");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());

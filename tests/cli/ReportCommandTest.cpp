@@ -1,6 +1,6 @@
 // `korva report`: the report of a case file written where -o says, or beside the case; a singular case
 // reported without factor scores (exit 2); nothing written for a case that cannot be reported; the
-// program run without any display.
+// program run without any display. `korva compare -o`: the comparison report, also without a display.
 #include "cli/ReportCommand.h"
 
 #include "analysis/Fanal.h"
@@ -148,6 +148,50 @@ TEST_F(ReportCommandTest, ProgramWritesTheReportWithoutAnyDisplay) {
     EXPECT_EQ(p.readAllStandardError().toStdString(), "");
     EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+// The comparison report from the command line, in a program without any display; never over a case.
+TEST_F(ReportCommandTest, CompareWritesTheComparisonReport) {
+    responce pre = ShippedExample();
+    pre.Name = "Anna vorher";
+    responce post = ShippedExample();
+    post.Name = "Anna nachher";
+    post.Ratings[1][1] = static_cast<std::uint8_t>(post.Ratings[1][1] >= 50 ? 0 : 100);
+    const QString a = SaveCase(pre, QStringLiteral("vor.sed"));
+    const QString b = SaveCase(post, QStringLiteral("nach.sed"));
+    const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
+    const auto run = [&](const QStringList& arguments, QByteArray& err) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KORVA_EXECUTABLE), QStringList{QStringLiteral("compare")} + arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        err = p.readAllStandardError();
+        return p.exitCode();
+    };
+    QByteArray err;
+    ASSERT_EQ(run({a, b, QStringLiteral("-o"), pdf}, err), 0) << err.toStdString();
+    EXPECT_EQ(err.toStdString(), "");
+    const QString text = PageText(pdf);
+    for (const QString& expected :
+         {QStringLiteral("Semantisches Differential – Vergleich"), QStringLiteral("Anna vorher"),
+          QStringLiteral("Anna nachher"), QStringLiteral("vor.sed"), QStringLiteral("Abstände"),
+          QStringLiteral("Alle Begriffe")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+
+    const QByteArray before = [&] {
+        QFile f(b);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(run({a, b, QStringLiteral("--output"), b}, err), 1);
+    EXPECT_NE(err.indexOf("Vergleichsbericht"), -1) << err.toStdString();
+    QFile f(b);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 } // namespace

@@ -22,19 +22,16 @@ ProfileGeometry ComputeProfileGeometry(int clientWidth, int clientHeight, int ba
     return g;
 }
 
-void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record) {
+void DrawProfileFrame(platform::Canvas& cv, const ProfileGeometry& g, const QStringList& scales) {
     cv.SetPenColor(Qt::black);
     cv.SetPenWidth(2);
     cv.SetPenStyle(platform::PenStyle::Solid);
     cv.SetFont(QStringLiteral("Times New Roman"), 8, Qt::black);
     cv.SetBrushColor(Qt::white);
 
-    const int scaleCount = record.ScaleCount;
-    const int conceptCount = record.ConceptCount;
-
     int maxLeft = 0;
-    for (int s = 1; s <= scaleCount; ++s) {
-        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(ToQ(record.ScaleNames[s])).first));
+    for (const QString& scale : scales) {
+        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(scale).first));
     }
     const int xLabelL = g.LeftLabelX(maxLeft);
     const int xLabelR = g.RightLabelX();
@@ -50,11 +47,21 @@ void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce&
     cv.LineTo(g.CX, g.bottom);
     cv.SetPenStyle(platform::PenStyle::Solid);
 
-    for (int s = 1; s <= scaleCount; ++s) {
-        const auto poles = SplitScale(ToQ(record.ScaleNames[s]));
+    for (int s = 1; s <= scales.size(); ++s) {
+        const auto poles = SplitScale(scales[s - 1]);
         cv.TextOut(xLabelL, g.RowY(s), poles.first);
         cv.TextOut(xLabelR, g.RowY(s), poles.second);
     }
+}
+
+void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record) {
+    const int scaleCount = record.ScaleCount;
+    const int conceptCount = record.ConceptCount;
+    QStringList scales;
+    for (int s = 1; s <= scaleCount; ++s) {
+        scales << ToQ(record.ScaleNames[s]);
+    }
+    DrawProfileFrame(cv, g, scales);
 
     if (scaleCount == 0) {
         return;

@@ -4,6 +4,7 @@
 // through its ratings. The profile window draws it on its surface, the case report on a page.
 
 #include <QColor>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -45,12 +46,18 @@ struct ProfileGeometry {
     int RowY(int s) const { return top + (s - 1) * step; }
     // x of a rating 0..100.
     int RatingX(int rating) const { return xL + static_cast<int>(rating * ((xR - xL) / 100.0)); }
+    // x of a mean rating, which need not be whole.
+    int RatingX(double rating) const { return xL + static_cast<int>(rating * ((xR - xL) / 100.0)); }
     // The left labels form one left-aligned column whose longest label ends 10 pixels before the axis.
     int LeftLabelX(int maxLeftWidth) const { return xL - maxLeftWidth - 10; }
     int RightLabelX() const { return xR + 10; }
 };
 
 ProfileGeometry ComputeProfileGeometry(int clientWidth, int clientHeight, int barHeight, int scaleCount);
+
+// The frame of a profile chart of the scales (their texts, 1-based as in a case): axes, middle line
+// and the poles of each scale left and right of its row.
+void DrawProfileFrame(platform::Canvas& cv, const ProfileGeometry& g, const QStringList& scales);
 
 // Draws the whole chart of `record` with geometry g: axes, middle line, pole labels and the lines of
 // the concepts.

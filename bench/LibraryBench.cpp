@@ -1,0 +1,57 @@
+// The windows of many cases: the case library showing a folder of 1,000 cases of 40 x 40 (read, listed,
+// sorted, filtered), and the comparison window redrawing its chart of 100 such cases with the mean band.
+#include "StudyCaseFiles.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
+#include "study/CaseListing.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace korva;
+
+namespace {
+
+void BM_LibraryShowsAThousandCases(benchmark::State& state) {
+    CaseLibraryForm form;
+    const QString folder = bench::ThousandCaseFolder();
+    for (auto _ : state) {
+        form.SetFolder(folder);
+        if (form.Grid->rowCount() != 1000) {
+            state.SkipWithError("not every case listed");
+        }
+    }
+}
+BENCHMARK(BM_LibraryShowsAThousandCases)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryFilter(benchmark::State& state) {
+    CaseLibraryForm form;
+    form.SetFolder(bench::ThousandCaseFolder());
+    for (auto _ : state) {
+        form.FilterEdit->setText(QStringLiteral("Teilnehmer 99"));
+        form.FilterEdit->clear();
+    }
+}
+BENCHMARK(BM_LibraryFilter)->Unit(benchmark::kMillisecond);
+
+void BM_ComparisonChartOfAHundredCases(benchmark::State& state) {
+    ComparisonForm form;
+    form.resize(1920, 1080);
+    form.MeanCheck->setChecked(true);
+    if (!form.LoadCases(study::CaseFilesInFolder(bench::ThousandCaseFolder()).mid(0, 100))) {
+        state.SkipWithError("cases not compared");
+        return;
+    }
+    int conceptNo = 1;
+    for (auto _ : state) {
+        conceptNo = conceptNo % 40 + 1;
+        form.SetConceptNo(conceptNo); // redraws the chart and refills the 4,950 pairs
+    }
+}
+BENCHMARK(BM_ComparisonChartOfAHundredCases)->Unit(benchmark::kMillisecond);
+
+} // namespace

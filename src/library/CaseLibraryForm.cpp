@@ -1,0 +1,361 @@
+#include "library/CaseLibraryForm.h"
+
+#include "case/CaseSession.h"
+#include "io/CaseLock.h"
+#include "io/FileAccess.h"
+#include "library/WindowParts.h"
+#include "platform/Dialogs.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace korva {
+
+CaseLibraryForm* caseLibraryForm = nullptr;
+
+namespace {
+
+constexpr int SortRole = Qt::UserRole;
+constexpr int CaseRole = Qt::UserRole + 1;
+
+// A cell sorted by its key: numbers as numbers, texts as the language orders them, numbers before texts.
+class SortedItem : public QTableWidgetItem {
+public:
+    SortedItem(const QString& text, const QVariant& key) : QTableWidgetItem(text) { setData(SortRole, key); }
+    bool operator<(const QTableWidgetItem& other) const override {
+        const QVariant a = data(SortRole);
+        const QVariant b = other.data(SortRole);
+        const bool aNumber = a.typeId() == QMetaType::Double;
+        const bool bNumber = b.typeId() == QMetaType::Double;
+        if (aNumber != bNumber) {
+            return aNumber;
+        }
+        if (aNumber) {
+            return a.toDouble() < b.toDouble();
+        }
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    }
+};
+
+// A date as written in cases sorts as a date; anything else as its text, after the dates.
+QVariant DateKey(const QString& text) {
+    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (date.isValid()) {
+        return static_cast<double>(date.toJulianDay());
+    }
+    return text.trimmed().toLower();
+}
+
+QString Escaped(const QString& text) {
+    return io::EscapeControls(text);
+}
+
+} // namespace
+
+CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), folder_(CasesFolder()) {
+    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Fälle"));
+    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
+    const auto button = [buttons](const QString& caption, const QString& tip) {
+        return AddBarButton(*buttons, caption, tip);
+    };
+    CloseButton = button(QStringLiteral("Schließen"), QString());
+    OpenButton =
+        button(QStringLiteral("Öffnen"), QStringLiteral("Den gewählten Fall öffnen (Doppelklick, Eingabetaste)"));
+    CompareButton = button(QStringLiteral("Vergleichen"),
+                           QStringLiteral("Zwei oder mehr gewählte, vollständige Fälle vergleichen"));
+    DeleteButton = button(QStringLiteral("Fall löschen"), QStringLiteral("Den gewählten Fall endgültig löschen"));
+    buttons->addSpacing(24);
+    FolderButton = button(QStringLiteral("Ordner wählen …"), QStringLiteral("Die Fälle eines anderen Ordners zeigen"));
+    RefreshButton = button(QStringLiteral("Aktualisieren"), QStringLiteral("Den Ordner neu lesen (F5)"));
+    RefreshButton->setShortcut(QKeySequence(Qt::Key_F5));
+    buttons->addStretch(1);
+    connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(OpenButton, &QPushButton::clicked, this, [this] { OpenSelected(); });
+    connect(CompareButton, &QPushButton::clicked, this, [this] { CompareSelected(); });
+    connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    connect(FolderButton, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+    connect(RefreshButton, &QPushButton::clicked, this, [this] { Refresh(); });
+
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(4);
+    layout->addWidget(panel, 1);
+    auto* inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(6, 6, 6, 6);
+
+    auto* line = new QHBoxLayout;
+    const QFont textFont(QStringLiteral("Tahoma"), 9);
+    auto* folderCaption = new QLabel(QStringLiteral("Ordner:"), panel);
+    folderCaption->setFont(textFont);
+    FolderLabel = new QLabel(panel);
+    FolderLabel->setFont(textFont);
+    FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FolderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* filterCaption = new QLabel(QStringLiteral("Name:"), panel);
+    filterCaption->setFont(textFont);
+    FilterEdit = new QLineEdit(panel);
+    FilterEdit->setFont(textFont);
+    FilterEdit->setPlaceholderText(QStringLiteral("Filter nach Name"));
+    FilterEdit->setClearButtonEnabled(true);
+    FilterEdit->setFixedWidth(220);
+    CountLabel = new QLabel(panel);
+    CountLabel->setFont(textFont);
+    CountLabel->setMinimumWidth(130);
+    CountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(folderCaption);
+    line->addWidget(FolderLabel, 1);
+    line->addSpacing(16);
+    line->addWidget(filterCaption);
+    line->addWidget(FilterEdit);
+    line->addSpacing(16);
+    line->addWidget(CountLabel);
+    inner->addLayout(line);
+    connect(FilterEdit, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+
+    Grid = MakeList(panel, {QStringLiteral("Name"), QStringLiteral("Geburtsdatum"), QStringLiteral("Testdatum"),
+                            QStringLiteral("Skalen × Begriffe"), QStringLiteral("Stand"), QStringLiteral("Datei"),
+                            QStringLiteral("Letzte Änderung")});
+    inner->addWidget(Grid, 1);
+    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Grid->installEventFilter(this);
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
+    connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
+    UpdateCommands();
+}
+
+void CaseLibraryForm::FormShow() {
+    ShowMaximisedState();
+    Refresh();
+    Grid->setFocus();
+}
+
+bool CaseLibraryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenSelected();
+            return true;
+        }
+    }
+    return platform::Form::eventFilter(watched, event);
+}
+
+void CaseLibraryForm::SetFolder(const QString& folder) {
+    folder_ = folder;
+    Refresh();
+}
+
+void CaseLibraryForm::Refresh() {
+    FolderLabel->setText(Escaped(QDir::toNativeSeparators(folder_)));
+    FolderLabel->setToolTip(FolderLabel->text());
+    const QStringList selected = SelectedPaths(); // kept across the new reading where still there
+    if (folder_ == CasesFolder() && !QFileInfo(folder_).isDir()) {
+        // No case has been saved yet: the folder comes with the first one.
+        listing_ = {true, QString(), {}};
+    } else {
+        listing_ = study::ListCaseFolder(folder_);
+    }
+    Fill(selected);
+    if (!listing_.ok) {
+        platform::ShowMessage(platform::MessageType::Warning, listing_.error, platform::ButtonsOk, {}, this);
+    }
+}
+
+void CaseLibraryForm::Fill(const QStringList& selected) {
+    const bool sorting = Grid->isSortingEnabled();
+    Grid->setSortingEnabled(false);
+    Grid->clearSelection();
+    Grid->clearContents();
+    Grid->setRowCount(static_cast<int>(listing_.cases.size()));
+    for (int row = 0; row < static_cast<int>(listing_.cases.size()); ++row) {
+        const study::ListedCase& c = listing_.cases[static_cast<std::size_t>(row)];
+        const int total = c.scales * c.concepts;
+        QString state = c.state();
+        QVariant stateKey = total > 0 ? static_cast<double>(c.answered) / total : 0.0;
+        if (!c.readable()) {
+            state = QStringLiteral("nicht lesbar: ") + Escaped(c.error.section(QLatin1Char('\n'), 0, 0));
+            stateKey = -1.0;
+        }
+        const QList<QTableWidgetItem*> items{
+            new SortedItem(Escaped(c.name), Escaped(c.name).toLower()),
+            new SortedItem(Escaped(c.birthDate), DateKey(c.birthDate)),
+            new SortedItem(Escaped(c.testDate), DateKey(c.testDate)),
+            new SortedItem(c.readable() ? QStringLiteral("%1 × %2").arg(c.scales).arg(c.concepts) : QString(),
+                           c.readable() ? QVariant(static_cast<double>(c.scales) * 1000 + c.concepts) : QVariant(-1.0)),
+            new SortedItem(state, stateKey),
+            new SortedItem(Escaped(c.fileName), Escaped(c.fileName).toLower()),
+            new SortedItem(c.lastChange.toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                           static_cast<double>(c.lastChange.toMSecsSinceEpoch())),
+        };
+        for (int column = 0; column < Columns; ++column) {
+            QTableWidgetItem* item = items[column];
+            if (!c.readable()) {
+                item->setForeground(QColor(160, 0, 0));
+                item->setToolTip(Escaped(c.error));
+            }
+            Grid->setItem(row, column, item);
+        }
+        items[0]->setData(CaseRole, row);
+    }
+    Grid->setSortingEnabled(true);
+    if (!sorting) {
+        Grid->sortByColumn(NameColumn, Qt::AscendingOrder);
+    }
+    Grid->resizeColumnsToContents();
+    for (int column = 0; column < Columns; ++column) {
+        Grid->setColumnWidth(column, std::min(Grid->columnWidth(column) + 12, 420));
+    }
+    for (int row = 0; row < Grid->rowCount(); ++row) {
+        if (selected.contains(CaseAt(row).path)) {
+            Grid->selectionModel()->select(Grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    ApplyFilter();
+}
+
+const study::ListedCase& CaseLibraryForm::CaseAt(int row) const {
+    const int index = Grid->item(row, NameColumn)->data(CaseRole).toInt();
+    return listing_.cases[static_cast<std::size_t>(index)];
+}
+
+void CaseLibraryForm::ApplyFilter() {
+    const QString filter = FilterEdit->text().trimmed();
+    int shown = 0;
+    for (int row = 0; row < Grid->rowCount(); ++row) {
+        const study::ListedCase& c = CaseAt(row);
+        // A file that cannot be read has no name inside; its file name stands in for it.
+        const QString name = c.readable() ? c.name : c.fileName;
+        const bool visible = filter.isEmpty() || name.contains(filter, Qt::CaseInsensitive);
+        Grid->setRowHidden(row, !visible);
+        shown += visible ? 1 : 0;
+    }
+    const int all = Grid->rowCount();
+    const auto cases = [](int n) { return n == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(n); };
+    CountLabel->setText(shown == all
+                            ? cases(all)
+                            : QStringLiteral("%1 von %2")
+                                  .arg(shown)
+                                  .arg(all == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fällen").arg(all)));
+    UpdateCommands();
+}
+
+std::vector<const study::ListedCase*> CaseLibraryForm::SelectedCases() const {
+    std::vector<const study::ListedCase*> cases;
+    for (int row = 0; row < Grid->rowCount(); ++row) {
+        if (!Grid->isRowHidden(row) && Grid->item(row, NameColumn) != nullptr &&
+            Grid->item(row, NameColumn)->isSelected()) {
+            cases.push_back(&CaseAt(row));
+        }
+    }
+    return cases;
+}
+
+QStringList CaseLibraryForm::SelectedPaths() const {
+    QStringList paths;
+    for (const study::ListedCase* c : SelectedCases()) {
+        paths << c->path;
+    }
+    return paths;
+}
+
+void CaseLibraryForm::UpdateCommands() {
+    const std::vector<const study::ListedCase*> cases = SelectedCases();
+    bool allComplete = cases.size() >= 2;
+    for (const study::ListedCase* c : cases) {
+        allComplete = allComplete && c->complete();
+    }
+    CompareButton->setEnabled(allComplete);
+    OpenButton->setEnabled(cases.size() == 1);
+    DeleteButton->setEnabled(cases.size() == 1);
+}
+
+void CaseLibraryForm::OpenSelected() {
+    const QStringList paths = SelectedPaths();
+    if (paths.size() != 1) {
+        return;
+    }
+    close();
+    emit openCaseRequested(paths.front());
+}
+
+void CaseLibraryForm::CompareSelected() {
+    if (!CompareButton->isEnabled()) {
+        return;
+    }
+    emit compareRequested(SelectedPaths());
+}
+
+void CaseLibraryForm::ChooseFolder() {
+    const QString folder = platform::GetExistingFolder(this, folder_);
+    if (!folder.isEmpty()) {
+        SetFolder(folder);
+    }
+}
+
+void CaseLibraryForm::DeleteSelected() {
+    const std::vector<const study::ListedCase*> cases = SelectedCases();
+    if (cases.size() != 1) {
+        return;
+    }
+    const study::ListedCase c = *cases.front();
+    const QString file = Escaped(c.fileName);
+    const auto warn = [this](const QString& text) {
+        platform::ShowMessage(platform::MessageType::Warning, text, platform::ButtonsOk, {}, this);
+    };
+    // The case in memory is saved to its file after every answer and correction: deleting it would let
+    // the next save bring it back.
+    if (SameFile(c.path, CaseFilePath())) {
+        warn(QStringLiteral("Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
+                            "zuerst einen anderen Fall oder legen Sie einen neuen an.")
+                 .arg(file));
+        return;
+    }
+    QString refusal;
+    if (io::CaseLockedElsewhere(c.path, refusal)) {
+        warn(refusal + QStringLiteral("\n\nDer Fall wird nicht gelöscht."));
+        return;
+    }
+    const QString question =
+        c.readable() ? QStringLiteral("Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
+                                      "endgültig entfernt.")
+                           .arg(c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
+                     : QStringLiteral("Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
+                                      "Die Datei wird endgültig entfernt.")
+                           .arg(file);
+    if (platform::AskNoByDefault(question, this) != platform::MessageButton::Yes) {
+        return;
+    }
+    // Asked again: another program may have opened the case while the question was open.
+    if (io::CaseLockedElsewhere(c.path, refusal)) {
+        warn(refusal + QStringLiteral("\n\nDer Fall wird nicht gelöscht."));
+        return;
+    }
+    const QString lock = io::CaseLockPath(c.path);
+    QFile caseFile(c.path);
+    if (!caseFile.remove()) {
+        warn(QStringLiteral("Die Datei „%1“ lässt sich nicht löschen: %2").arg(file, caseFile.errorString()));
+        Refresh();
+        return;
+    }
+    // A lock left behind by a program that ended without giving it up would keep the case's name.
+    if (QFileInfo::exists(lock)) {
+        QFile::remove(lock);
+    }
+    Refresh();
+}
+
+} // namespace korva

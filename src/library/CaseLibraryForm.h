@@ -1,0 +1,78 @@
+#pragma once
+// The case library ("SD - Fälle"): every case file of a folder (Korva's cases folder, or one the
+// examiner picks, such as a lab's shared folder) with name, birth date, test date, size, state, file
+// name and last change, read from inside the files. Sorted by any column and narrowed by name. A file
+// that cannot be read stays in the list with the reason. A double click or Enter asks for the case to
+// be opened (openCaseRequested; the case flow opens it as "Fall öffnen" does), several complete cases
+// can be compared (compareRequested), and one case can be deleted with its lock.
+
+#include "platform/Form.h"
+#include "study/CaseListing.h"
+
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace korva {
+
+class CaseLibraryForm : public platform::Form {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CaseLibraryForm)
+public:
+    explicit CaseLibraryForm(QWidget* parent = nullptr);
+
+    enum Column { NameColumn, BirthColumn, TestColumn, SizeColumn, StateColumn, FileColumn, ChangeColumn, Columns };
+
+    // The folder listed; Korva's cases folder until the examiner picks another, which is kept for the run.
+    QString Folder() const { return folder_; }
+    void SetFolder(const QString& folder);
+    // Reads the folder again.
+    void Refresh();
+
+    // The paths of the selected rows that are shown, in the order shown.
+    QStringList SelectedPaths() const;
+    // The case listed in the row shown at `row`.
+    const study::ListedCase& CaseAt(int row) const;
+
+    void OpenSelected();
+    void CompareSelected();
+    void DeleteSelected();
+    void ChooseFolder();
+
+    QPushButton* CloseButton = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QPushButton* CompareButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* FolderButton = nullptr;
+    QPushButton* RefreshButton = nullptr;
+    QLabel* FolderLabel = nullptr;
+    QLineEdit* FilterEdit = nullptr;
+    QLabel* CountLabel = nullptr;
+    QTableWidget* Grid = nullptr;
+
+signals:
+    // The examiner asked for the case in this file; the window has closed.
+    void openCaseRequested(const QString& path);
+    // Two or more complete cases to compare, in the order shown.
+    void compareRequested(const QStringList& paths);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Fill(const QStringList& selected);
+    void ApplyFilter();
+    void UpdateCommands();
+    std::vector<const study::ListedCase*> SelectedCases() const;
+
+    QString folder_;
+    study::CaseListing listing_;
+};
+
+extern CaseLibraryForm* caseLibraryForm;
+
+} // namespace korva

@@ -1,0 +1,87 @@
+#pragma once
+// The comparison of cases ("SD - Vergleich"): the chosen concept's profiles of all cases in one chart
+// drawn like the profile chart, one colour per case with a key, and with "Mittelwert" the cases' mean
+// profile in a band of one standard deviation; the distances of every pair of cases for the concept and
+// over all concepts, and for two cases the concepts that moved most. The chart prints; the comparison
+// report and the mean case are written to files the examiner names. A saved mean case can be opened at
+// once (openCaseRequested).
+
+#include "platform/Form.h"
+#include "study/Comparison.h"
+#include "study/StudyCase.h"
+#include "views/charts/ComparisonChart.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace korva {
+
+namespace platform {
+class Surface;
+}
+
+class ComparisonForm : public platform::Form {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ComparisonForm)
+public:
+    explicit ComparisonForm(QWidget* parent = nullptr);
+
+    // Reads the cases and compares them. False, after a message saying why, when a file cannot be read
+    // or the cases cannot be compared; the window then keeps what it showed.
+    bool LoadCases(const QStringList& paths);
+    // LoadCases, then shows the window modally.
+    void ShowCases(const QStringList& paths);
+
+    const study::Comparison& CurrentComparison() const { return *comparison_; }
+    // The concept shown (1-based, of the concepts in every case).
+    int ConceptNo() const;
+    void SetConceptNo(int conceptNo);
+    // The chart as drawn now.
+    const ComparisonChartData& ChartData() const { return chart_; }
+    const ProfileGeometry& Geometry() const { return geometry_; }
+
+    void PrintChart();
+    void WriteReport();
+    void SaveMeanCase();
+
+    QPushButton* CloseButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+    QPushButton* ReportButton = nullptr;
+    QPushButton* MeanButton = nullptr;
+    QComboBox* ConceptBox = nullptr;
+    QCheckBox* MeanCheck = nullptr;
+    QLabel* LeftOutLabel = nullptr;
+    platform::Surface* Chart = nullptr;
+    QLabel* PairsCaption = nullptr;
+    QTableWidget* PairsGrid = nullptr;
+    QLabel* MovedCaption = nullptr;
+    QTableWidget* MovedGrid = nullptr; // two cases: the concepts by distance, largest first
+
+signals:
+    void openCaseRequested(const QString& path);
+
+protected:
+    void FormShow() override;
+
+private:
+    void ShowComparison();
+    void FillPairs();
+    void DrawChart();
+
+    std::vector<study::StudyCase> cases_;
+    std::optional<study::Comparison> comparison_;
+    ComparisonChartData chart_;
+    ProfileGeometry geometry_;
+};
+
+extern ComparisonForm* comparisonForm;
+
+} // namespace korva

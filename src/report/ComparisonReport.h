@@ -1,0 +1,32 @@
+#pragma once
+// The comparison report: one PDF of several compared cases, in the case report's style: the cases, the
+// profiles of every concept they share (each case a line, with the mean and its band of one standard
+// deviation), and the distances of the pairs of cases. The comparison window and `korva compare -o`
+// write it.
+
+#include "study/Comparison.h"
+#include "study/StudyCase.h"
+#include "views/charts/ComparisonChart.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <span>
+
+namespace korva::report {
+
+// What the key of a chart says of case k (1-based): its number, name and test date.
+QString ComparedCaseKey(const responce& record, int caseNo);
+
+// The chart of concept i (1-based, of comparison.match.concepts) of the cases compared.
+ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
+                                      int conceptNo, bool showMean);
+
+bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
+                            QByteArray& pdf, QString& error);
+// Writes the report to `path`; never over one of the cases' files. False with a German message naming
+// the file.
+bool WriteComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
+                           const QString& path, QString& error);
+
+} // namespace korva::report

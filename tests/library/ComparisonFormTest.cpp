@@ -1,0 +1,184 @@
+// The comparison window on cases whose numbers can be checked by hand: the chart (the cases' lines, the
+// mean's band), the distances, the concepts that moved most, the refusals, the report and the mean case.
+#include "library/ComparisonForm.h"
+
+#include "io/CaseFile.h"
+#include "io/NumberText.h"
+#include "platform/Surface.h"
+
+#include "CaseFixtures.h"
+#include "GuiTest.h"
+#include "PdfText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace korva;
+using platform::MessageButton;
+
+namespace {
+
+const QStringList Scales{QStringLiteral("gut-schlecht"), QStringLiteral("stark-schwach")};
+
+// Vater, Mutter and one concept of its own, with the answers given for Vater and Mutter.
+responce Case(const QString& name, const QString& own, std::array<int, 2> vater, std::array<int, 2> mutter) {
+    const QStringList concepts{QStringLiteral("Vater"), QStringLiteral("Mutter"), own};
+    responce r = test::BuildCase(
+        Scales, concepts,
+        [&](int c, int s) {
+            return c == 1   ? vater[static_cast<std::size_t>(s - 1)]
+                   : c == 2 ? mutter[static_cast<std::size_t>(s - 1)]
+                            : 0;
+        },
+        6);
+    r.Name = name.toStdString();
+    r.TestDate = "01.02.2026";
+    return r;
+}
+
+class ComparisonTest : public test::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        const QDir d(dir_.path());
+        // D for Vater: 1-2 √(30² + 40²) = 50, 1-3 √(60² + 80²) = 100, 2-3 50; for Mutter 30, 0, 30.
+        one = test::WriteCase(d, QStringLiteral("1.sed"),
+                              Case(QStringLiteral("Eins"), QStringLiteral("Ich"), {10, 20}, {50, 50}));
+        two = test::WriteCase(d, QStringLiteral("2.sed"),
+                              Case(QStringLiteral("Zwei"), QStringLiteral("Arbeit"), {40, 60}, {50, 80}));
+        three = test::WriteCase(d, QStringLiteral("3.sed"),
+                                Case(QStringLiteral("Drei"), QStringLiteral("Schule"), {70, 100}, {50, 50}));
+        form = &Install(comparisonForm);
+        form->resize(1200, 800);
+    }
+
+    QStringList Column(QTableWidget* grid, int column) const {
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            texts << grid->item(row, column)->text();
+        }
+        return texts;
+    }
+
+    QColor At(double rating, int y) const { return form->Chart->pixel(form->Geometry().RatingX(rating), y); }
+
+    QTemporaryDir dir_;
+    QString one, two, three;
+    ComparisonForm* form = nullptr;
+};
+
+QString D(double value) {
+    return FixedText(value, 2);
+}
+
+TEST_F(ComparisonTest, DistancesOfEveryPairForTheChosenConceptAndOverAll) {
+    ASSERT_TRUE(form->LoadCases({one, two, three}));
+    form->show();
+    EXPECT_EQ(form->ConceptBox->count(), 2); // Vater and Mutter; "Ich" is not in the second case
+    EXPECT_TRUE(form->LeftOutLabel->text().contains(QStringLiteral("„Ich“")));
+    EXPECT_TRUE(form->LeftOutLabel->text().contains(QStringLiteral("„Arbeit“")));
+    EXPECT_EQ(Column(form->PairsGrid, 0),
+              (QStringList{QStringLiteral("1 – 2"), QStringLiteral("1 – 3"), QStringLiteral("2 – 3")}));
+    EXPECT_EQ(Column(form->PairsGrid, 1), (QStringList{D(50), D(100), D(50)}));
+    const QString total = D(std::sqrt(3400.0)); // 50² + 30²
+    EXPECT_EQ(Column(form->PairsGrid, 2), (QStringList{total, D(100), total}));
+    form->SetConceptNo(2);
+    EXPECT_EQ(Column(form->PairsGrid, 1), (QStringList{D(30), D(0), D(30)}));
+    EXPECT_FALSE(form->MovedGrid->isVisible()); // the list of moved concepts is for two cases
+}
+
+TEST_F(ComparisonTest, ForTwoCasesTheConceptsThatMovedMostComeFirst) {
+    ASSERT_TRUE(form->LoadCases({three, one})); // Vater 100, Mutter 0
+    form->show();
+    EXPECT_TRUE(form->MovedGrid->isVisible());
+    EXPECT_EQ(Column(form->MovedGrid, 0), (QStringList{QStringLiteral("1. Vater"), QStringLiteral("2. Mutter")}));
+    EXPECT_EQ(Column(form->MovedGrid, 1), (QStringList{D(100), D(0)}));
+    ASSERT_TRUE(form->LoadCases({one, two})); // Mutter 30 after Vater 50
+    EXPECT_EQ(Column(form->MovedGrid, 1), (QStringList{D(50), D(30)}));
+}
+
+TEST_F(ComparisonTest, TheChartDrawsEachCaseInItsColourAndTheMeanInItsBand) {
+    ASSERT_TRUE(form->LoadCases({one, two, three}));
+    form->show();
+    const ProfileGeometry& g = form->Geometry();
+    const int row1 = g.RowY(1);
+    const int middle = (g.RowY(1) + g.RowY(2)) / 2;
+    // Vater on the first scale: 10, 40, 70.
+    EXPECT_EQ(At(10, row1), ComparedCaseColor(1, 3));
+    EXPECT_EQ(At(40, row1), ComparedCaseColor(2, 3));
+    EXPECT_EQ(At(70, row1), ComparedCaseColor(3, 3));
+    EXPECT_EQ(At(30, middle), QColor(Qt::white));
+    EXPECT_EQ(form->ChartData().profiles[0].key, QStringLiteral("1 Eins, 01.02.2026"));
+
+    // The mean 40 ± 30 and 60 ± 40: halfway between the rows the band reaches from 15 to 85.
+    form->MeanCheck->setChecked(true);
+    EXPECT_EQ(At(30, middle), MeanBandColor);
+    EXPECT_EQ(At(80, middle), MeanBandColor);
+    EXPECT_EQ(At(95, middle), QColor(Qt::white));
+    EXPECT_EQ(At(5, middle), QColor(Qt::white));
+    EXPECT_EQ(At(40, row1), QColor(Qt::black)); // the mean line over the second case's
+    // The second concept: Mutter 50 in every case on the first scale, no spread.
+    form->SetConceptNo(2);
+    EXPECT_EQ(At(50, row1), QColor(Qt::black));
+    EXPECT_EQ(At(45, middle), QColor(Qt::white));
+}
+
+TEST_F(ComparisonTest, CasesThatCannotBeComparedAreRefusedWithTheReason) {
+    const QString other = test::WriteCase(QDir(dir_.path()), QStringLiteral("x.sed"),
+                                          test::BuildCase(
+                                              {QStringLiteral("gut-schlecht"), QStringLiteral("warm-kalt")},
+                                              {QStringLiteral("Vater")}, [](int, int) { return 5; }, 2));
+    ASSERT_TRUE(form->LoadCases({one, two}));
+    EXPECT_FALSE(form->LoadCases({one, other}));
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages.front().text.contains(QStringLiteral("warm-kalt")));
+    EXPECT_EQ(form->CurrentComparison().caseCount, 2); // what was shown stays
+    EXPECT_FALSE(form->LoadCases({one, dir_.filePath(QStringLiteral("fehlt.sed"))}));
+    EXPECT_EQ(responder.messages.size(), 2);
+}
+
+TEST_F(ComparisonTest, WritesTheReportAndTheMeanCaseWhichThenOpens) {
+    ASSERT_TRUE(form->LoadCases({one, two, three}));
+    const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
+    responder.paths.push_back(pdf);
+    form->ReportButton->click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = test::PageText(pdf);
+    for (const QString& expected :
+         {QStringLiteral("Vergleich"), QStringLiteral("Eins"), QStringLiteral("Drei"), QStringLiteral("1. Vater")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("1–3") + D(100))) << text.toStdString();
+
+    // Never over one of the cases.
+    responder.paths.push_back(two);
+    form->MeanButton->click();
+    EXPECT_TRUE(responder.Texts().back().contains(QStringLiteral("nicht überschrieben")));
+    responce unchanged;
+    ASSERT_FALSE(io::ReadCaseFile(two, unchanged));
+    EXPECT_EQ(unchanged.Name, "Zwei");
+
+    QSignalSpy opened(form, &ComparisonForm::openCaseRequested);
+    const QString mean = dir_.filePath(QStringLiteral("mittel.sed"));
+    responder.paths.push_back(mean);
+    responder.answers.push_back(MessageButton::Yes); // open it now
+    form->MeanButton->click();
+    responce read;
+    ASSERT_FALSE(io::ReadCaseFile(mean, read));
+    EXPECT_EQ(read.Name, "Mittelwert aus 3 Fällen");
+    EXPECT_TRUE(IsComplete(read));
+    EXPECT_EQ(read.ConceptCount, 2);
+    EXPECT_EQ(read.Ratings[1][1], 40);
+    EXPECT_EQ(read.Ratings[1][2], 60);
+    EXPECT_EQ(read.Ratings[2][2], 60); // (50 + 80 + 50) / 3
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), mean);
+}
+
+} // namespace
