@@ -3,7 +3,7 @@
     "version": 1,
     "name": "Beispiel, Anna",
     "birthDate": "12.03.1985",
-    "testDate": "15.12.26",
+    "testDate": "15.12.2026",
     "scales": [
         "SCHÖN-HÄSSLICH",
         "SCHWACH-STARK",
