@@ -148,8 +148,9 @@ void TSDAppForm::CreateComponents() {
     ConnectCommand(antwSB, &TSDAppForm::antwSBClick);
     ConnectCommand(FaAnalButton, &TSDAppForm::FaAnalButtonClick);
     ConnectCommand(FASButton, &TSDAppForm::FASButtonClick);
-    ConnectCommand(helpBBtn, &TSDAppForm::helpBBtnClick);
-    ConnectCommand(ExitBtn, &TSDAppForm::ExitItemClick);
+    // Hilfe and Ende need no other window: they do not make them.
+    connect(helpBBtn, &QAbstractButton::clicked, this, &TSDAppForm::helpBBtnClick);
+    connect(ExitBtn, &QAbstractButton::clicked, this, &TSDAppForm::ExitItemClick);
 }
 
 void TSDAppForm::RunCommand(void (TSDAppForm::*handler)()) {

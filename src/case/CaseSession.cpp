@@ -44,7 +44,9 @@ QString NewCasePath(const responce& record) {
 // itself is private, and a refused save would lose the answers in a crash.
 bool MakeFolderOf(const QString& path, QString& error) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (InCasesFolder(path)) {
+    // Checked first: the autosave comes here after every answer, and on Windows closing a folder
+    // rewrites the access lists of every file in it.
+    if (InCasesFolder(path) && (!QFileInfo::exists(folder) || io::ReadableByOthers(folder))) {
         QString ignored;
         io::MakeFolderPrivate(folder, ignored);
     }

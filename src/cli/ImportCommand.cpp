@@ -7,6 +7,7 @@
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
 #include "io/TableCase.h"
+#include "platform/Screen.h"
 
 #include <QDate>
 
@@ -97,8 +98,7 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
     io::Participant participant;
     participant.name = parser.isSet(nameOption) ? parser.value(nameOption) : io::TableCaseName(file);
     participant.birthDate = parser.value(birthOption);
-    participant.testDate = parser.isSet(testOption) ? parser.value(testOption)
-                                                    : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    participant.testDate = parser.isSet(testOption) ? parser.value(testOption) : platform::TodayShortDate();
     io::MakeTableCase(*record, participant);
 
     QString reason;

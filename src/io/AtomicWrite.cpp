@@ -229,7 +229,8 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
         }
     }
 #ifdef Q_OS_WIN
-    if (readers == Readers::OwnerOnly) {
+    // A replaced file keeps its access list, as on Unix it keeps its mode (a shared folder stays shared).
+    if (readers == Readers::OwnerOnly && !info.exists()) {
         return WriteOwnerOnly(target, produce, reason);
     }
 #else

@@ -4,6 +4,8 @@
 #include "RecordingResponder.h"
 #include "app/SDAppForm.h"
 #include "case/CaseState.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "rating/PresentationForm.h"
@@ -96,13 +98,13 @@ TEST(Startup, QtsOwnTextsAreGerman) {
 TEST(Startup, TheFirstCommandFindsEveryWindow) {
     platform::SetScreenSizeOverride(QSize(1024, 768));
     const auto otherWindows = [] {
-        return QList<const QWidget*>{NewCaseForm, TableCaseForm, PresentationForm, FAForm,
-                                     fasForm,     profilForm,    antwForm};
+        return QList<const QWidget*>{NewCaseForm, TableCaseForm, PresentationForm, FAForm,        fasForm,
+                                     profilForm,  antwForm,      caseLibraryForm,  comparisonForm};
     };
     for (const bool fromMenu : {false, true}) {
         SCOPED_TRACE(fromMenu ? "Datei menu" : "bar");
         StartWindows(QString());
-        EXPECT_EQ(otherWindows(), QList<const QWidget*>(7, nullptr));
+        EXPECT_EQ(otherWindows(), QList<const QWidget*>(9, nullptr));
 
         platform::RecordingResponder responder; // no results yet: the command says so
         if (fromMenu) {
