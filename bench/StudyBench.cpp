@@ -17,8 +17,6 @@ using namespace korva;
 
 namespace {
 
-// One folder of 1,000 cases for every benchmark, written once and removed at the end.
-
 std::vector<study::StudyCase> ReadCases(int count) {
     const QStringList files = study::CaseFilesInFolder(bench::ThousandCaseFolder()).mid(0, count);
     std::vector<study::StudyCase> cases(static_cast<std::size_t>(files.size()));

@@ -36,11 +36,6 @@ QString ConceptLabel(const responce& r, int c) {
     return QString::number(c) + QStringLiteral(". ") + ToQ(r.ConceptNames[c]);
 }
 
-QString OrDash(const std::string& text) {
-    const QString t = ToQ(text).trimmed();
-    return t.isEmpty() ? QStringLiteral("–") : t;
-}
-
 void Heading(Pages& p, const responce& r) {
     p.Title(QStringLiteral("Semantisches Differential – Bericht"));
     p.Facts({

@@ -17,11 +17,6 @@ namespace korva::report {
 
 namespace {
 
-QString OrDash(const std::string& text) {
-    const QString t = ToQ(text).trimmed();
-    return t.isEmpty() ? QStringLiteral("–") : t;
-}
-
 QString ConceptText(const study::Comparison& comparison, int i) {
     return ToQ(comparison.match.concepts[static_cast<std::size_t>(i - 1)]);
 }

@@ -1,5 +1,6 @@
 #include "report/PageLayout.h"
 
+#include "case/Text.h"
 #include "platform/Canvas.h"
 #include "report/BoundsDevice.h"
 #include "report/WrapText.h"
@@ -20,6 +21,11 @@ namespace korva::report {
 void UseOutlineFonts(platform::Canvas& cv) {
     cv.SubstituteFont(QStringLiteral("MS Sans Serif"), TextFont);
     cv.SubstituteFont(QStringLiteral("Small Fonts"), TextFont, 7);
+}
+
+QString OrDash(const std::string& text) {
+    const QString t = ToQ(text).trimmed();
+    return t.isEmpty() ? QStringLiteral("–") : t;
 }
 
 std::vector<std::pair<int, int>> Blocks(int count, int perBlock) {

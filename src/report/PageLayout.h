@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct Table {
 // Column blocks for a matrix too wide for the page: the first `count` columns split into blocks of
 // nearly equal size, each at most `perBlock` wide.
 std::vector<std::pair<int, int>> Blocks(int count, int perBlock);
+
+// A participant's text for the pages (trimmed), or a dash where there is none.
+QString OrDash(const std::string& text);
 
 // The lines of every text wrapped so far: the drawing run takes them from the measuring run, which
 // matters for long texts.

@@ -1,5 +1,5 @@
 #pragma once
-// Breaking a text into lines of a given width, for the pages of the case report. The time grows with
+// Breaking a text into lines of a given width, for the pages of the reports. The time grows with
 // the length of the text, not with its square: a case may hold names of a megabyte.
 
 #include <QStringList>
