@@ -19,7 +19,7 @@ std::string Utf8(const QString& text) {
 
 } // namespace
 
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err) {
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Output& err) {
     Fanal::CreateState();
     if (Fanal::RunAnalysis(record)) {
         return AnalysisOutcome::Complete;
@@ -55,7 +55,7 @@ std::string AnalyseHelp() {
            "  2  die Matrix der Daten ist singulär: Ergebnisse ohne Faktorenwerte, Meldung auf stderr\n";
 }
 
-int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err) {
+int RunAnalyse(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"analyse",
                                      "DATEI",
                                      "„korva analyse --help“ zeigt den Aufruf.\n",
