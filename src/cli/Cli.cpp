@@ -5,6 +5,7 @@
 #include "cli/CompareCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/InviteCommand.h"
 #include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
 #include "platform/Translations.h"
@@ -41,6 +42,8 @@ constexpr Command Commands[] = {
     {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
      "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
+    {"invite", "invite ORDNER [--count N] [--base-url URL] ...",
+     "Einladungen, im Browser zu antworten: ein Link je Zeile", RunInvite},
 };
 
 std::string Help() {
