@@ -8,6 +8,7 @@
 #include "cli/InviteCommand.h"
 #include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/ServeCommand.h"
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ constexpr Command Commands[] = {
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
     {"invite", "invite ORDNER [--count N] [--base-url URL] ...",
      "Einladungen, im Browser zu antworten: ein Link je Zeile", RunInvite},
+    {"serve", "serve ORDNER [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]",
+     "Nimmt die Antworten der Eingeladenen im Browser an", RunServe},
 };
 
 std::string Help() {

@@ -20,6 +20,18 @@
 
 namespace korva::io {
 
+bool JsonWholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
 namespace {
 
 const QString FormatName = QStringLiteral("korva-case");
@@ -96,19 +108,6 @@ QString ControlCharacterIn(const QString& text, const QString& field) {
     return at < 0 ? QString() : QStringLiteral("%1 %2.").arg(field, ControlCharacterText(text[at]));
 }
 
-// A whole number in [lo, hi], or false.
-bool WholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
-    if (!v.isDouble()) {
-        return false;
-    }
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
-        return false;
-    }
-    out = static_cast<int>(d);
-    return true;
-}
-
 // Null when the correction fits the case in `record` (its item answered, answers 0..100, a time with
 // its offset from UTC); else what is wrong, naming the correction by its place in the list (from 1).
 QString CorrectionProblem(const Correction& k, const responce& record, int number) {
@@ -162,7 +161,7 @@ QString ReadCorrections(const QJsonObject& o, responce& next) {
         // Not a whole number: -1, which CorrectionProblem names as out of range.
         for (const auto& [key, field] : {std::pair{"concept", &k.Concept}, std::pair{"scale", &k.Scale},
                                          std::pair{"from", &k.From}, std::pair{"to", &k.To}}) {
-            if (!WholeNumber(e.value(QLatin1String(key)), 0, std::numeric_limits<int>::max(), *field)) {
+            if (!JsonWholeNumber(e.value(QLatin1String(key)), 0, std::numeric_limits<int>::max(), *field)) {
                 *field = -1;
             }
         }
@@ -262,7 +261,7 @@ QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
                 continue;
             }
             int ms = 0;
-            if (!WholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
+            if (!JsonWholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
                 static_assert(MaxResponseTimeMs == 86'400'000, "the message names the limit");
                 return QStringLiteral("Die Antwortzeit zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis "
                                       "86.400.000 Millisekunden (einem Tag).")
@@ -478,10 +477,10 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
 
     int curConcept = 0;
     int curScale = 0;
-    if (!WholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
+    if (!JsonWholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
         return fail(QStringLiteral("„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.").arg(n + 1));
     }
-    if (!WholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
+    if (!JsonWholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
         return fail(QStringLiteral("„curScale“ muss eine ganze Zahl von 0 bis %1 sein.").arg(m + 1));
     }
     const QJsonValue completeValue = o.value(QStringLiteral("complete"));
@@ -532,7 +531,7 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
                 continue;
             }
             int value = 0;
-            if (!WholeNumber(cell, MinRating, MaxRating, value)) {
+            if (!JsonWholeNumber(cell, MinRating, MaxRating, value)) {
                 return fail(QStringLiteral("Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.")
                                 .arg(c)
                                 .arg(s));

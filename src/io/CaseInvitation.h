@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QJsonValue>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ struct CaseInvitation {
 inline constexpr int MaxAnswerIdLength = 64;
 bool IsAnswerId(const QString& id);
 bool IsTokenHash(const QString& text);
+// A JSON number that is a whole number in [lo, hi], into `out`; false for anything else.
+bool JsonWholeNumber(const QJsonValue& v, int lo, int hi, int& out);
 
 // ReadCaseFile, ParseCaseJson, CaseToJson and WriteCaseFile (io/CaseFile.h) with the invitation beside
 // the case. `invitation` is empty after reading a case that is none.
