@@ -11,6 +11,7 @@
 #include "io/CaseLock.h"
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -56,7 +57,7 @@ const QString KeptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie
 // What the new-case form would not have let the examiner enter, said once the case is open.
 void InformOpenedWith(const QStringList& warnings, const QString& fileName, QWidget* parent) {
     if (!warnings.isEmpty()) {
-        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+        Inform(io::Format(u"Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n", fileName) +
                    warnings.join(QLatin1Char('\n')),
                parent);
     }
@@ -140,9 +141,9 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     if (failed) {
         QString text = failed->message;
         if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
-            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
-                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
-                       .arg(fileName);
+            text = io::Format(u"Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
+                              "Formular „SD - Neuer Fall“ mit „Skalen laden“.",
+                              fileName);
         }
         Warn(text + KeptAsItWas, window_);
         return;
@@ -174,8 +175,8 @@ void CaseFlow::OpenTable(const QString& path) {
     // hold the results of the case in memory.
     const Fanal::AnalysisStatus counts = Fanal::CheckCounts(*table);
     if (counts != Fanal::AnalysisStatus::Successful) {
-        Warn(QStringLiteral("Die Tabelle „%1“ lässt sich nicht auswerten. %2")
-                     .arg(fileName, ToQ(Fanal::StatusMessage(counts))) +
+        Warn(io::Format(u"Die Tabelle „%1“ lässt sich nicht auswerten. %2", fileName,
+                        ToQ(Fanal::StatusMessage(counts))) +
                  KeptAsItWas,
              window_);
         return;
@@ -262,8 +263,8 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
         Warn(error, window_);
         return;
     }
-    Inform(QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-               .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+    Inform(io::Format(u"Der Bericht ist unter „%1“ gespeichert.",
+                      io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
            window_);
 }
 
