@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QSplitter>
 
 #include <algorithm>
 #include <memory>
@@ -266,6 +267,11 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& titl
         } else {
             dialog->setDirectory(where);
         }
+    }
+    // Room for long German names of folders and types, on the smallest screen too.
+    dialog->resize(std::min(900, ScreenWidth() * 9 / 10), std::min(560, ScreenHeight() * 8 / 10));
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({180, dialog->width() - 180});
     }
     // The details view: the name takes the room, the other columns are as wide as what they show
     // (German types such as "einfaches Textdokument" are longer than the toolkit plans for).
