@@ -296,6 +296,10 @@ void TNewCaseForm::FormShow() {
     SkalenGrid->ResetRows(GridRows);
     begriffGrid->ResetRows(GridRows);
     FillDefaultScales();
+    if (!proposedScales_.isEmpty()) {
+        SkalenGrid->SetTexts(proposedScales_);
+        proposedScales_.clear();
+    }
     FillDefaultConcepts();
     SkalenGrid->scrollToTop();
     begriffGrid->scrollToTop();
