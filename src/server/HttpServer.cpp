@@ -2,6 +2,8 @@
 // are heavy, so nothing else includes them.
 #include "server/HttpServer.h"
 
+#include "io/Format.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -235,14 +237,12 @@ bool HttpServer::Start(const HttpOptions& options, HttpHandler handler, HttpRefu
         boost::system::error_code ec;
         d.tls->use_certificate_chain_file(QFile::encodeName(options.tlsCertificate).toStdString(), ec);
         if (ec) {
-            error = QStringLiteral("Das Zertifikat „%1“ lässt sich nicht laden (%2).")
-                        .arg(Native(options.tlsCertificate), QString::fromStdString(ec.message()));
+            error = io::Format(u"Das Zertifikat „%1“ lässt sich nicht laden (%2).", Native(options.tlsCertificate), QString::fromStdString(ec.message()));
             return false;
         }
         d.tls->use_private_key_file(QFile::encodeName(options.tlsKey).toStdString(), ssl::context::pem, ec);
         if (ec) {
-            error = QStringLiteral("Der Schlüssel „%1“ lässt sich nicht laden oder passt nicht zum Zertifikat (%2).")
-                        .arg(Native(options.tlsKey), QString::fromStdString(ec.message()));
+            error = io::Format(u"Der Schlüssel „%1“ lässt sich nicht laden oder passt nicht zum Zertifikat (%2).", Native(options.tlsKey), QString::fromStdString(ec.message()));
             return false;
         }
     }
@@ -252,7 +252,7 @@ bool HttpServer::Start(const HttpOptions& options, HttpHandler handler, HttpRefu
     const auto endpoints = resolver.resolve(options.host.toStdString(), std::to_string(options.port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || endpoints.empty()) {
-        error = QStringLiteral("Die Adresse „%1“ ist unbekannt.").arg(options.host);
+        error = io::Format(u"Die Adresse „%1“ ist unbekannt.", options.host);
         return false;
     }
     const tcp::endpoint endpoint = endpoints.begin()->endpoint();
@@ -265,8 +265,7 @@ bool HttpServer::Start(const HttpOptions& options, HttpHandler handler, HttpRefu
         d.acceptor->listen(net::socket_base::max_listen_connections, ec);
     }
     if (ec) {
-        error = QStringLiteral("Auf %1, Port %2 lässt sich nicht lauschen: %3")
-                    .arg(options.host, QString::number(options.port), QString::fromStdString(ec.message()));
+        error = io::Format(u"Auf %1, Port %2 lässt sich nicht lauschen: %3", options.host, QString::number(options.port), QString::fromStdString(ec.message()));
         return false;
     }
     d.port = d.acceptor->local_endpoint().port();

@@ -4,6 +4,7 @@
 #include "case/SplitScale.h"
 #include "io/CaseFile.h"
 #include "io/CaseInvitation.h"
+#include "io/Format.h"
 #include "store/CaseStore.h"
 
 #include <QFile>
@@ -120,8 +121,7 @@ bool ParticipantServer::Start(const ServeOptions& options, QString& error) {
     if (host.contains(QLatin1Char(':'))) {
         host = QLatin1Char('[') + host + QLatin1Char(']');
     }
-    address_ = QStringLiteral("%1://%2:%3")
-                   .arg(http_.Tls() ? QStringLiteral("https") : QStringLiteral("http"), host,
+    address_ = io::Format(u"%1://%2:%3", http_.Tls() ? QStringLiteral("https") : QStringLiteral("http"), host,
                         QString::number(http_.Port()));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/PrivateFiles.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ private:
 };
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("„%1“").arg(io::EscapeControls(QDir::toNativeSeparators(text)));
+    return io::Format(u"„%1“", io::EscapeControls(QDir::toNativeSeparators(text)));
 }
 
 // Stores the answer in `record` when it is the item due, as the rating display does.
@@ -83,11 +84,11 @@ std::mutex& FolderStore::CaseMutex(const QString& key) {
 bool FolderStore::List(std::vector<QString>& keys, QString& error) {
     const QDir dir(folder_);
     if (!dir.exists()) {
-        error = QStringLiteral("Den Ordner %1 gibt es nicht.").arg(Quoted(folder_));
+        error = io::Format(u"Den Ordner %1 gibt es nicht.", Quoted(folder_));
         return false;
     }
     if (!dir.isReadable()) {
-        error = QStringLiteral("Der Ordner %1 lässt sich nicht lesen.").arg(Quoted(folder_));
+        error = io::Format(u"Der Ordner %1 lässt sich nicht lesen.", Quoted(folder_));
         return false;
     }
     keys.clear();
@@ -104,7 +105,7 @@ bool FolderStore::List(std::vector<QString>& keys, QString& error) {
 std::optional<io::ReadError> FolderStore::Read(const QString& key, responce& record, io::CaseInvitation* invitation) {
     const QString path = PathOf(key);
     if (path.isEmpty()) {
-        return io::ReadError{key, 0, QStringLiteral("%1 ist kein Fall in %2.").arg(Quoted(key), Quoted(folder_))};
+        return io::ReadError{key, 0, io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_))};
     }
     if (invitation == nullptr) {
         return io::ReadCaseFile(path, record);
@@ -116,7 +117,7 @@ bool FolderStore::Create(const responce& record, const io::CaseInvitation& invit
     if (!QFileInfo(folder_).isDir()) {
         QString reason;
         if (!io::MakeFolderPrivate(folder_, reason)) {
-            error = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen: %2").arg(Quoted(folder_), reason);
+            error = io::Format(u"Der Ordner %1 lässt sich nicht anlegen: %2", Quoted(folder_), reason);
             return false;
         }
     }
@@ -225,7 +226,7 @@ AppendResult FolderStore::AppendAnswer(const QString& key, const Answer& answer)
 bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to, QString& error) {
     const QString path = PathOf(key);
     if (path.isEmpty()) {
-        error = QStringLiteral("%1 ist kein Fall in %2.").arg(Quoted(key), Quoted(folder_));
+        error = io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_));
         return false;
     }
     const std::lock_guard turn(CaseMutex(key));
@@ -242,8 +243,7 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
     }
     if (conceptNo < 1 || conceptNo > record.ConceptCount || scaleNo < 1 || scaleNo > record.ScaleCount ||
         !io::ItemAnswered(record, conceptNo, scaleNo) || to < MinRating || to > MaxRating) {
-        error = QStringLiteral("Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.")
-                    .arg(QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
+        error = io::Format(u"Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.", QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
         return false;
     }
     const int from = record.Ratings[conceptNo][scaleNo];
@@ -261,7 +261,7 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
 std::unique_ptr<CaseLease> FolderStore::Lease(const QString& key, QString& refusal) {
     const QString path = PathOf(key);
     if (path.isEmpty()) {
-        refusal = QStringLiteral("%1 ist kein Fall in %2.").arg(Quoted(key), Quoted(folder_));
+        refusal = io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_));
         return nullptr;
     }
     auto lease = std::make_unique<FolderLease>();
@@ -274,7 +274,7 @@ std::unique_ptr<CaseLease> FolderStore::Lease(const QString& key, QString& refus
 bool FolderStore::Remove(const QString& key, QString& error) {
     const QString path = PathOf(key);
     if (path.isEmpty()) {
-        error = QStringLiteral("%1 ist kein Fall in %2.").arg(Quoted(key), Quoted(folder_));
+        error = io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_));
         return false;
     }
     const std::lock_guard turn(CaseMutex(key));
@@ -284,7 +284,7 @@ bool FolderStore::Remove(const QString& key, QString& error) {
     }
     QFile file(path);
     if (!file.remove()) {
-        error = QStringLiteral("Der Fall %1 lässt sich nicht löschen: %2").arg(Quoted(key), file.errorString());
+        error = io::Format(u"Der Fall %1 lässt sich nicht löschen: %2", Quoted(key), file.errorString());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "store/Invitations.h"
 
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "store/CaseStore.h"
 
 #include <QUrl>
@@ -18,8 +19,7 @@ QString InvitationBase(const QString& url, QString& error) {
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         parsed.host().isEmpty() || parsed.hasQuery() || parsed.hasFragment() || !parsed.userInfo().isEmpty()) {
-        error = QStringLiteral("„%1“ ist keine Adresse der Form http://RECHNER:PORT oder https://RECHNER/PFAD.")
-                    .arg(io::EscapeControls(url));
+        error = io::Format(u"„%1“ ist keine Adresse der Form http://RECHNER:PORT oder https://RECHNER/PFAD.", io::EscapeControls(url));
         return {};
     }
     QString base = parsed.toString(QUrl::FullyEncoded);
@@ -36,8 +36,7 @@ bool CreateInvitations(CaseStore& store, const responce& setup, int count, const
         return false;
     }
     if (count < 1 || count > MaxInvitationsAtOnce) {
-        error = QStringLiteral("Die Anzahl der Einladungen muss eine ganze Zahl von 1 bis %1 sein.")
-                    .arg(MaxInvitationsAtOnce);
+        error = io::Format(u"Die Anzahl der Einladungen muss eine ganze Zahl von 1 bis %1 sein.", MaxInvitationsAtOnce);
         return false;
     }
     // The record is large; one on the heap serves every invitation.
