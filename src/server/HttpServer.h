@@ -38,7 +38,7 @@ struct HttpLimits {
     int requestTimeoutMs = 15'000; // a whole request, from its first byte (or from the previous answer) on
     int handshakeTimeoutMs = 10'000;
     std::size_t maxConnections = 2'000;
-    int workerThreads = 8;
+    int workerThreads = 32; // they mostly wait for the disk to sync an answer: more of them, more answers at once
     int ioThreads = 2;
 };
 
