@@ -12,6 +12,7 @@
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
+#include "io/ListFile.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -133,19 +134,18 @@ void CaseFlow::AnalyseCase() {
 }
 
 void CaseFlow::OpenCaseFile(const QString& path) {
+    // The open dialog offers scale lists too: such a list starts a new case with its scales.
+    if (QFileInfo(path).suffix().compare(QLatin1String(io::ScaleListSuffix), Qt::CaseInsensitive) == 0) {
+        OpenScaleList(path);
+        return;
+    }
     // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
     responce loaded = *CaseData;
     QStringList warnings;
     const std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &warnings);
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     if (failed) {
-        QString text = failed->message;
-        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
-            text = io::Format(u"Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
-                              "Formular „SD - Neuer Fall“ mit „Skalen laden“.",
-                              fileName);
-        }
-        Warn(text + KeptAsItWas, window_);
+        Warn(failed->message + KeptAsItWas, window_);
         return;
     }
     QString refusal;
@@ -161,6 +161,25 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
     InformOpenedWith(warnings, fileName, window_);
     PresentUndAuswert();
+}
+
+void CaseFlow::OpenScaleList(const QString& path) {
+    io::ListEntries list;
+    if (const std::optional<io::ReadError> failed = io::LoadList(path, list)) {
+        Warn(failed->message + KeptAsItWas, window_);
+        return;
+    }
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
+    if (list.dropped > 0) {
+        Inform(io::Format(u"Die Skalenliste „%1“ enthält %2 Skalen, ein Fall hat höchstens %3. Vorgeschlagen "
+                          "werden die ersten %3.",
+                          fileName, list.total, io::MaxListEntries),
+               window_);
+    }
+    if (NewCaseForm != nullptr) {
+        NewCaseForm->ProposeScalesNext(list.entries);
+    }
+    NewCase();
 }
 
 void CaseFlow::OpenTable(const QString& path) {
@@ -225,8 +244,10 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
         Inform(NoCaseText, window_);
         return;
     }
+    // The case's own file or the cases folder: never the folder the dialog was used in last, which may
+    // be another study's.
     QString path =
-        platform::GetSaveFileName(window_, dialogFilter, QDir(DocumentsFolder()).filePath(ProposedCaseFileName()));
+        platform::GetSaveFileName(window_, dialogFilter, ProposedCaseFilePath(), QStringLiteral("Fall speichern"));
     if (path.isEmpty()) {
         return;
     }
@@ -247,7 +268,8 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
 
 void CaseFlow::WriteReport(const QString& dialogFilter) {
     const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested));
+    QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested),
+                                             QStringLiteral("Bericht speichern"));
     if (path.isEmpty()) {
         return;
     }

@@ -209,6 +209,16 @@ QString ProposedCaseFileName() {
     return QFileInfo(NewCasePath(*CaseData)).fileName();
 }
 
+QString ProposedCaseFilePath() {
+    if (!g.path.isEmpty()) {
+        return g.path;
+    }
+    const QString path = NewCasePath(*CaseData);
+    QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
+    MakeFolderOf(path, ignored);
+    return path;
+}
+
 void ResetCaseSession() {
     g = Session{};
     lock.Release();

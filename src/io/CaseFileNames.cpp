@@ -41,8 +41,12 @@ bool Taken(const QString& path) {
 
 } // namespace
 
+QDate ReadCaseDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+}
+
 QString CaseTestDay(const QString& testDate, const QDate& today) {
-    const QDate day = QDate::fromString(testDate.trimmed(), QStringLiteral("d.M.yyyy"));
+    const QDate day = ReadCaseDate(testDate);
     return (day.isValid() ? day : today).toString(QStringLiteral("yyyy-MM-dd"));
 }
 

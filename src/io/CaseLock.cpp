@@ -29,8 +29,9 @@ QString Refusal(const QString& casePath, const QLockFile& lock, const QString& l
     if (lock.getLockInfo(&pid, &host, &app)) {
         holder = Format(u" (Prozess %1 auf dem Rechner „%2“)", pid, EscapeControls(host));
     }
+    // The lock's path on a line of its own, where the box keeps it whole.
     return Format(u"Der Fall „%1“ ist bereits in einem anderen laufenden Korva geöffnet%2. %3\n"
-                  "Läuft dort kein Korva mehr, löschen Sie die Datei „%4“.",
+                  "Läuft dort kein Korva mehr, löschen Sie die Datei\n„%4“.",
                   EscapeControls(QFileInfo(casePath).fileName()), holder, consequence,
                   EscapeControls(QDir::toNativeSeparators(lockPath)));
 }
@@ -101,7 +102,7 @@ QString CaseLock::HeldPath() const {
     return path_;
 }
 
-bool CaseLockedElsewhere(const QString& casePath, QString& refusal) {
+bool CaseLockedElsewhere(const QString& casePath, QString& refusal, const QString& consequence) {
     const QString lockPath = CaseLockPath(casePath);
     if (!QFileInfo::exists(lockPath)) {
         return false;
@@ -111,7 +112,9 @@ bool CaseLockedElsewhere(const QString& casePath, QString& refusal) {
         return false;
     }
     refusal = Refusal(casePath, *lock, lockPath,
-                      QStringLiteral("Damit dort keine Antworten verloren gehen, wird die Datei hier nicht ersetzt."));
+                      consequence.isEmpty() ? QStringLiteral("Damit dort keine Antworten verloren gehen, wird die "
+                                                             "Datei hier nicht ersetzt.")
+                                            : consequence);
     return true;
 }
 

@@ -81,6 +81,7 @@ ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
     MeanCheck->setToolTip(QStringLiteral("Das mittlere Profil der Fälle mit einem Band von ± 1 Standardabweichung"));
     buttons->addWidget(MeanCheck);
     buttons->addStretch(1);
+    UseDesktopKeys(); // Escape closes the window
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintChart(); });
     connect(ReportButton, &QPushButton::clicked, this, [this] { WriteReport(); });
@@ -263,7 +264,8 @@ void ComparisonForm::WriteReport() {
     }
     const QString folder = QFileInfo(cases_.front().file).absolutePath();
     QString path = platform::GetSaveFileName(this, QStringLiteral("PDF-Dateien (*.pdf)|*.pdf"),
-                                             QDir(folder).filePath(QStringLiteral("Vergleich.pdf")));
+                                             QDir(folder).filePath(QStringLiteral("Vergleich.pdf")),
+                                             QStringLiteral("Vergleichsbericht speichern"));
     if (path.isEmpty()) {
         return;
     }
@@ -288,7 +290,8 @@ void ComparisonForm::SaveMeanCase() {
     const QString folder = QFileInfo(cases_.front().file).absolutePath();
     const auto mean = std::make_unique<responce>(study::MeanCase(cases_, comparison_->match, QDate::currentDate()));
     QString path = platform::GetSaveFileName(this, QStringLiteral("SD - Dateien (*.SED)|*.SED"),
-                                             QDir(folder).filePath(ToQ(mean->Name) + QStringLiteral(".sed")));
+                                             QDir(folder).filePath(ToQ(mean->Name) + QStringLiteral(".sed")),
+                                             QStringLiteral("Mittelwertfall speichern"));
     if (path.isEmpty()) {
         return;
     }

@@ -68,6 +68,9 @@ TTableCaseForm::TTableCaseForm(QWidget* parent) : platform::Form(parent) {
     OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), QRect(FormWidth - 216, 156, 96, 28));
     AbbrechenButton =
         MakeButton(this, "AbbrechenButton", QStringLiteral("Abbrechen"), QRect(FormWidth - 112, 156, 96, 28));
+    // Enter takes the data, Escape leaves everything as it was, as in any desktop dialog.
+    UseDesktopKeys();
+    OkButton->setDefault(true);
     connect(OkButton, &QPushButton::clicked, this, &TTableCaseForm::OkButtonClick);
     connect(AbbrechenButton, &QPushButton::clicked, this, &TTableCaseForm::AbbrechenButtonClick);
 }

@@ -10,6 +10,7 @@
 #include "platform/GridScrolling.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -345,15 +346,25 @@ void TantwForm::Button1Click() {
 }
 
 void TantwForm::closeEvent(QCloseEvent* event) {
-    if (HasUnsavedCorrections() &&
-        platform::ShowMessage(platform::MessageType::Confirmation,
-                              QStringLiteral("Die Korrekturen sind noch nicht gespeichert.\n"
-                                             "Sollen sie verworfen werden?"),
-                              platform::ButtonsYesNo, {}, this) != platform::MessageButton::Yes) {
+    // Nein is the default: Enter keeps the corrections.
+    if (HasUnsavedCorrections() && platform::AskNoByDefault(QStringLiteral("Die Korrekturen sind noch nicht "
+                                                                           "gespeichert.\nSollen sie verworfen werden?"),
+                                                            this) != platform::MessageButton::Yes) {
         event->ignore();
         return;
     }
     platform::Form::closeEvent(event);
+}
+
+void TantwForm::keyPressEvent(QKeyEvent* event) {
+    // The views of times and hints close on Escape like any read-only window; the answers keep the
+    // window's own rule, where Escape leaves a cell being edited.
+    if (event->key() == Qt::Key_Escape && ViewTabs->currentIndex() != 0) {
+        event->accept();
+        close();
+        return;
+    }
+    platform::Form::keyPressEvent(event);
 }
 
 void TantwForm::Button2Click() {
