@@ -4,6 +4,8 @@
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +80,9 @@ void DrawMatrix(platform::Canvas& cv, const DistanceChartGeometry& g, const Dist
     const bool numbersFit = g.cellHeight >= g.textHeight + 2 && cv.TextWidth(QStringLiteral("888")) + 4 <= g.cellWidth;
     const int gapX = g.cellWidth >= 6 ? 1 : 0;
     const int gapY = g.cellHeight >= 6 ? 1 : 0;
+    // Measuring is the dearest part of drawing forty by forty cells: each number once.
+    QHash<QString, int> widths;
+    SetChartFont(cv);
     for (int row = 1; row <= n; ++row) {
         for (int column = 1; column <= n; ++column) {
             const double d = data.distances(data.order[static_cast<std::size_t>(row - 1)],
@@ -88,9 +93,13 @@ void DrawMatrix(platform::Canvas& cv, const DistanceChartGeometry& g, const Dist
             cv.FillRect(x, y, x + g.cellWidth - gapX, y + g.cellHeight - gapY);
             if (numbersFit) {
                 cv.SetBrushClear();
-                SetChartFont(cv, DarkShade(d, largest) ? QColor(Qt::white) : QColor(Qt::black));
-                TextCentred(cv, x + (g.cellWidth - gapX) / 2, y + (g.cellHeight - gapY - g.textHeight) / 2,
-                            FixedText(d, 0));
+                cv.SetFontColor(DarkShade(d, largest) ? QColor(Qt::white) : QColor(Qt::black));
+                const QString text = FixedText(d, 0);
+                auto width = widths.find(text);
+                if (width == widths.end()) {
+                    width = widths.insert(text, cv.TextWidth(text));
+                }
+                cv.TextOut(x + (g.cellWidth - gapX - *width) / 2, y + (g.cellHeight - gapY - g.textHeight) / 2, text);
             }
         }
     }
