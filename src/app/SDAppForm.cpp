@@ -37,6 +37,7 @@ const QString TSDAppForm::OpenDialogFilter =
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::TableDialogFilter =
     QStringLiteral("Bewertungstabellen (*.CSV;*.TXT;*.TSV)|*.CSV;*.TXT;*.TSV|Alle Dateien(*.*)|*.*");
+const QString TSDAppForm::ReportDialogFilter = QStringLiteral("PDF-Dateien (*.pdf)|*.pdf");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
 
@@ -219,7 +220,7 @@ void TSDAppForm::FormCreate() {
         QKeySequence(Qt::CTRL | Qt::Key_D), CommandIcon(QStringLiteral("distances")), &TSDAppForm::DistancesItemClick);
     CasesAction = AddFileCommand(
         QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
-        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("open")), &TSDAppForm::CasesItemClick);
+        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("cases")), &TSDAppForm::CasesItemClick);
     NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
     const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
                                              "unter Datum, Uhrzeit und Fallkürzel");
@@ -323,7 +324,7 @@ void TSDAppForm::SDPButtonClick() {
 }
 
 void TSDAppForm::OpenItemClick() {
-    const QString path = platform::GetOpenFileName(this, OpenDialogFilter);
+    const QString path = platform::GetOpenFileName(this, OpenDialogFilter, {}, QStringLiteral("Fall öffnen"));
     if (!path.isEmpty()) {
         OpenCaseFile(path);
     }
@@ -334,7 +335,7 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
 }
 
 void TSDAppForm::TableItemClick() {
-    const QString path = platform::GetOpenFileName(this, TableDialogFilter);
+    const QString path = platform::GetOpenFileName(this, TableDialogFilter, {}, QStringLiteral("Tabelle öffnen"));
     if (!path.isEmpty()) {
         flow_->OpenTable(path);
     }
@@ -349,7 +350,7 @@ void TSDAppForm::ReportItemClick() {
         ShowNoResults();
         return;
     }
-    flow_->WriteReport(SaveDialogFilter);
+    flow_->WriteReport(ReportDialogFilter);
 }
 
 void TSDAppForm::DistancesItemClick() {

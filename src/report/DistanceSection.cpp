@@ -2,6 +2,7 @@
 
 #include "case/ConceptPair.h"
 #include "case/Text.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 #include "report/PageLayout.h"
 #include "views/charts/DistanceChart.h"
@@ -25,9 +26,9 @@ void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
     }
     SizeColumns(p, t, p.Width() - 3 * 70, 70);
     const QString text =
-        QStringLiteral("A ist %1, B ist %2; ihr Abstand D beträgt %3. Die Skalen nach der Größe des Unterschieds "
-                       "der beiden Antworten, der größte zuerst.")
-            .arg(data.labels.value(a - 1), data.labels.value(b - 1), FixedText(data.distances(a, b), 2));
+        io::Format(u"A ist %1, B ist %2; ihr Abstand D beträgt %3. Die Skalen nach der Größe des "
+                   u"Unterschieds der beiden Antworten, der größte zuerst.",
+                   data.labels.value(a - 1), data.labels.value(b - 1), FixedText(data.distances(a, b), 2));
     TableSection(p, QStringLiteral("Zwei Begriffe im Vergleich"), text, {t});
 }
 

@@ -3,6 +3,7 @@
 #include "case/CaseState.h"
 #include "case/ConceptPair.h"
 #include "case/Text.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 #include "io/Preferences.h"
 #include "platform/Canvas.h"
@@ -238,7 +239,7 @@ void DistanceForm::FillDifferences() {
         DistanceLabel->clear();
         return;
     }
-    DistanceLabel->setText(QStringLiteral("Abstand D von A und B: %1").arg(FixedText(data_.distances(a, b), 2)));
+    DistanceLabel->setText(io::Format(u"Abstand D von A und B: %1", FixedText(data_.distances(a, b), 2)));
     const int m = std::clamp<int>(CaseData->ScaleCount, 0, MaxScales);
     const std::vector<RatingDifference> rows = DifferencesByScale(CaseData->Ratings, m, a, b);
     DifferenceGrid->setRowCount(static_cast<int>(rows.size()));
