@@ -14,11 +14,12 @@ function(korva_target_settings target)
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...])
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...] [SUFFIX text])
 # GUI tests get a QApplication from the shared test main and run offscreen; ENV adds to the tests'
-# environment (a locale, or an offscreen screen of a given size).
+# environment (a locale, or an offscreen screen of a given size). SUFFIX ends the names of the tests,
+# for one source built twice (on two screens, say).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "GUI" "NAME;SUFFIX" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -34,6 +35,7 @@ function(korva_add_test)
         list(PREPEND T_ENV "QT_QPA_PLATFORM=offscreen")
     endif()
     gtest_discover_tests(${T_NAME}
+        TEST_SUFFIX "${T_SUFFIX}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120)
 endfunction()

@@ -13,6 +13,7 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/ListFile.h"
+#include "io/Preferences.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -281,6 +282,7 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
     options.satLimit = FasUnit::SatLimit; // the limit the examiner left in the factor-space chart
+    options.comparedConcepts = io::ComparedConcepts();
     if (!report::WriteCaseReport(*CaseData, options, path, error, inputs)) {
         Warn(error, window_);
         return;

@@ -5,6 +5,7 @@
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
+#include "io/Preferences.h"
 #include "platform/Fonts.h"
 #include "report/CaseReport.h"
 
@@ -101,6 +102,7 @@ int RunReport(const QStringList& arguments, Output& out, Output& err) {
     }
     report::ReportOptions options;
     options.factorScores = success;
+    options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
     QString error;
     if (!report::RenderCaseReport(*record, options, pdf, error)) {

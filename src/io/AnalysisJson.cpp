@@ -1,8 +1,10 @@
 #include "io/AnalysisJson.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "io/JsonText.h"
 #include "io/NumberText.h"
+#include "io/SolutionJson.h"
 
 namespace korva {
 
@@ -31,8 +33,8 @@ std::string AnalysisJson(const responce& record, bool success) {
                                return JsonList(Fanal::ScoredFactors,
                                                [c](int f) { return JsonNumber(Fanal::FactorScores[c][f]); });
                            })
-                : std::string("null"),
-        true);
+                : std::string("null"));
+    AppendSolutionJson(out, record, Fanal::AnalysedSolutionWarnings(record), Fanal::AnalysedVarianceShares(record));
     out += "}\n";
     return out;
 }

@@ -1,5 +1,6 @@
 #include "report/CaseReport.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
@@ -8,6 +9,7 @@
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
+#include "report/DistanceSection.h"
 #include "report/PageLayout.h"
 #include "report/ProfileFigure.h"
 #include "views/charts/EigenChart.h"
@@ -16,12 +18,15 @@
 #include "views/charts/ProfileChart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace korva::report {
 
 namespace {
+
+const QColor HintColor(150, 0, 0);
 
 int ScaleCount(const responce& r) {
     return std::clamp<int>(r.ScaleCount, 0, Fanal::MaxScales);
@@ -46,6 +51,17 @@ void Heading(Pages& p, const responce& r) {
         {QStringLiteral("Umfang"), io::Format(u"%1 Skalen, %2 Begriffe", ScaleCount(r), ConceptCount(r))},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(r);
+    if (hints.empty()) {
+        return;
+    }
+    const QString intro = QStringLiteral("Die Faktorenlösung dieses Falls ist mit Vorsicht zu lesen. Die Zahlen "
+                                         "der folgenden Abschnitte stehen, wie sie berechnet sind.");
+    p.SubHeading(QStringLiteral("Hinweise zur Faktorenlösung"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    for (const SolutionWarning& w : hints) {
+        p.Paragraph(ToQ(w.message), BodyPt, HintColor);
+    }
 }
 
 void FactorSection(Pages& p, const responce& r) {
@@ -60,7 +76,9 @@ void FactorSection(Pages& p, const responce& r) {
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
     p.Paragraph(QStringLiteral("Hauptfaktorenanalyse der Korrelationen der Skalen über die Begriffe: die Eigenwerte "
-                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2."));
+                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2. Der "
+                               "Varianzanteil eines Faktors ist sein Eigenwert geteilt durch die Zahl der Skalen: der "
+                               "Anteil der Varianz aller Skalen, den er erklärt."));
     p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
                     QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
            16;
@@ -68,19 +86,23 @@ void FactorSection(Pages& p, const responce& r) {
     // The grid of the tables window: the eigenvalues above the loadings.
     Table t;
     t.caption = QStringLiteral("Eigenwerte und Ladungen");
-    t.headerRows = 3;
+    t.headerRows = 4;
     QStringList eigenHeads{QStringLiteral("Eigenwerte")};
     QStringList eigenValues{QString()};
+    QStringList shares{QStringLiteral("Varianzanteil")};
     QStringList factorHeads{QStringLiteral("Skalen")};
+    const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
         eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
+        shares << FixedText(100 * varianceShares[static_cast<std::size_t>(k - 1)], 1) + QStringLiteral(" %");
         factorHeads << QString::number(k) + QStringLiteral(". Faktor");
     }
     eigenHeads << QString();
     eigenValues << QString();
+    shares << QString();
     factorHeads << QStringLiteral("h^2");
-    t.rows = {eigenHeads, eigenValues, factorHeads};
+    t.rows = {eigenHeads, eigenValues, shares, factorHeads};
     for (int i = 1; i <= m; ++i) {
         QStringList row{ScaleLabel(r, i)};
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
@@ -312,6 +334,7 @@ void Compose(Pages& p, const responce& r, const ReportOptions& options) {
     CorrelationSection(p, r);
     FactorSpaceSection(p, r, options);
     ProfileSection(p, r);
+    DistanceSection(p, r, options.comparedConcepts);
     AnswersSection(p, r);
     CorrectionsSection(p, r);
     StatisticsSection(p, r);

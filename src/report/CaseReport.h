@@ -4,6 +4,8 @@
 // of the screen); the numbers carry the windows' formats; long tables continue on further pages. The
 // case comes as an argument; its analysis is what the engine's arrays hold.
 
+#include "io/Preferences.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,8 @@ struct ReportOptions {
     // belong to an earlier case and must not be shown.
     bool factorScores = true;
     double satLimit = 0.5; // which scales label the axes of the factor-space chart
+    // The two concepts the section on distances compares, by their texts.
+    QStringList comparedConcepts = io::DefaultComparedConcepts;
 };
 
 // The report of `record`, whose analysis the engine's arrays hold, as the bytes of a PDF. False with
