@@ -3,11 +3,11 @@
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "charts/EigenChart.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -211,7 +211,7 @@ void TFAForm::ShowFaktorMatrix() {
 void TFAForm::DrawEigenChart() {
     const EigenChartGeometry c =
         ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), AnalysedEigenvalues());
+                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());

@@ -1,4 +1,4 @@
-#include "views/charts/ComparisonChart.h"
+#include "charts/ComparisonChart.h"
 
 #include "platform/Canvas.h"
 
