@@ -21,9 +21,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 # The Qt libraries are found by dpkg-shlibdeps (Debian's libqt6gui6 brings the X11 and offscreen
-# platform plugins); the fonts the layouts are measured with and Qt's German texts (file dialogs,
-# context menus) are named here.
+# platform plugins); the fonts the layouts are measured with, Qt's German texts (file dialogs,
+# context menus) and the file types' German names in the file dialogs are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, qt6-translations-l10n, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 include(CPack)

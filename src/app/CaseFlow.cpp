@@ -11,6 +11,8 @@
 #include "io/CaseLock.h"
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
+#include "io/ListFile.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -56,7 +58,7 @@ const QString KeptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie
 // What the new-case form would not have let the examiner enter, said once the case is open.
 void InformOpenedWith(const QStringList& warnings, const QString& fileName, QWidget* parent) {
     if (!warnings.isEmpty()) {
-        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+        Inform(io::Format(u"Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n", fileName) +
                    warnings.join(QLatin1Char('\n')),
                parent);
     }
@@ -132,19 +134,18 @@ void CaseFlow::AnalyseCase() {
 }
 
 void CaseFlow::OpenCaseFile(const QString& path) {
+    // The open dialog offers scale lists too: such a list starts a new case with its scales.
+    if (QFileInfo(path).suffix().compare(QLatin1String(io::ScaleListSuffix), Qt::CaseInsensitive) == 0) {
+        OpenScaleList(path);
+        return;
+    }
     // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
     responce loaded = *CaseData;
     QStringList warnings;
     const std::optional<io::ReadError> failed = io::ReadCaseFile(path, loaded, &warnings);
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     if (failed) {
-        QString text = failed->message;
-        if (QFileInfo(path).suffix().compare(QStringLiteral("SKA"), Qt::CaseInsensitive) == 0) {
-            text = QStringLiteral("Die Datei „%1“ ist eine Skalenliste, kein Fall. Skalenlisten laden Sie im "
-                                  "Formular „SD - Neuer Fall“ mit „Skalen laden“.")
-                       .arg(fileName);
-        }
-        Warn(text + KeptAsItWas, window_);
+        Warn(failed->message + KeptAsItWas, window_);
         return;
     }
     QString refusal;
@@ -162,6 +163,25 @@ void CaseFlow::OpenCaseFile(const QString& path) {
     PresentUndAuswert();
 }
 
+void CaseFlow::OpenScaleList(const QString& path) {
+    io::ListEntries list;
+    if (const std::optional<io::ReadError> failed = io::LoadList(path, list)) {
+        Warn(failed->message + KeptAsItWas, window_);
+        return;
+    }
+    const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
+    if (list.dropped > 0) {
+        Inform(io::Format(u"Die Skalenliste „%1“ enthält %2 Skalen, ein Fall hat höchstens %3. Vorgeschlagen "
+                          "werden die ersten %3.",
+                          fileName, list.total, io::MaxListEntries),
+               window_);
+    }
+    if (NewCaseForm != nullptr) {
+        NewCaseForm->ProposeScalesNext(list.entries);
+    }
+    NewCase();
+}
+
 void CaseFlow::OpenTable(const QString& path) {
     // A record of its own: nothing of the case in memory may slip into the table's case.
     auto table = std::make_unique<responce>();
@@ -174,8 +194,8 @@ void CaseFlow::OpenTable(const QString& path) {
     // hold the results of the case in memory.
     const Fanal::AnalysisStatus counts = Fanal::CheckCounts(*table);
     if (counts != Fanal::AnalysisStatus::Successful) {
-        Warn(QStringLiteral("Die Tabelle „%1“ lässt sich nicht auswerten. %2")
-                     .arg(fileName, ToQ(Fanal::StatusMessage(counts))) +
+        Warn(io::Format(u"Die Tabelle „%1“ lässt sich nicht auswerten. %2", fileName,
+                        ToQ(Fanal::StatusMessage(counts))) +
                  KeptAsItWas,
              window_);
         return;
@@ -224,8 +244,10 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
         Inform(NoCaseText, window_);
         return;
     }
+    // The case's own file or the cases folder: never the folder the dialog was used in last, which may
+    // be another study's.
     QString path =
-        platform::GetSaveFileName(window_, dialogFilter, QDir(DocumentsFolder()).filePath(ProposedCaseFileName()));
+        platform::GetSaveFileName(window_, dialogFilter, ProposedCaseFilePath(), QStringLiteral("Fall speichern"));
     if (path.isEmpty()) {
         return;
     }
@@ -246,7 +268,8 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
 
 void CaseFlow::WriteReport(const QString& dialogFilter) {
     const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
-    QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested));
+    QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested),
+                                             QStringLiteral("Bericht speichern"));
     if (path.isEmpty()) {
         return;
     }
@@ -263,8 +286,8 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
         Warn(error, window_);
         return;
     }
-    Inform(QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-               .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+    Inform(io::Format(u"Der Bericht ist unter „%1“ gespeichert.",
+                      io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
            window_);
 }
 

@@ -36,9 +36,13 @@ public:
     // Analyses the complete case in CaseData, sets ResultsReady and reports the outcome.
     void AnalyseCase();
     // Opens a case file picked by the open-case command or named on the command line: a complete case
-    // is analysed, an interrupted one is continued in the new-case form. A file that cannot be read is
-    // reported and changes nothing.
+    // is analysed, an interrupted one is continued in the new-case form; a scale list goes to
+    // OpenScaleList. A file that cannot be read is reported and changes nothing.
     void OpenCaseFile(const QString& path);
+    // A scale list (*.SKA) picked with the open-case command: NEUER FALL, with the list's scales in the
+    // form instead of the default ones. A list that cannot be read, or is too short for a case, is
+    // reported and changes nothing.
+    void OpenScaleList(const QString& path);
     // "Tabelle öffnen": reads the ratings table at `path`, asks for the participant's data, saves the
     // case to a file of its own in the cases folder and analyses it as an opened complete case. A table
     // that cannot be read or analysed is reported, and Abbrechen in the form; either changes nothing.

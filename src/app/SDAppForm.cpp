@@ -36,6 +36,7 @@ const QString TSDAppForm::OpenDialogFilter =
 const QString TSDAppForm::SaveDialogFilter = QStringLiteral("Alle Dateien(*.*)|*.*");
 const QString TSDAppForm::TableDialogFilter =
     QStringLiteral("Bewertungstabellen (*.CSV;*.TXT;*.TSV)|*.CSV;*.TXT;*.TSV|Alle Dateien(*.*)|*.*");
+const QString TSDAppForm::ReportDialogFilter = QStringLiteral("PDF-Dateien (*.pdf)|*.pdf");
 const QString TSDAppForm::NoResultsText =
     QStringLiteral("ES LIEGEN KEINE ERGEBNISSE VOR.\nSie müssen zuerst einen neuen SD-Fall anlegen");
 
@@ -214,7 +215,7 @@ void TSDAppForm::FormCreate() {
         QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
     CasesAction = AddFileCommand(
         QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
-        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("open")), &TSDAppForm::CasesItemClick);
+        QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("cases")), &TSDAppForm::CasesItemClick);
     NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
     const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
                                              "unter Datum, Uhrzeit und Fallkürzel");
@@ -318,7 +319,7 @@ void TSDAppForm::SDPButtonClick() {
 }
 
 void TSDAppForm::OpenItemClick() {
-    const QString path = platform::GetOpenFileName(this, OpenDialogFilter);
+    const QString path = platform::GetOpenFileName(this, OpenDialogFilter, {}, QStringLiteral("Fall öffnen"));
     if (!path.isEmpty()) {
         OpenCaseFile(path);
     }
@@ -329,7 +330,7 @@ void TSDAppForm::OpenCaseFile(const QString& path) {
 }
 
 void TSDAppForm::TableItemClick() {
-    const QString path = platform::GetOpenFileName(this, TableDialogFilter);
+    const QString path = platform::GetOpenFileName(this, TableDialogFilter, {}, QStringLiteral("Tabelle öffnen"));
     if (!path.isEmpty()) {
         flow_->OpenTable(path);
     }
@@ -344,7 +345,7 @@ void TSDAppForm::ReportItemClick() {
         ShowNoResults();
         return;
     }
-    flow_->WriteReport(SaveDialogFilter);
+    flow_->WriteReport(ReportDialogFilter);
 }
 
 void TSDAppForm::CasesItemClick() {

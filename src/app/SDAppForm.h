@@ -40,6 +40,7 @@ public:
     static const QString OpenDialogFilter;
     static const QString SaveDialogFilter;
     static const QString TableDialogFilter;
+    static const QString ReportDialogFilter;
     static const QString NoResultsText;
 
     // Components.

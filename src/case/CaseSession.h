@@ -65,6 +65,9 @@ bool SaveCase(const responce& record, QString& error);
 // The file name proposed for the case: the name of its file, or a new one as an autosave would get
 // (io/CaseFileNames.h).
 QString ProposedCaseFileName();
+// Where "Fall speichern" proposes to save the case: its own file, or for a case without one a new name
+// in the cases folder, which is made (closed to others) if missing, so that the dialog opens there.
+QString ProposedCaseFilePath();
 
 // Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
 // and in tests.

@@ -16,8 +16,11 @@ namespace korva::io {
 inline constexpr char CaseCodeAlphabet[] = "ACDEFHJKMNPRTUVWXY3479";
 inline constexpr int CaseCodeLength = 4;
 
-// The test day as yyyy-MM-dd from a test date typed as dd.MM.yyyy (single digits allowed), or `today`
-// when it is no such date.
+// A date as Korva reads the dates typed into a case: dd.MM.yyyy, single digits allowed (2.3.2025),
+// blanks around it ignored; an invalid date when the text is no such date.
+QDate ReadCaseDate(const QString& text);
+
+// The test day as yyyy-MM-dd from a test date that ReadCaseDate reads, or `today` when it is no date.
 QString CaseTestDay(const QString& testDate, const QDate& today);
 
 // "2026-12-16_1015_K7F3.sed": test day, start time (hours and minutes) and case code.

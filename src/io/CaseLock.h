@@ -39,7 +39,8 @@ private:
 
 // The lock file of a case file: beside the file the path leads to, so that every name of it shares one.
 QString CaseLockPath(const QString& casePath);
-// Whether another running program holds the lock of the case file at `casePath`; `refusal` says so.
-bool CaseLockedElsewhere(const QString& casePath, QString& refusal);
+// Whether another running program holds the lock of the case file at `casePath`; `refusal` says so, and
+// what is not done: `consequence`, by default that the file is not replaced here.
+bool CaseLockedElsewhere(const QString& casePath, QString& refusal, const QString& consequence = {});
 
 } // namespace korva::io

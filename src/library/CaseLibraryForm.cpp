@@ -1,26 +1,35 @@
 #include "library/CaseLibraryForm.h"
 
 #include "case/CaseSession.h"
+#include "io/CaseFile.h"
+#include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "library/WindowParts.h"
 #include "platform/Dialogs.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace korva {
 
@@ -31,7 +40,19 @@ namespace {
 constexpr int SortRole = Qt::UserRole;
 constexpr int CaseRole = Qt::UserRole + 1;
 
-// A cell sorted by its key: numbers as numbers, texts as the language orders them, numbers before texts.
+// Names and texts in the order German users expect ("Özdemir" beside "Ozdemir", before "Zander"; "Fall 2"
+// before "Fall 10"), whatever the system's locale: a C locale would order them by code point.
+const QCollator& GermanOrder() {
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    return collator;
+}
+
+// A cell sorted by its key: numbers as numbers, texts in German order, numbers before texts.
 class SortedItem : public QTableWidgetItem {
 public:
     SortedItem(const QString& text, const QVariant& key) : QTableWidgetItem(text) { setData(SortRole, key); }
@@ -46,17 +67,18 @@ public:
         if (aNumber) {
             return a.toDouble() < b.toDouble();
         }
-        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        return GermanOrder().compare(a.toString(), b.toString()) < 0;
     }
 };
 
-// A date as written in cases sorts as a date; anything else as its text, after the dates.
+// A date that Korva reads (02.03.2025 as well as 2.3.2025) sorts as a date; anything else as its text,
+// after the dates.
 QVariant DateKey(const QString& text) {
-    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate date = io::ReadCaseDate(text);
     if (date.isValid()) {
         return static_cast<double>(date.toJulianDay());
     }
-    return text.trimmed().toLower();
+    return text.trimmed();
 }
 
 QString Escaped(const QString& text) {
@@ -82,6 +104,9 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     RefreshButton = button(QStringLiteral("Aktualisieren"), QStringLiteral("Den Ordner neu lesen (F5)"));
     RefreshButton->setShortcut(QKeySequence(Qt::Key_F5));
     buttons->addStretch(1);
+    // Enter opens the chosen case (also from the name filter), Escape closes the window.
+    UseDesktopKeys();
+    OpenButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
     connect(OpenButton, &QPushButton::clicked, this, [this] { OpenSelected(); });
     connect(CompareButton, &QPushButton::clicked, this, [this] { CompareSelected(); });
@@ -131,6 +156,7 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     inner->addWidget(Grid, 1);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->installEventFilter(this);
+    Grid->viewport()->installEventFilter(this);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
@@ -143,6 +169,9 @@ void CaseLibraryForm::FormShow() {
 }
 
 bool CaseLibraryForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid->viewport() && event->type() == QEvent::Resize) {
+        FitColumns();
+    }
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -190,13 +219,13 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
             stateKey = -1.0;
         }
         const QList<QTableWidgetItem*> items{
-            new SortedItem(Escaped(c.name), Escaped(c.name).toLower()),
+            new SortedItem(Escaped(c.name), Escaped(c.name)),
             new SortedItem(Escaped(c.birthDate), DateKey(c.birthDate)),
             new SortedItem(Escaped(c.testDate), DateKey(c.testDate)),
-            new SortedItem(c.readable() ? QStringLiteral("%1 × %2").arg(c.scales).arg(c.concepts) : QString(),
+            new SortedItem(c.readable() ? io::Format(u"%1 × %2", c.scales, c.concepts) : QString(),
                            c.readable() ? QVariant(static_cast<double>(c.scales) * 1000 + c.concepts) : QVariant(-1.0)),
             new SortedItem(state, stateKey),
-            new SortedItem(Escaped(c.fileName), Escaped(c.fileName).toLower()),
+            new SortedItem(Escaped(c.fileName), Escaped(c.fileName)),
             new SortedItem(c.lastChange.toString(QStringLiteral("dd.MM.yyyy hh:mm")),
                            static_cast<double>(c.lastChange.toMSecsSinceEpoch())),
         };
@@ -214,10 +243,7 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
     if (!sorting) {
         Grid->sortByColumn(NameColumn, Qt::AscendingOrder);
     }
-    Grid->resizeColumnsToContents();
-    for (int column = 0; column < Columns; ++column) {
-        Grid->setColumnWidth(column, std::min(Grid->columnWidth(column) + 12, 420));
-    }
+    FitColumns();
     for (int row = 0; row < Grid->rowCount(); ++row) {
         if (selected.contains(CaseAt(row).path)) {
             Grid->selectionModel()->select(Grid->model()->index(row, 0),
@@ -225,6 +251,43 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
         }
     }
     ApplyFilter();
+}
+
+void CaseLibraryForm::FitColumns() {
+    // Measured over every row and in the fonts set, not by the view, which measures only the rows on
+    // screen and, before its first showing, the headings in another font.
+    const QFontMetrics cells(Grid->font());
+    const QFontMetrics headings(Grid->horizontalHeader()->font());
+    constexpr int CellPadding = 14;
+    constexpr int HeadingPadding = 28; // room for the sort arrow
+    constexpr int Widest = 420;
+    std::array<int, Columns> least{};
+    std::array<int, Columns> wanted{};
+    for (int column = 0; column < Columns; ++column) {
+        least[column] = headings.horizontalAdvance(Grid->horizontalHeaderItem(column)->text()) + HeadingPadding;
+        wanted[column] = least[column];
+        for (int row = 0; row < Grid->rowCount(); ++row) {
+            if (const QTableWidgetItem* item = Grid->item(row, column)) {
+                wanted[column] = std::max(wanted[column], cells.horizontalAdvance(item->text()) + CellPadding);
+            }
+        }
+        wanted[column] = std::min(wanted[column], std::max(Widest, least[column]));
+    }
+    // Too wide for the list: the long texts give way (and show whole as tooltips), the state first, so
+    // that the file and the last change stay on screen.
+    int excess = -Grid->viewport()->width();
+    for (int width : wanted) {
+        excess += width;
+    }
+    for (int column : {StateColumn, NameColumn, FileColumn}) {
+        const int floor = std::max(least[column], 140);
+        const int cut = std::clamp(excess, 0, std::max(0, wanted[column] - floor));
+        wanted[column] -= cut;
+        excess -= cut;
+    }
+    for (int column = 0; column < Columns; ++column) {
+        Grid->setColumnWidth(column, wanted[column]);
+    }
 }
 
 const study::ListedCase& CaseLibraryForm::CaseAt(int row) const {
@@ -244,12 +307,10 @@ void CaseLibraryForm::ApplyFilter() {
         shown += visible ? 1 : 0;
     }
     const int all = Grid->rowCount();
-    const auto cases = [](int n) { return n == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(n); };
-    CountLabel->setText(shown == all
-                            ? cases(all)
-                            : QStringLiteral("%1 von %2")
-                                  .arg(shown)
-                                  .arg(all == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fällen").arg(all)));
+    const auto cases = [](int n) { return n == 1 ? QStringLiteral("1 Fall") : io::Format(u"%1 Fälle", n); };
+    CountLabel->setText(shown == all ? cases(all)
+                                     : io::Format(u"%1 von %2", shown,
+                                                  all == 1 ? QStringLiteral("1 Fall") : io::Format(u"%1 Fällen", all)));
     UpdateCommands();
 }
 
@@ -284,12 +345,28 @@ void CaseLibraryForm::UpdateCommands() {
 }
 
 void CaseLibraryForm::OpenSelected() {
-    const QStringList paths = SelectedPaths();
-    if (paths.size() != 1) {
+    const std::vector<const study::ListedCase*> cases = SelectedCases();
+    if (cases.size() != 1) {
+        return;
+    }
+    const QString path = cases.front()->path;
+    // A case that cannot be opened is reported here, and the library stays for the next choice: closed
+    // behind the warning, it would have to be opened and searched again. Read anew, as the file may
+    // have changed since it was listed.
+    auto record = std::make_unique<responce>();
+    QString refusal;
+    if (const std::optional<io::ReadError> failed = io::ReadCaseFile(path, *record)) {
+        refusal = failed->message;
+    } else if (!SameFile(path, CaseFilePath())) {
+        io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."));
+    }
+    if (!refusal.isEmpty()) {
+        platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
+        Refresh();
         return;
     }
     close();
-    emit openCaseRequested(paths.front());
+    emit openCaseRequested(path);
 }
 
 void CaseLibraryForm::CompareSelected() {
@@ -319,35 +396,36 @@ void CaseLibraryForm::DeleteSelected() {
     // The case in memory is saved to its file after every answer and correction: deleting it would let
     // the next save bring it back.
     if (SameFile(c.path, CaseFilePath())) {
-        warn(QStringLiteral("Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
-                            "zuerst einen anderen Fall oder legen Sie einen neuen an.")
-                 .arg(file));
+        warn(io::Format(u"Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
+                        "zuerst einen anderen Fall oder legen Sie einen neuen an.",
+                        file));
         return;
     }
+    const QString notDeleted = QStringLiteral("Der Fall wird nicht gelöscht.");
     QString refusal;
-    if (io::CaseLockedElsewhere(c.path, refusal)) {
-        warn(refusal + QStringLiteral("\n\nDer Fall wird nicht gelöscht."));
+    if (io::CaseLockedElsewhere(c.path, refusal, notDeleted)) {
+        warn(refusal);
         return;
     }
     const QString question =
-        c.readable() ? QStringLiteral("Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
-                                      "endgültig entfernt.")
-                           .arg(c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
-                     : QStringLiteral("Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
-                                      "Die Datei wird endgültig entfernt.")
-                           .arg(file);
+        c.readable() ? io::Format(u"Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
+                                  "endgültig entfernt.",
+                                  c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
+                     : io::Format(u"Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
+                                  "Die Datei wird endgültig entfernt.",
+                                  file);
     if (platform::AskNoByDefault(question, this) != platform::MessageButton::Yes) {
         return;
     }
     // Asked again: another program may have opened the case while the question was open.
-    if (io::CaseLockedElsewhere(c.path, refusal)) {
-        warn(refusal + QStringLiteral("\n\nDer Fall wird nicht gelöscht."));
+    if (io::CaseLockedElsewhere(c.path, refusal, notDeleted)) {
+        warn(refusal);
         return;
     }
     const QString lock = io::CaseLockPath(c.path);
     QFile caseFile(c.path);
     if (!caseFile.remove()) {
-        warn(QStringLiteral("Die Datei „%1“ lässt sich nicht löschen: %2").arg(file, caseFile.errorString()));
+        warn(io::Format(u"Die Datei „%1“ lässt sich nicht löschen: %2", file, caseFile.errorString()));
         Refresh();
         return;
     }

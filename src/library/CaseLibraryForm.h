@@ -65,6 +65,8 @@ protected:
 
 private:
     void Fill(const QStringList& selected);
+    // Every column as wide as its texts, within the list's width as far as the headings allow.
+    void FitColumns();
     void ApplyFilter();
     void UpdateCommands();
     std::vector<const study::ListedCase*> SelectedCases() const;

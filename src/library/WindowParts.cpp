@@ -49,6 +49,9 @@ QPushButton* AddBarButton(QHBoxLayout& bar, const QString& caption, const QStrin
 QTableWidget* MakeList(QWidget* parent, const QStringList& headings) {
     auto* grid = new QTableWidget(parent);
     grid->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // Set on the heading too: otherwise it takes the font its style sheet gives it only when first shown,
+    // and the columns measured before that no longer fit their headings.
+    grid->horizontalHeader()->setFont(grid->font());
     grid->setColumnCount(static_cast<int>(headings.size()));
     grid->setHorizontalHeaderLabels(headings);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

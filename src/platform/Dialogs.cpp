@@ -3,7 +3,14 @@
 #include "platform/Screen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,8 +18,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QSplitter>
 
 #include <algorithm>
+#include <memory>
 
 namespace korva::platform {
 
@@ -174,27 +183,131 @@ QStringList ToolkitFilters(const QString& filter) {
     return result;
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder) {
-    if (g_responder != nullptr) {
-        return g_responder->File(FileRequest{false, filter, folder});
+QString ExistingStart(const QString& path, bool isFolder) {
+    if (path.isEmpty()) {
+        return QDir::homePath();
     }
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), folder,
-                                        ToolkitFilters(filter).join(QStringLiteral(";;")));
+    const QFileInfo info(path);
+    QString folder = isFolder ? info.absoluteFilePath() : info.absolutePath();
+    const QString name = isFolder ? QString() : info.fileName();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder) {
+            return QDir::homePath();
+        }
+        folder = above;
+    }
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested) {
-    if (g_responder != nullptr) {
-        return g_responder->File(FileRequest{true, filter, suggested});
+namespace {
+
+// Size and date as a German user reads them ("2,4 kB", "16.12.2025 14:03"), whatever the system's locale:
+// the file system model writes both in the system's format, which under a C locale is English.
+class GermanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || (index.column() != SizeColumn && index.column() != DateColumn)) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == SizeColumn) {
+            if (files->isDir(source)) {
+                return QString();
+            }
+            return German().formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+        }
+        return files->lastModified(source).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Speichern unter"), suggested,
-                                        ToolkitFilters(filter).join(QStringLiteral(";;")));
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+    static QLocale German() { return QLocale(QLocale::German, QLocale::Germany); }
+};
+
+enum class Choose { OpenFile, SaveFile, Folder };
+
+QString RunFileDialog(QWidget* parent, Choose choose, const QString& title, const QString& filter,
+                      const QString& start) {
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, title, filter, start, choose == Choose::Folder,
+                                                               choose == Choose::SaveFile);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& start, bool folder, bool save) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
+#ifndef Q_OS_WIN
+    // The toolkit's own dialog, which speaks German through Qt's catalogue: a desktop's dialog would
+    // follow the system's locale, which may well be C.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setProxyModel(new GermanFileColumns(dialog.get()));
+#endif
+    const QString where = ExistingStart(start, folder || !save);
+    if (folder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+        dialog->setDirectory(where);
+    } else {
+        dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog->setNameFilters(ToolkitFilters(filter));
+        if (save && !start.isEmpty()) {
+            dialog->setDirectory(QFileInfo(where).absolutePath());
+            dialog->selectFile(QFileInfo(where).fileName());
+        } else {
+            dialog->setDirectory(where);
+        }
+    }
+    // Room for long German names of folders and types, on the smallest screen too.
+    dialog->resize(std::min(900, ScreenWidth() * 9 / 10), std::min(560, ScreenHeight() * 8 / 10));
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({180, dialog->width() - 180});
+    }
+    // The details view: the name takes the room, the other columns are as wide as what they show
+    // (German types such as "einfaches Textdokument" are longer than the toolkit plans for).
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    return dialog;
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder, const QString& title) {
+    const QString shown = title.isEmpty() ? QStringLiteral("Öffnen") : title;
+    if (g_responder != nullptr) {
+        return g_responder->File(FileRequest{false, filter, folder, false, shown});
+    }
+    return RunFileDialog(parent, Choose::OpenFile, shown, filter, folder);
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested, const QString& title) {
+    const QString shown = title.isEmpty() ? QStringLiteral("Speichern unter") : title;
+    if (g_responder != nullptr) {
+        return g_responder->File(FileRequest{true, filter, suggested, false, shown});
+    }
+    return RunFileDialog(parent, Choose::SaveFile, shown, filter, suggested);
 }
 
 QString GetExistingFolder(QWidget* parent, const QString& folder) {
+    const QString title = QStringLiteral("Ordner wählen");
     if (g_responder != nullptr) {
-        return g_responder->File(FileRequest{false, QString(), folder, true});
+        return g_responder->File(FileRequest{false, QString(), folder, true, title});
     }
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner wählen"), folder);
+    return RunFileDialog(parent, Choose::Folder, title, QString(), folder);
 }
 
 } // namespace korva::platform

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class QFileDialog;
+
 namespace korva::platform {
 
 enum class MessageType { Information, Warning, Error, Confirmation, Plain };
@@ -38,6 +42,7 @@ struct FileRequest {
     QString filter;      // in the bar form above
     QString suggested;   // proposed file name (save) or folder
     bool folder = false; // a folder is chosen, not a file
+    QString title;       // the dialog's title
 };
 
 // Answers boxes and file dialogs in place of a person. Returns the button pressed (Escape in a
@@ -58,10 +63,23 @@ MessageButton ShowMessage(MessageType type, const QString& text, int buttons = B
 // A question with Ja and Nein for a step that cannot be undone: Nein is the default button, so that
 // Enter does not take the step.
 MessageButton AskNoByDefault(const QString& text, QWidget* parent = nullptr);
-QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder = {});
-QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested = {});
+// File dialogs titled "Öffnen" and "Speichern unter" unless `title` names the command. They always
+// open where they are asked to: a proposed folder that does not exist gives way to its nearest existing
+// parent, never to the folder used last (which may belong to another study).
+QString GetOpenFileName(QWidget* parent, const QString& filter, const QString& folder = {}, const QString& title = {});
+QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested = {},
+                        const QString& title = {});
 // An existing folder, starting in `folder`; empty when cancelled.
 QString GetExistingFolder(QWidget* parent, const QString& folder = {});
+
+// Where a dialog proposed at `path` (a file, or a folder when `isFolder`) starts: the path itself when
+// its folder exists, else the same file name in the nearest existing folder above, else the home folder.
+QString ExistingStart(const QString& path, bool isFolder);
+
+// The file dialog the functions above show: Qt's own (outside Windows), German whatever the system's
+// locale, its columns as wide as their contents, starting at ExistingStart of `start`.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& start, bool folder, bool save);
 
 // "SD - Skalen (*.SKA)|*.SKA" -> "SD - Skalen (*.SKA *.ska)" lines for the toolkit's dialogs: one pattern
 // list each, in either case; "*.*" is every file.

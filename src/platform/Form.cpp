@@ -40,6 +40,16 @@ bool Form::event(QEvent* e) {
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {
+    if (desktopKeys_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // close() rather than the dialog's reject(), which would pass by a closeEvent that guards work.
+        e->accept();
+        close();
+        return;
+    }
+    if (desktopKeys_) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:

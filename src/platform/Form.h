@@ -24,8 +24,14 @@ protected:
     virtual void FormShow() {}
     virtual void FormActivate() {}
     bool event(QEvent* e) override;
-    // The program's windows do not close on Escape or answer Enter by themselves.
+    // The specified windows do not close on Escape or answer Enter by themselves. Windows that follow
+    // the desktop's rule (UseDesktopKeys) close on Escape, through closeEvent as by the close button,
+    // and press their default button on Enter.
     void keyPressEvent(QKeyEvent* e) override;
+    void UseDesktopKeys() { desktopKeys_ = true; }
+
+private:
+    bool desktopKeys_ = false;
 };
 
 } // namespace korva::platform

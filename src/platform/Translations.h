@@ -4,9 +4,9 @@
 
 namespace korva::platform {
 
-// Installs Qt's German catalogue (Debian: qt6-translations-l10n) into the running application; call it
-// before the first window is built. Returns false when the catalogue is not installed, and Qt's texts
-// stay English.
+// Installs Qt's German catalogue (Debian: qt6-translations-l10n) into the running application and makes
+// German the default locale; call it before the first window is built. Returns false when the catalogue
+// is not installed, and Qt's texts stay English.
 bool InstallGermanTranslations();
 
 } // namespace korva::platform

@@ -29,6 +29,9 @@ public:
     // defaults, read-only, for a case whose rating procedure has begun (CurConcept not 0): Starten then
     // continues that case as CaseData holds it. Returns as ShowModal does.
     int ShowCase();
+    // The next showing for a new case proposes these scales (a scale list opened with "Fall öffnen")
+    // instead of the default ones.
+    void ProposeScalesNext(const QStringList& scales) { proposedScales_ = scales; }
 
     static const QStringList& DefaultScales();
     static const QStringList& DefaultConcepts();
@@ -61,6 +64,7 @@ private:
     void SaveList(ListGrid* grid, const QString& filter, const QString& suffix, const QString& what);
 
     bool showCase_ = false;
+    QStringList proposedScales_;
 
     QWidget* Panel4 = nullptr;
     QToolButton* PresentButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/TableCase.h"
 #include "platform/Screen.h"
 #include "setup/ParticipantFields.h"
@@ -67,16 +68,17 @@ TTableCaseForm::TTableCaseForm(QWidget* parent) : platform::Form(parent) {
     OkButton = MakeButton(this, "OkButton", QStringLiteral("OK"), QRect(FormWidth - 216, 156, 96, 28));
     AbbrechenButton =
         MakeButton(this, "AbbrechenButton", QStringLiteral("Abbrechen"), QRect(FormWidth - 112, 156, 96, 28));
+    // Enter takes the data, Escape leaves everything as it was, as in any desktop dialog.
+    UseDesktopKeys();
+    OkButton->setDefault(true);
     connect(OkButton, &QPushButton::clicked, this, &TTableCaseForm::OkButtonClick);
     connect(AbbrechenButton, &QPushButton::clicked, this, &TTableCaseForm::AbbrechenButtonClick);
 }
 
 bool TTableCaseForm::Ask(const QString& tableName, int scales, int concepts, const QString& proposedName,
                          io::Participant& participant) {
-    TableLabel->setText(QStringLiteral("Die Tabelle „%1“ hat %2 Skalen und %3 Begriffe. Wessen Antworten sind es?")
-                            .arg(io::EscapeControls(tableName))
-                            .arg(scales)
-                            .arg(concepts));
+    TableLabel->setText(io::Format(u"Die Tabelle „%1“ hat %2 Skalen und %3 Begriffe. Wessen Antworten sind es?",
+                                   io::EscapeControls(tableName), scales, concepts));
     SetParticipantText(NameEdit, proposedName, io::MaxNameLength);
     SetParticipantText(gebdatEdit, QString(), io::MaxDateLength);
     SetParticipantText(TestdatEdit, platform::TodayShortDate(), io::MaxDateLength);

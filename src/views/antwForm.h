@@ -58,6 +58,7 @@ signals:
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FillGrid();

@@ -241,7 +241,8 @@ protected:
         return test::WriteCase(QDir(files_.path()), name, record);
     }
 
-    QTemporaryDir home_;
+    // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
+    QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
     QByteArray savedHome_;
     TSDAppForm* main_ = nullptr;
@@ -381,6 +382,28 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
 }
 
+// "Fall speichern" proposes the case's own file, or the cases folder, made if missing: never the folder
+// the dialog was used in last, which may belong to another study.
+TEST_F(CaseSessionTest, FallSpeichernProposesTheCasesOwnFileOrTheCasesFolder) {
+    const QString own = WriteCase(QStringLiteral("fall.sed"), MakeCase(12));
+    main_->OpenCaseFile(own);
+    ASSERT_TRUE(ResultsReady);
+    main_->SaveAction->trigger(); // cancelled
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_EQ(responder.files[0].title, QStringLiteral("Fall speichern"));
+    EXPECT_EQ(responder.files[0].suggested, own);
+
+    // Results on view of a case whose file the session no longer knows.
+    ResetCaseSession();
+    ASSERT_FALSE(QFileInfo::exists(CasesFolder()));
+    main_->SaveAction->trigger();
+    ASSERT_EQ(responder.files.size(), 2);
+    const QFileInfo proposed(responder.files[1].suggested);
+    EXPECT_EQ(proposed.absolutePath(), QFileInfo(CasesFolder()).absoluteFilePath());
+    EXPECT_TRUE(proposed.fileName().endsWith(QStringLiteral(".sed")));
+    EXPECT_TRUE(QFileInfo(CasesFolder()).isDir());
+}
+
 TEST_F(CaseSessionTest, SaveWithoutACaseSaysSoAndSavingFailuresKeepTheCase) {
     main_->SaveAction->trigger();
     EXPECT_EQ(responder.Texts(), QStringList{CaseFlow::NoCaseText});
@@ -433,7 +456,8 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
         {"truncated", writeRaw("halb.sed", io::CaseToJson(MakeCase(5)).left(200)),
          QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
         {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
-        {"scale list", writeRaw("liste.SKA", "A-B\nC-D\n"), QStringLiteral("„liste.SKA“ ist eine Skalenliste")},
+        {"empty scale list", writeRaw("leer.SKA", ""), QStringLiteral("leer.SKA“ enthält keine Einträge")},
+        {"missing scale list", files_.filePath(QStringLiteral("fehlt.ska")), QStringLiteral("fehlt.ska“ wurde nicht")},
     };
     const responce before = *CaseData;
     for (const Case& c : broken) {
@@ -464,6 +488,31 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
     EXPECT_EQ(CaseData->CurScale, 2);
     QTest::mouseClick(main_->FASButton, Qt::LeftButton);
     EXPECT_EQ(responder.Texts(), QStringList{TSDAppForm::NoResultsText});
+}
+
+// "Fall öffnen" offers scale lists beside cases: a list opens the form of a new case with its scales.
+TEST_F(CaseSessionTest, AScaleListOpensANewCaseWithItsScales) {
+    const QString list = files_.filePath(QStringLiteral("liste.SKA"));
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("WARM-KALT\nHELL-DUNKEL\nLAUT-LEISE\nRUND-ECKIG\n");
+    f.close();
+    QStringList shown;
+    When(form_, [this, &shown] {
+        shown = Child<ListGrid>(form_, "SkalenGrid")->Texts().mid(0, 5);
+        form_->reject();
+    });
+    main_->OpenCaseFile(list);
+    EXPECT_EQ(shown, (QStringList{"WARM-KALT", "HELL-DUNKEL", "LAUT-LEISE", "RUND-ECKIG", ""}));
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join(" | ").toStdString();
+
+    // The next NEUER FALL proposes the default scales again.
+    When(form_, [this, &shown] {
+        shown = Child<ListGrid>(form_, "SkalenGrid")->Texts().mid(0, 1);
+        form_->reject();
+    });
+    QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{TNewCaseForm::DefaultScales().front()});
 }
 
 // Corrected answers go to the case's file as a complete case, also after NEUER FALL was cancelled

@@ -164,7 +164,9 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     window->ReportAction->trigger();
     ASSERT_EQ(responder.files.size(), 1);
     EXPECT_TRUE(responder.files[0].save);
-    EXPECT_EQ(responder.files[0].filter, QStringLiteral("Alle Dateien(*.*)|*.*"));
+    // Its own title and file type, not those of "Fall speichern".
+    EXPECT_EQ(responder.files[0].filter, QStringLiteral("PDF-Dateien (*.pdf)|*.pdf"));
+    EXPECT_EQ(responder.files[0].title, QStringLiteral("Bericht speichern"));
     // A case without a file of its own: the documents folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(QFileInfo(responder.files[0].suggested).absolutePath(),

@@ -226,6 +226,18 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     }
     EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Fälle", "—",
                                      "Namen in Dateinamen"}));
+    // Each command its own picture.
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (const QAction* a : window->FileMenu->actions()) {
+        if (a->icon().isNull()) {
+            continue;
+        }
+        const QImage picture = a->icon().pixmap(16, 16).toImage();
+        for (const auto& [other, seen] : pictures) {
+            EXPECT_NE(picture, seen) << a->text().toStdString() << " looks like " << other.toStdString();
+        }
+        pictures.emplace_back(a->text(), picture);
+    }
 
     // The case library opens modally; closed again at once.
     CaseLibraryForm library;
@@ -358,7 +370,7 @@ TEST(Hints, BarSplitsTooltipFromStatusText) {
 // pictures: every pixel is either clear or fully covered.
 TEST(CommandIcons, EveryPictureIsThereWithHardEdges) {
     for (const char* name :
-         {"answers", "chart", "exit", "file", "open", "profile", "report", "save", "table", "tables"}) {
+         {"answers", "cases", "chart", "exit", "file", "open", "profile", "report", "save", "table", "tables"}) {
         SCOPED_TRACE(name);
         const QIcon icon = CommandIcon(QString::fromLatin1(name));
         ASSERT_FALSE(icon.isNull());

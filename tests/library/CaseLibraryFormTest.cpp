@@ -10,7 +10,9 @@
 #include "LockHolderProcess.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +168,26 @@ TEST_F(CaseLibraryTest, SortsDatesAsDatesAndCountsAsNumbers) {
     }
 }
 
+// Under the C locale of the test: names as German users order them, and a date typed without leading
+// zeros still a date.
+TEST_F(CaseLibraryTest, NamesInGermanOrderAndDatesWithoutLeadingZerosAsDates) {
+    const QDir d(dir_.path());
+    test::WriteCase(d, QStringLiteral("z.sed"),
+                    Case(QStringLiteral("Zander"), QStringLiteral("1.1.1990"), QStringLiteral("15.06.2025"), 3, 2));
+    test::WriteCase(d, QStringLiteral("o.sed"),
+                    Case(QStringLiteral("Özdemir"), QStringLiteral("31.12.1989"), QStringLiteral("2.3.2025"), 3, 2));
+    test::WriteCase(d, QStringLiteral("e.sed"),
+                    Case(QStringLiteral("eva Ulm"), QStringLiteral("01.01.1990"), QStringLiteral("01.01.2026"), 3, 2));
+    form->Refresh();
+    form->Grid->sortByColumn(CaseLibraryForm::NameColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Shown(), (QStringList{"d.sed", "Anna Berg", "Bernd Ahrens", "Clara Anders", "eva Ulm", "Özdemir",
+                                    "Zander"}));
+    form->Grid->sortByColumn(CaseLibraryForm::TestColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"Özdemir", "Zander", "Bernd Ahrens"}));
+    form->Grid->sortByColumn(CaseLibraryForm::BirthColumn, Qt::AscendingOrder);
+    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"Bernd Ahrens", "Özdemir", "Zander"}));
+}
+
 TEST_F(CaseLibraryTest, TheFilterNarrowsByNameAndTheCountSaysSo) {
     QTest::keyClicks(form->FilterEdit, QStringLiteral("and"));
     EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Clara Anders")}));
@@ -200,6 +222,52 @@ TEST_F(CaseLibraryTest, DoubleClickAndEnterAskForTheCaseToBeOpened) {
     QTest::keyClick(form->Grid, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(1).at(0).toString(), clara);
+}
+
+// Enter in the name filter opens the one case chosen, as the default button; Escape closes the window.
+TEST_F(CaseLibraryTest, EnterInTheFilterOpensAndEscapeCloses) {
+    QSignalSpy opened(form, &CaseLibraryForm::openCaseRequested);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::keyClicks(form->FilterEdit, QStringLiteral("Bernd"));
+    Select({bernd});
+    QTest::keyClick(form->FilterEdit, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), bernd);
+    EXPECT_FALSE(form->isVisible());
+
+    for (QWidget* focus : std::initializer_list<QWidget*>{form->Grid, form->FilterEdit}) {
+        form->show();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible()) << focus->metaObject()->className();
+    }
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(responder.messages.isEmpty());
+}
+
+// A file that cannot be opened is reported in front of the library, which stays for the next choice.
+TEST_F(CaseLibraryTest, ACaseThatCannotBeOpenedIsReportedAndTheLibraryStays) {
+    QSignalSpy opened(form, &CaseLibraryForm::openCaseRequested);
+    form->show();
+    // Broken when listed, and one broken since it was listed.
+    Select({broken});
+    form->OpenSelected();
+    QFile f(anna);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{}");
+    f.close();
+    Select({anna});
+    form->OpenButton->click();
+    EXPECT_EQ(opened.size(), 0);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(responder.messages.size(), 2);
+    for (const platform::MessageRequest& m : responder.messages) {
+        EXPECT_EQ(m.type, platform::MessageType::Warning);
+    }
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("d.sed")));
+    EXPECT_TRUE(responder.messages[1].text.contains(QStringLiteral("a.sed")));
+    EXPECT_FALSE(form->CaseAt(RowOf(anna)).readable()); // the list shows what the file holds now
 }
 
 TEST_F(CaseLibraryTest, ComparingNeedsTwoOrMoreCompleteCases) {
@@ -273,11 +341,96 @@ TEST_F(CaseLibraryTest, ACaseLockedElsewhereOrOpenHereIsNotDeleted) {
         form->DeleteButton->click();
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_EQ(responder.messages.front().type, platform::MessageType::Warning);
-        EXPECT_TRUE(responder.messages.front().text.contains(reason)) << responder.messages.front().text.toStdString();
+        const QString text = responder.messages.front().text;
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        // It says that the case is not deleted, not what a save would do, and the lock's path stands
+        // whole on a line of its own.
+        EXPECT_FALSE(text.contains(QStringLiteral("ersetzt"))) << text.toStdString();
+        if (path == bernd) {
+            EXPECT_TRUE(text.split(QLatin1Char('\n'))
+                            .contains(QStringLiteral("„%1“.").arg(QDir::toNativeSeparators(io::CaseLockPath(bernd)))))
+                << text.toStdString();
+        }
         EXPECT_TRUE(QFile::exists(path));
         EXPECT_TRUE(QFile::exists(io::CaseLockPath(path)));
     }
     ResetCaseSession();
+}
+
+} // namespace
+
+namespace {
+
+// The library on a 1024 x 768 screen.
+class SmallScreenLibraryTest : public test::GuiTest {
+protected:
+    SmallScreenLibraryTest() : GuiTest(QSize(1024, 768)) {}
+    void SetUp() override {
+        GuiTest::SetUp();
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(dir_.isValid());
+        form = &Install(caseLibraryForm);
+    }
+
+    // Whether the column lies wholly inside the list's visible width.
+    bool OnScreen(int column) const {
+        return form->Grid->columnViewportPosition(column) >= 0 &&
+               form->Grid->columnViewportPosition(column) + form->Grid->columnWidth(column) <=
+                   form->Grid->viewport()->width();
+    }
+
+    std::vector<int> Widths() const {
+        std::vector<int> widths;
+        for (int column = 0; column < CaseLibraryForm::Columns; ++column) {
+            widths.push_back(form->Grid->columnWidth(column));
+        }
+        return widths;
+    }
+
+    QTemporaryDir dir_;
+    CaseLibraryForm* form = nullptr;
+};
+
+TEST_F(SmallScreenLibraryTest, EveryColumnStaysOnScreenAndKeepsItsWidth) {
+    // An empty folder: no scroll bar across.
+    QTemporaryDir empty;
+    form->SetFolder(empty.path());
+    form->show();
+    ASSERT_EQ(form->width(), 1024);
+    EXPECT_FALSE(form->Grid->horizontalScrollBar()->isVisible());
+
+    // Chosen in the folder dialog: a folder with a long name, a file named the older way and a file
+    // whose long reason fills the state column.
+    const QDir d(dir_.path());
+    const QString named = test::WriteCase(
+        d, QStringLiteral("03_04_2025_Anna_Beispiel_Musterfrau_20250403-101512.sed"),
+        Case(QStringLiteral("Anna Beispiel-Musterfrau von Hohenstein"), QStringLiteral("03.04.1990"),
+             QStringLiteral("03.04.2025"), 13, 13));
+    QFile broken(d.filePath(QStringLiteral("2025-04-03_1015_K7F3.sed")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"format\": \"korva-case\", \"version\": 1, \"name\": \"x\", \"scales\": [\"a-b\"]}");
+    broken.close();
+    responder.paths.push_back(dir_.path());
+    form->FolderButton->click();
+    ASSERT_EQ(form->Grid->rowCount(), 2);
+    for (int column = 0; column < CaseLibraryForm::Columns; ++column) {
+        EXPECT_TRUE(OnScreen(column)) << "column " << column;
+    }
+    EXPECT_FALSE(form->Grid->horizontalScrollBar()->isVisible());
+    // The file names whole, as soon as the folder is shown.
+    const QFontMetrics fm(form->Grid->font());
+    EXPECT_GE(form->Grid->columnWidth(CaseLibraryForm::FileColumn), fm.horizontalAdvance(QFileInfo(named).fileName()));
+
+    // The same widths and heading font after a new reading, and when shown again.
+    const std::vector<int> first = Widths();
+    const QFont heading = form->Grid->horizontalHeader()->font();
+    form->Refresh();
+    EXPECT_EQ(Widths(), first);
+    form->hide();
+    form->show();
+    EXPECT_EQ(Widths(), first);
+    EXPECT_EQ(form->Grid->horizontalHeader()->font(), heading);
+    EXPECT_EQ(heading.family(), form->Grid->font().family());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace korva;
 using platform::MessageButton;
@@ -127,6 +128,16 @@ TEST_F(ComparisonTest, TheChartDrawsEachCaseInItsColourAndTheMeanInItsBand) {
     form->SetConceptNo(2);
     EXPECT_EQ(At(50, row1), QColor(Qt::black));
     EXPECT_EQ(At(45, middle), QColor(Qt::white));
+}
+
+TEST_F(ComparisonTest, EscapeClosesTheWindow) {
+    ASSERT_TRUE(form->LoadCases({one, two}));
+    for (QWidget* focus : std::initializer_list<QWidget*>{form->PairsGrid, form->MeanCheck}) {
+        form->show();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible()) << focus->metaObject()->className();
+    }
 }
 
 TEST_F(ComparisonTest, CasesThatCannotBeComparedAreRefusedWithTheReason) {

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -163,4 +166,28 @@ TEST(Dialogs, LinesThatFitTheScreenAreNotWrapped) {
     ShowMessage(MessageType::Information, text, ButtonsOk, Placement::AtTop(10));
     ASSERT_GT(lineSpacing, 0);
     EXPECT_LT(labelHeight, 4 * lineSpacing); // three lines, none broken in two
+}
+
+// The box a person sees: Enter presses Nein in a question that could throw work away, and Ja in an
+// ordinary Ja/Nein question.
+TEST(Dialogs, EnterInARealBoxPressesItsDefaultButton) {
+    struct Case {
+        bool noByDefault;
+        MessageButton expected;
+    };
+    for (const Case& c : {Case{true, MessageButton::No}, Case{false, MessageButton::Yes}}) {
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            defaultText = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const MessageButton answer = c.noByDefault ? AskNoByDefault(QStringLiteral("Verwerfen?"))
+                                                   : ShowMessage(MessageType::Confirmation, "Öffnen?", ButtonsYesNo);
+        EXPECT_EQ(answer, c.expected) << "noByDefault " << c.noByDefault;
+        if (c.noByDefault) {
+            EXPECT_EQ(defaultText, QStringLiteral("&Nein"));
+        }
+    }
 }

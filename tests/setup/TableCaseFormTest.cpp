@@ -103,4 +103,22 @@ TEST_F(TableCaseFormTest, AbbrechenGivesNothingBack) {
     EXPECT_EQ(participant_.testDate, "vorher");
 }
 
+// As in any desktop dialog: Enter in a field takes the data, Escape leaves everything as it was.
+TEST_F(TableCaseFormTest, EnterTakesTheDataAndEscapeCancels) {
+    struct Key {
+        Qt::Key key;
+        bool taken;
+    };
+    for (const Key& k : {Key{Qt::Key_Return, true}, Key{Qt::Key_Enter, true}, Key{Qt::Key_Escape, false}}) {
+        participant_ = {QStringLiteral("vorher"), QStringLiteral("vorher"), QStringLiteral("vorher")};
+        const bool ok = Ask(QStringLiteral("Anna"), [this, &k] {
+            QTest::keyClicks(form_.gebdatEdit, QStringLiteral("01.02.1990"));
+            QTest::keyClick(form_.gebdatEdit, k.key);
+            EXPECT_FALSE(form_.isVisible()) << "key " << k.key;
+        });
+        EXPECT_EQ(ok, k.taken) << "key " << k.key;
+        EXPECT_EQ(participant_.birthDate, k.taken ? QStringLiteral("01.02.1990") : QStringLiteral("vorher"));
+    }
+}
+
 } // namespace

@@ -200,6 +200,7 @@ TEST_F(AnswersTable, ClosingWithUnsavedCorrectionsAsks) {
     ASSERT_EQ(responder.messages.size(), 1);
     EXPECT_EQ(responder.messages[0].type, MessageType::Confirmation);
     EXPECT_EQ(responder.messages[0].buttons, platform::ButtonsYesNo);
+    EXPECT_TRUE(responder.messages[0].noByDefault); // Enter keeps the corrections
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->CellText(2, 1), "41");
 
@@ -215,6 +216,32 @@ TEST_F(AnswersTable, ClosingWithUnsavedCorrectionsAsks) {
     form->Button1Click();
     EXPECT_EQ(responder.messages.size(), 2);
     EXPECT_FALSE(form->isVisible());
+}
+
+// On the views of times and hints Escape closes the window, asking first when corrections are unsaved;
+// on the answers it does nothing to the window.
+TEST_F(AnswersTable, EscapeClosesTheViewsOfTimesAndHints) {
+    form->antwSGr->setFocus();
+    QTest::keyClick(form->antwSGr, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    for (QWidget* view : {static_cast<QWidget*>(form->zeitSGr), static_cast<QWidget*>(form->HintsText)}) {
+        form->show();
+        form->ViewTabs->setCurrentWidget(view == form->zeitSGr ? form->zeitSGr->parentWidget() : view);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible()) << view->metaObject()->className();
+    }
+    EXPECT_TRUE(responder.messages.isEmpty());
+
+    form->show();
+    Type(2, 1, "41");
+    form->ViewTabs->setCurrentIndex(1);
+    responder.answers.push_back(MessageButton::No);
+    QTest::keyClick(form->zeitSGr, Qt::Key_Escape);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].noByDefault);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->CellText(2, 1), "41");
 }
 
 TEST_F(AnswersTable, ShownModallyAndClosed) {
