@@ -91,6 +91,7 @@ void CreateOtherWindows() {
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
+    SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
 }
 

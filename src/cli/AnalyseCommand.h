@@ -7,6 +7,7 @@
 // a message on stderr and nothing on stdout.
 
 #include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
 #include "cli/Output.h"
 
 #include <QStringList>
@@ -20,9 +21,10 @@ inline constexpr int ExitFailure = 1;
 inline constexpr int ExitNoFactorScores = 2;
 
 enum class AnalysisOutcome { Complete, NoFactorScores, Refused };
-// Runs the analysis of `record`, read from `file`, into the engine's state. For any outcome but
-// Complete the reason goes to `err` as `korva analyse` words it.
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Output& err);
+// Analyses `record`, read from `file`, into `result`. For any outcome but Complete the reason goes to
+// `err` as `korva analyse` words it.
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
+                            Output& err);
 
 int RunAnalyse(const QStringList& arguments, Output& out, Output& err);
 std::string AnalyseHelp();
