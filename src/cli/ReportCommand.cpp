@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -166,6 +168,23 @@ bool WritesComparisonReport(int argc, char** argv) {
     return false;
 }
 
+// Qt ends the program (abort) when it cannot load its platform plugin; for the offscreen plugin, which
+// comes with Qt itself, that happens when memory runs out. The command ends as any other then.
+QtMessageHandler qtHandler = nullptr;
+void FatalWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (qtHandler) {
+            qtHandler(type, context, text);
+        }
+        return;
+    }
+    std::fputs("korva: Qt kann seine Grafikausgabe „offscreen“ für den Bericht nicht laden (meist reicht der "
+               "Arbeitsspeicher nicht aus). Es ist nichts geschrieben.\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(ExitFailure);
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
@@ -176,7 +195,10 @@ std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** arg
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         ProvideRuntimeFolder();
-        return std::make_unique<QGuiApplication>(argc, argv);
+        qtHandler = qInstallMessageHandler(FatalWhileStarting);
+        auto app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(qtHandler);
+        return app;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
