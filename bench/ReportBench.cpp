@@ -101,13 +101,14 @@ void BM_ReportOfTheLargestCases(benchmark::State& state) {
         state.SkipWithError("the reader does not take the case");
         return;
     }
-    if (!Fanal::RunAnalysis(read)) {
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(read));
+    if (!result->Successful()) {
         state.SkipWithError("analysis failed");
         return;
     }
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
     for (auto _ : state) {
-        if (!report::WriteCaseReport(read, {}, pdf, error)) {
+        if (!report::WriteCaseReport(read, *result, {}, pdf, error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
