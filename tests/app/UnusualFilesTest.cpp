@@ -664,9 +664,16 @@ TEST_F(UnusualFilesTest, RunningOutOfMemoryIsSaidInGerman) {
     const QMap<QString, QString> before = Snapshot();
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(' ').toStdString());
-        for (qint64 limit = high; limit <= high + (64 << 20); limit += 6 << 20) {
+        for (qint64 limit = high; limit <= high + (64 << 20); limit += 4 << 20) {
             SCOPED_TRACE(limit >> 20);
             const ChildResult r = RunProgram(command, dir_.path(), MemoryLimit(limit));
+            // Right at the least limit the program starts with, Qt itself may crash while it loads its
+            // platform plugin or a font's glyphs (a null face in its font engine), before any of Korva's
+            // code runs; that is beyond the program's reach. Above it, every end is a message.
+            if (r.status == -1 && limit < high + (8 << 20) &&
+                (r.err.contains("qt.core.plugin.loader") || r.err.contains("load glyph failed"))) {
+                continue;
+            }
             ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err.toStdString();
             if (r.status == 1) {
                 // Libraries that ran out too (fontconfig, Qt's plugins) may have said so before, in English.
