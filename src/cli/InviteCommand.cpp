@@ -23,7 +23,7 @@ const char* const Usage = "Aufruf: korva invite ORDNER [--name NAME] [--birth-da
 
 // The list of a list file, or the default list when no file is given. False with a message on `err`.
 bool TakeList(const QString& path, const QStringList& defaults, const char* what, int maxEntries, QStringList& list,
-              std::string& err) {
+              Output& err) {
     if (path.isEmpty()) {
         list = defaults;
         return true;
@@ -78,7 +78,7 @@ std::string InviteHelp() {
            "     (Meldung auf stderr; die Links der schon angelegten Einladungen stehen auf stdout)\n";
 }
 
-int RunInvite(const QStringList& arguments, std::string& out, std::string& err) {
+int RunInvite(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"invite",
                                      "ORDNER",
                                      "„korva invite --help“ zeigt den Aufruf.\n",
