@@ -21,10 +21,6 @@ namespace korva::cli {
 
 namespace {
 
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
-
 const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]\n";
 
 } // namespace
@@ -87,38 +83,35 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     auto record = std::make_unique<responce>();
     QStringList warnings;
     if (const std::optional<io::ReadError> failed = ReadCompleteCase(caseFile, *record, warnings)) {
-        err += "korva: " + Utf8(failed->message) + '\n';
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(caseFile, warnings, err);
 
     const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
-    const bool success = result->Successful();
-    const Fanal::AnalysisStatus status = result->status;
-    if (!result->FactorsComplete()) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
-        return ExitFailure;
+    const JudgedAnalysis judged = JudgeAnalysis(caseFile, *result);
+    if (judged.outcome == AnalysisOutcome::Refused) {
+        err += judged.reason + '\n';
+        return judged.exitStatus;
     }
     QByteArray pdf;
     QString error;
     if (!report::RenderCaseReport(*record, *result, report::ReportOptions{}, pdf, error)) {
-        err += "korva: " + Utf8(error) + '\n';
+        err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
     QString reason;
     if (!WriteCommandOutput(pdfPath, pdf, caseFile, out, reason)) {
-        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
+        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone
         out += "Bericht geschrieben: " + Shown(pdfPath) + '\n';
     }
-    if (!success) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) +
-               " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
-        return ExitNoFactorScores;
+    if (judged.outcome == AnalysisOutcome::NoFactorScores) {
+        err += judged.reason + " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
     }
-    return ExitComplete;
+    return judged.exitStatus;
 }
 
 namespace {
