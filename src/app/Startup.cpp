@@ -87,6 +87,7 @@ void CreateOtherWindows() {
     antwForm = new TantwForm(SDAppForm);
     caseLibraryForm = new CaseLibraryForm(SDAppForm);
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
+    SDAppForm->Flow().ConnectNewCaseForm(*NewCaseForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);

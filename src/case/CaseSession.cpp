@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace korva {
 
 namespace {
@@ -28,6 +30,8 @@ struct Session {
     bool lastSaveFailed = false;
     QString lastError;
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
+    // The case of the procedure under way, as the answers reported: what the autosave writes.
+    std::unique_ptr<responce> rated;
 };
 
 Session g;
@@ -87,21 +91,48 @@ void Autosave() {
     }
     g.exists = true;
     QString error;
-    g.lastSaveFailed = !Save(*CaseData, error);
+    g.lastSaveFailed = !Save(*g.rated, error);
     g.lastError = error;
 }
 
-} // namespace
-
-void CaseAnswered() noexcept {
+// Brings the rated case up to date and saves it, while a procedure is under way.
+template <typename Change> void AfterAnswer(Change change) noexcept {
     try {
-        if (g.armed && CaseData != nullptr) {
+        if (g.armed && g.rated) {
+            change(*g.rated);
             Autosave();
         }
     } catch (...) {
         // Nothing may reach the rating display; the examiner hears of it afterwards.
         g.lastSaveFailed = true;
     }
+}
+
+} // namespace
+
+void ProcedureStarting(const responce& record) {
+    if (g.armed) {
+        g.rated = std::make_unique<responce>(record);
+    }
+}
+
+void PracticeAnswered() noexcept {
+    AfterAnswer([](responce& r) {
+        r.CurConcept = 1;
+        r.CurScale = 1;
+        r.ResponseTimes.fill({});
+    });
+}
+
+void CaseAnswered(int conceptNo, int scaleNo, int value, ResponseTime time) noexcept {
+    if (conceptNo < 1 || conceptNo > MaxConcepts || scaleNo < 1 || scaleNo > MaxScales) {
+        return; // no item of a case
+    }
+    AfterAnswer([=](responce& r) {
+        r.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(value);
+        r.ResponseTimes[conceptNo][scaleNo] = time;
+        MoveProgressPast(r, conceptNo, scaleNo);
+    });
 }
 
 QString CasesFolder() {
@@ -163,16 +194,19 @@ bool CaseWasOpened() {
 
 void BeginAutosave() {
     g.armed = true;
+    g.rated.reset();
     g.lastSaveFailed = false;
     g.lastError.clear();
 }
 
 QString FinishAutosave() {
-    if (!g.armed || CaseData == nullptr) {
+    if (!g.armed || !g.rated) {
+        g.armed = false;
         return {};
     }
     Autosave();
     g.armed = false;
+    g.rated.reset();
     if (!g.lastSaveFailed) {
         return {};
     }
@@ -184,6 +218,7 @@ QString FinishAutosave() {
 
 void StopAutosave() {
     g.armed = false;
+    g.rated.reset();
 }
 
 bool CaseToSave(responce& record) {
