@@ -13,6 +13,7 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/ListFile.h"
+#include "io/Preferences.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -281,6 +282,7 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
     options.satLimit = satLimit_;
+    options.comparedConcepts = io::ComparedConcepts();
     // The results the windows show, which belong to the case in memory while ResultsReady holds.
     if (!report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, error, inputs)) {
         Warn(error, window_);

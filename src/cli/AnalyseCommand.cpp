@@ -1,5 +1,6 @@
 #include "cli/AnalyseCommand.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "cli/AnalysisText.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
@@ -50,6 +51,10 @@ std::string AnalyseHelp() {
            "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
            "  -h, --help   Zeigt diese Hilfe.\n"
            "\n"
+           "Hinweise zur Faktorenlösung (weniger als sechs Begriffe oder fünf Skalen, h^2 über 1, ein\n"
+           "Eigenwert größer als der davor) stehen auf stderr und im JSON unter \"warnings\"; sie ändern\n"
+           "weder die Zahlen noch den Exit-Status.\n"
+           "\n"
            "Exit-Status:\n"
            "  0  vollständige Ergebnisse\n"
            "  1  die Datei lässt sich nicht auswerten (Meldung auf stderr, nichts auf stdout)\n"
@@ -88,6 +93,11 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
         err += judged.reason + '\n';
     }
     if (judged.outcome != AnalysisOutcome::Refused) {
+        // Hints, not failures: the exit status stays.
+        for (const SolutionWarning& w : Fanal::AnalysedSolutionWarnings(*record, *result)) {
+            err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
+                   "): " + Shown(QString::fromStdString(w.message)) + '\n';
+        }
         out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
     }
     return judged.exitStatus;

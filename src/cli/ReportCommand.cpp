@@ -5,6 +5,7 @@
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
+#include "io/Preferences.h"
 #include "platform/Fonts.h"
 #include "report/CaseReport.h"
 
@@ -94,9 +95,11 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
         err += judged.reason + '\n';
         return judged.exitStatus;
     }
+    report::ReportOptions options;
+    options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
     QString error;
-    if (!report::RenderCaseReport(*record, *result, report::ReportOptions{}, pdf, error)) {
+    if (!report::RenderCaseReport(*record, *result, options, pdf, error)) {
         err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }

@@ -1,8 +1,10 @@
 #include "io/AnalysisJson.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "io/JsonText.h"
 #include "io/NumberText.h"
+#include "io/SolutionJson.h"
 
 namespace korva {
 
@@ -33,8 +35,9 @@ std::string AnalysisJson(const responce& record, const Fanal::AnalysisResult& re
                                return JsonList(Fanal::ScoredFactors,
                                                [&](int f) { return JsonNumber(result.FactorScores[c][f]); });
                            })
-                : std::string("null"),
-        true);
+                : std::string("null"));
+    AppendSolutionJson(out, record, Fanal::AnalysedSolutionWarnings(record, result),
+                       Fanal::AnalysedVarianceShares(record, result));
     out += "}\n";
     return out;
 }

@@ -1,5 +1,6 @@
 #include "report/CaseReport.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
@@ -13,16 +14,20 @@
 #include "io/ResultTables.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
+#include "report/DistanceSection.h"
 #include "report/PageLayout.h"
 #include "report/ProfileFigure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace korva::report {
 
 namespace {
+
+const QColor HintColor(150, 0, 0);
 
 int ScaleCount(const responce& r) {
     return std::clamp<int>(r.ScaleCount, 0, Fanal::MaxScales);
@@ -38,7 +43,7 @@ QString ConceptLabel(const responce& r, int c) {
     return io::NumberedLabel(c, r.ConceptNames[c]);
 }
 
-void Heading(Pages& p, const responce& r) {
+void Heading(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     p.Title(QStringLiteral("Semantisches Differential – Bericht"));
     p.Facts({
         {QStringLiteral("Name"), OrDash(r.Name)},
@@ -47,6 +52,17 @@ void Heading(Pages& p, const responce& r) {
         {QStringLiteral("Umfang"), io::Format(u"%1 Skalen, %2 Begriffe", ScaleCount(r), ConceptCount(r))},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(r, a);
+    if (hints.empty()) {
+        return;
+    }
+    const QString intro = QStringLiteral("Die Faktorenlösung dieses Falls ist mit Vorsicht zu lesen. Die Zahlen "
+                                         "der folgenden Abschnitte stehen, wie sie berechnet sind.");
+    p.SubHeading(QStringLiteral("Hinweise zur Faktorenlösung"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    for (const SolutionWarning& w : hints) {
+        p.Paragraph(ToQ(w.message), BodyPt, HintColor);
+    }
 }
 
 void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const io::ResultTables& cells) {
@@ -60,7 +76,9 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
     p.Paragraph(QStringLiteral("Hauptfaktorenanalyse der Korrelationen der Skalen über die Begriffe: die Eigenwerte "
-                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2."));
+                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2. Der "
+                               "Varianzanteil eines Faktors ist sein Eigenwert geteilt durch die Zahl der Skalen: der "
+                               "Anteil der Varianz aller Skalen, den er erklärt."));
     p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
                     QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
            16;
@@ -68,9 +86,15 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
     // The grid of the tables window: the eigenvalues above the loadings.
     Table t;
     t.caption = QStringLiteral("Eigenwerte und Ladungen");
-    t.headerRows = 3;
+    t.headerRows = 4;
+    const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
+    QStringList shares{QStringLiteral("Varianzanteil")};
+    for (const double share : varianceShares) {
+        shares << FixedText(100 * share, 1) + QStringLiteral(" %");
+    }
+    shares << QString();
     t.rows = {QStringList{io::ResultTables::EigenvalueCorner} + cells.eigenvalueHeads + QStringList{QString()},
-              QStringList{QString()} + cells.eigenvalues + QStringList{QString()},
+              QStringList{QString()} + cells.eigenvalues + QStringList{QString()}, shares,
               QStringList{io::ResultTables::ScaleCorner} + cells.factorHeads};
     for (std::size_t i = 0; i < cells.loadings.size(); ++i) {
         t.rows.push_back(QStringList{ScaleLabel(r, static_cast<int>(i + 1))} + cells.loadings[i]);
@@ -293,11 +317,12 @@ void QualitySection(Pages& p, const responce& r) {
 
 void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
     const io::ResultTables cells = io::MakeResultTables(r, a);
-    Heading(p, r);
+    Heading(p, r, a);
     FactorSection(p, r, a, cells);
     CorrelationSection(p, r, cells);
     FactorSpaceSection(p, r, a, cells, options);
     ProfileSection(p, r);
+    DistanceSection(p, r, options.comparedConcepts);
     AnswersSection(p, r);
     CorrectionsSection(p, r);
     StatisticsSection(p, r, cells);

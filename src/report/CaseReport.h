@@ -6,6 +6,8 @@
 
 #include "analysis/Fanal.h"
 
+#include "io/Preferences.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,8 @@ namespace korva::report {
 
 struct ReportOptions {
     double satLimit = 0.5; // which scales label the axes of the factor-space chart
+    // The two concepts the section on distances compares, by their texts.
+    QStringList comparedConcepts = io::DefaultComparedConcepts;
 };
 
 // The report of `record` and its analysis `result` as the bytes of a PDF. The result's correlations

@@ -113,7 +113,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 
     const int pages = PdfPages(pdf);
-    EXPECT_EQ(pages, 5);
+    EXPECT_EQ(pages, 8);
     const QString all = PageText(pdf);
     for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
                                 QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
@@ -128,6 +128,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
     const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
     const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    const int distances = PageOf(pdf, QStringLiteral("Abstände der Begriffe Wie nah"));
     const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
     const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
     EXPECT_EQ(factors, 1);
@@ -135,6 +136,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
+    EXPECT_EQ(distances, profile + 1);
     EXPECT_EQ(answers, pages - 1);
     EXPECT_EQ(statistics, pages - 1);
     EXPECT_EQ(PageOf(pdf, QStringLiteral("Hinweise zur Datenqualität Diese Zahlen")), pages);
@@ -142,9 +144,26 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const Fanal::AnalysisResult& a = Analysed();
     ASSERT_TRUE(a.Successful());
     const QString factorPages = PageText(pdf, factors, correlations);
+    QString shares = QStringLiteral("Varianzanteil");
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         EXPECT_TRUE(factorPages.contains(FixedText(a.Eigenvalues[k], 2))) << k;
+        shares += QLatin1Char(' ') + FixedText(100 * a.Eigenvalues[k] / r.ScaleCount, 1) + QStringLiteral(" %");
     }
+    EXPECT_TRUE(factorPages.contains(shares)) << shares.toStdString();
+    // The hints on the solution in the first section, before the factors.
+    const QString first = PageText(pdf, 1, 1);
+    const qsizetype hintsAt = first.indexOf(QStringLiteral("Hinweise zur Faktorenlösung"));
+    EXPECT_GT(hintsAt, first.indexOf(QStringLiteral("13 Skalen, 13 Begriffe")));
+    EXPECT_LT(hintsAt, first.indexOf(QStringLiteral("Faktorenanalyse Hauptfaktorenanalyse")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Skala 5 „UNRUHIG-RUHIG“ (1.1977) und Skala 7 „AKTIV-PASSIV“ (1.0475)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Der Eigenwert steigt beim 5. Faktor wieder an")));
+
+    // The distances: the self and the ideal compared, and D of every pair in the order of the concepts.
+    const QString distancePages = PageText(pdf, distances, answers - 1);
+    EXPECT_TRUE(distancePages.contains(
+        QStringLiteral("A ist 3. ICH SELBST, B ist 10. WIE ICH SEIN MÖCHTE; ihr Abstand D beträgt 68.93.")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("13. FREUNDLICH-FEINDLICH 44 9 35")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("1. MUTTER 0.0 43.8 65.0 40.0")));
     const QString scorePages = PageText(pdf, scores, profile - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
