@@ -209,7 +209,7 @@ void CaseFlow::OpenTable(const QString& path) {
     }
     io::MakeTableCase(*table, participant);
     *CaseData = *table;
-    CaseComplete = true;
+    CaseComplete = IsComplete(*CaseData);
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
     QString error;
@@ -298,8 +298,16 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
            window_);
 }
 
+void CaseFlow::ConnectNewCaseForm(TNewCaseForm& form) {
+    connect(&form, &TNewCaseForm::procedureStarting, this, [](const responce& record) { ProcedureStarting(record); });
+}
+
 void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
-    connect(&display, &TPresentationForm::answerStored, this, [] { CaseAnswered(); });
+    connect(&display, &TPresentationForm::practiceAnswered, this, [] { PracticeAnswered(); });
+    connect(&display, &TPresentationForm::answerStored, this,
+            [](int conceptNo, int scaleNo, int value, ResponseTime time) {
+                CaseAnswered(conceptNo, scaleNo, value, time);
+            });
 }
 
 void CaseFlow::ConnectAnswersTable(TantwForm& answers) {

@@ -35,6 +35,8 @@ struct Session {
     // The invitation of the case's file (its token hash and the ids of the answers from the browser):
     // written with every save to that file, so that the link keeps leading to the case.
     io::CaseInvitation invitation;
+    // The case of the procedure under way, as the answers reported: what the autosave writes.
+    std::unique_ptr<responce> rated;
 };
 
 Session g;
@@ -96,8 +98,21 @@ void Autosave() {
     }
     g.exists = true;
     QString error;
-    g.lastSaveFailed = !Save(*CaseData, error);
+    g.lastSaveFailed = !Save(*g.rated, error);
     g.lastError = error;
+}
+
+// Brings the rated case up to date and saves it, while a procedure is under way.
+template <typename Change> void AfterAnswer(Change change) noexcept {
+    try {
+        if (g.armed && g.rated) {
+            change(*g.rated);
+            Autosave();
+        }
+    } catch (...) {
+        // Nothing may reach the rating display; the examiner hears of it afterwards.
+        g.lastSaveFailed = true;
+    }
 }
 
 } // namespace
@@ -105,15 +120,29 @@ void Autosave() {
 const QString ContinuedOnline = QStringLiteral("Damit sich die Antworten aus dem Browser und die hier gegebenen "
                                                "nicht überschreiben, wird er hier nicht fortgesetzt.");
 
-void CaseAnswered() noexcept {
-    try {
-        if (g.armed && CaseData != nullptr) {
-            Autosave();
-        }
-    } catch (...) {
-        // Nothing may reach the rating display; the examiner hears of it afterwards.
-        g.lastSaveFailed = true;
+void ProcedureStarting(const responce& record) {
+    if (g.armed) {
+        g.rated = std::make_unique<responce>(record);
     }
+}
+
+void PracticeAnswered() noexcept {
+    AfterAnswer([](responce& r) {
+        r.CurConcept = 1;
+        r.CurScale = 1;
+        r.ResponseTimes.fill({});
+    });
+}
+
+void CaseAnswered(int conceptNo, int scaleNo, int value, ResponseTime time) noexcept {
+    if (conceptNo < 1 || conceptNo > MaxConcepts || scaleNo < 1 || scaleNo > MaxScales) {
+        return; // no item of a case
+    }
+    AfterAnswer([=](responce& r) {
+        r.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(value);
+        r.ResponseTimes[conceptNo][scaleNo] = time;
+        MoveProgressPast(r, conceptNo, scaleNo);
+    });
 }
 
 QString CasesFolder() {
@@ -184,16 +213,19 @@ bool CaseWasOpened() {
 
 void BeginAutosave() {
     g.armed = true;
+    g.rated.reset();
     g.lastSaveFailed = false;
     g.lastError.clear();
 }
 
 QString FinishAutosave() {
-    if (!g.armed || CaseData == nullptr) {
+    if (!g.armed || !g.rated) {
+        g.armed = false;
         return {};
     }
     Autosave();
     g.armed = false;
+    g.rated.reset();
     if (!g.lastSaveFailed) {
         return {};
     }
@@ -205,6 +237,7 @@ QString FinishAutosave() {
 
 void StopAutosave() {
     g.armed = false;
+    g.rated.reset();
 }
 
 bool CaseToSave(responce& record) {

@@ -5,17 +5,23 @@
 // participant: it is remembered and reported to the examiner when the procedure has ended. The case's
 // file is locked (io/CaseLock.h) while it is this program's to write.
 
+#include "analysis/CaseRecord.h"
+
 #include <QString>
 
 namespace korva {
 
-struct responce;
-
-// Called after each answer the rating display stored and after the practice item (the case flow
-// connects the display's answerStored signal here): writes the case while a procedure of the case run
-// is under way, and does nothing otherwise. Shows nothing and never throws; a failure is remembered for
+// The rating procedure starts on `record` (the new-case form's procedureStarting): while autosaving,
+// the session keeps its own copy of the case, brings it up to date with each answer below and writes it.
+void ProcedureStarting(const responce& record);
+// After the practice item (the display's practiceAnswered): the procedure stands at its first item and
+// the times of an earlier case are gone; the case is written.
+void PracticeAnswered() noexcept;
+// After each answer the rating display stored (its answerStored): the answer and its time are taken
+// into the session's case, which moves past the item and is written. Both do nothing unless a procedure
+// of the case run is under way; they show nothing and never throw; a failure is remembered for
 // FinishAutosave.
-void CaseAnswered() noexcept;
+void CaseAnswered(int conceptNo, int scaleNo, int value, ResponseTime time) noexcept;
 
 // The folder of the autosaved cases: the application data folder, subfolder "cases". Saving a case
 // there makes the folder its owner's alone, unless it is a link to another folder.

@@ -139,6 +139,7 @@ protected:
         form_ = &Install(NewCaseForm);
         display_ = &Install(PresentationForm);
         answers_ = &Make<TantwForm>();
+        main_->Flow().ConnectNewCaseForm(*form_);
         main_->Flow().ConnectRatingDisplay(*display_);
         main_->Flow().ConnectAnswersTable(*answers_);
         main_->show();

@@ -404,7 +404,11 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
              EXPECT_TRUE(QFile::remove(input_));
              EXPECT_TRUE(QFile::link(target, input_));
              BeginAutosave();
-             CaseAnswered();
+             ProcedureStarting(*CaseData);
+             // The last answer again: the case stays complete.
+             const int c = CaseData->ConceptCount;
+             const int s = CaseData->ScaleCount;
+             CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
              const QString message = FinishAutosave();
              QFile::remove(input_);
              EXPECT_TRUE(original.open(QIODevice::WriteOnly));
@@ -751,7 +755,11 @@ TEST_F(UnusualFilesTest, AFullDiskIsSaidInGerman) {
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     BeginAutosave();
-    CaseAnswered();
+    ProcedureStarting(*CaseData);
+    // The last answer again: the case stays complete.
+    const int c = CaseData->ConceptCount;
+    const int s = CaseData->ScaleCount;
+    CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
     const QString message = FinishAutosave();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);

@@ -6,7 +6,6 @@
 #include "CliRunner.h"
 
 #include "analysis/CaseRecord.h"
-#include "analysis/Fanal.h"
 #include "io/CaseFile.h"
 
 #include <QCoreApplication>
@@ -44,7 +43,6 @@ protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        Fanal::CreateState();
     }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QString WriteCase(const char* name, const responce& record) {
