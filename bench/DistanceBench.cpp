@@ -4,7 +4,7 @@
 // pair costs one computation and one drawing; both together should stay well under a frame (16.7 ms).
 #include "analysis/ConceptDistances.h"
 #include "platform/Surface.h"
-#include "views/charts/DistanceChart.h"
+#include "charts/DistanceChart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
-// The hints on the solution and the variance shares of the analysis the engine's arrays hold, for the
-// windows that show those arrays.
+// The hints on the solution and the variance shares of one analysis, from its result value.
 
 #include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
 #include "analysis/SolutionChecks.h"
 
 #include <array>
@@ -10,9 +10,9 @@
 
 namespace Fanal {
 
-// CheckSolution of `record` with the eigenvalues and communalities of the last analysis, which must be
-// that of `record`.
-std::vector<korva::SolutionWarning> AnalysedSolutionWarnings(const korva::responce& record);
-std::array<double, 5> AnalysedVarianceShares(const korva::responce& record);
+// CheckSolution of `record` with the eigenvalues and communalities of `result`, its analysis.
+std::vector<korva::SolutionWarning> AnalysedSolutionWarnings(const korva::responce& record,
+                                                             const AnalysisResult& result);
+std::array<double, 5> AnalysedVarianceShares(const korva::responce& record, const AnalysisResult& result);
 
 } // namespace Fanal

@@ -93,6 +93,7 @@ void CreateOtherWindows() {
     invitationForm = new InvitationForm(SDAppForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
+    SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
 }
 

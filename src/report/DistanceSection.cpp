@@ -5,7 +5,7 @@
 #include "io/Format.h"
 #include "io/NumberText.h"
 #include "report/PageLayout.h"
-#include "views/charts/DistanceChart.h"
+#include "charts/DistanceChart.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The distances of the case's concepts ("SD - Distanzen"): the matrix of D, shaded by size, with the
-// tree of their grouping beside it (views/charts/DistanceChart.h), and two concepts compared: their D
+// tree of their grouping beside it (charts/DistanceChart.h), and two concepts compared: their D
 // and, scale by scale, their ratings and the difference, largest first. The pair proposed is the one
 // the examiner chose last (io/Preferences.h); a click on a cell of the matrix chooses its two
 // concepts. The chart prints under a heading naming the case and its test date.
 
 #include "platform/Form.h"
-#include "views/charts/DistanceChart.h"
+#include "charts/DistanceChart.h"
 
 class QComboBox;
 class QLabel;

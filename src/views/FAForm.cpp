@@ -4,12 +4,12 @@
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "charts/EigenChart.h"
 #include "io/NumberText.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -172,7 +172,7 @@ void TFAForm::FormActivate() {
     FaFallEdit->setText(ToQ(CaseData->Name) + QStringLiteral(",  Testdatum: ") + ToQ(CaseData->TestDate));
     // A line too long for the field shows its start, the name, rather than the end Qt scrolls to.
     FaFallEdit->setCursorPosition(0);
-    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(*CaseData);
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(*CaseData, Fanal::StoredResult());
     HintsButton->setVisible(!hints.empty());
     HintsButton->setText(QString::number(hints.size()));
     // Rich text, so that the tooltip wraps its long lines.
@@ -246,7 +246,7 @@ void TFAForm::ShowFaktorMatrix() {
 void TFAForm::DrawEigenChart() {
     const EigenChartGeometry c =
         ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), AnalysedEigenvalues());
+                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());

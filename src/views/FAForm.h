@@ -2,7 +2,7 @@
 // The tables window of the factor analysis: one grid showing either the factors view (eigenvalues,
 // loadings, communalities) with a small eigenvalue chart beside it, or the correlation matrix of the
 // scales. It reads the case and the engine's arrays and writes nothing back. The chart is drawn by
-// views/charts/EigenChart.h.
+// charts/EigenChart.h.
 
 #include "analysis/SolutionChecks.h"
 #include "platform/Form.h"

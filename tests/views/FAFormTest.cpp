@@ -4,11 +4,11 @@
 #include "GridTesting.h"
 #include "GuiTest.h"
 #include "TablesTestCase.h"
+#include "charts/EigenChart.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "views/charts/DistanceChart.h"
+#include "charts/DistanceChart.h"
 
 #include "case/Text.h"
 #include "io/NumberText.h"
