@@ -6,6 +6,7 @@
 
 #include "PdfText.h"
 
+#include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -141,6 +142,38 @@ TEST(PageLayout, DrawingsAreScaledDownOnlyWhenTheyDoNotFit) {
         EXPECT_GT(Pages::Extent(text).width(), 1000);
         EXPECT_LT(p.Figure(text, room), Pages::Extent(text).height());
     });
+}
+
+// A figure is clipped to its measured extent: the dots of a capital "Ö", which reach above the font's
+// ascent, must lie inside it.
+TEST(PageLayout, TheExtentOfTextHoldsTheDotsOfCapitals) {
+    for (const QString& family : {TextFont, QStringLiteral("Times New Roman")}) {
+        const auto name = [&family](platform::Canvas& cv) {
+            cv.SetFont(family, 8, Qt::black);
+            cv.TextOut(0, 0, QStringLiteral("Özdemir"));
+        };
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(Dpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(Dpi / 0.0254 + 0.5));
+        image.fill(Qt::white);
+        {
+            platform::Canvas cv(&image);
+            UseOutlineFonts(cv);
+            cv.SetTransform(QTransform::fromTranslate(10, 40));
+            name(cv);
+        }
+        int inkTop = image.height();
+        for (int y = 0; y < image.height() && inkTop == image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    inkTop = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_LT(inkTop, image.height()) << family.toStdString();
+        EXPECT_LE(Pages::Extent(name).top() + 40, inkTop) << family.toStdString();
+    }
 }
 
 } // namespace
