@@ -11,6 +11,7 @@
 #include "io/CaseLock.h"
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/ListFile.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
@@ -57,7 +58,7 @@ const QString KeptAsItWas = QStringLiteral("\n\nDer Fall im Speicher bleibt, wie
 // What the new-case form would not have let the examiner enter, said once the case is open.
 void InformOpenedWith(const QStringList& warnings, const QString& fileName, QWidget* parent) {
     if (!warnings.isEmpty()) {
-        Inform(QStringLiteral("Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n").arg(fileName) +
+        Inform(io::Format(u"Der Fall aus „%1“ ist geöffnet. Bitte beachten Sie:\n", fileName) +
                    warnings.join(QLatin1Char('\n')),
                parent);
     }
@@ -170,9 +171,9 @@ void CaseFlow::OpenScaleList(const QString& path) {
     }
     const QString fileName = io::EscapeControls(QFileInfo(path).fileName());
     if (list.dropped > 0) {
-        Inform(QStringLiteral("Die Skalenliste „%1“ enthält %2 Skalen, ein Fall hat höchstens %3. Vorgeschlagen "
-                              "werden die ersten %3.")
-                   .arg(fileName, QString::number(list.total), QString::number(io::MaxListEntries)),
+        Inform(io::Format(u"Die Skalenliste „%1“ enthält %2 Skalen, ein Fall hat höchstens %3. Vorgeschlagen "
+                          "werden die ersten %3.",
+                          fileName, list.total, io::MaxListEntries),
                window_);
     }
     if (NewCaseForm != nullptr) {
@@ -193,8 +194,8 @@ void CaseFlow::OpenTable(const QString& path) {
     // hold the results of the case in memory.
     const Fanal::AnalysisStatus counts = Fanal::CheckCounts(*table);
     if (counts != Fanal::AnalysisStatus::Successful) {
-        Warn(QStringLiteral("Die Tabelle „%1“ lässt sich nicht auswerten. %2")
-                     .arg(fileName, ToQ(Fanal::StatusMessage(counts))) +
+        Warn(io::Format(u"Die Tabelle „%1“ lässt sich nicht auswerten. %2", fileName,
+                        ToQ(Fanal::StatusMessage(counts))) +
                  KeptAsItWas,
              window_);
         return;
@@ -284,8 +285,8 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
         Warn(error, window_);
         return;
     }
-    Inform(QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
-               .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+    Inform(io::Format(u"Der Bericht ist unter „%1“ gespeichert.",
+                      io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
            window_);
 }
 

@@ -1,4 +1,5 @@
 #include "app/CommandIcons.h"
+#include "io/Format.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -121,7 +122,7 @@ private:
 QIcon CommandIcon(const QString& name) {
     static const bool registered = (RegisterIconResources(), true);
     (void)registered;
-    QSvgRenderer svg(QStringLiteral(":/icons/%1.svg").arg(name));
+    QSvgRenderer svg(io::Format(u":/icons/%1.svg", name));
     if (!svg.isValid()) {
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "case/CaseSession.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/PrivateFiles.h"
 #include "platform/Dialogs.h"
 
@@ -45,11 +46,11 @@ void OfferToMakePrivate(const QString& path, QWidget* parent) {
     asked.insert(file.filePath());
     const QString folder = file.absolutePath();
     const bool openFolder = InCasesFolder(file.filePath()) && io::ReadableByOthers(folder);
-    QString text = QStringLiteral("Die Datei „%1“ können auch andere Benutzer dieses Computers lesen. Sie enthält "
-                                  "die Angaben und Antworten einer Person.")
-                       .arg(Shown(file.filePath()));
+    QString text = io::Format(u"Die Datei „%1“ können auch andere Benutzer dieses Computers lesen. Sie enthält "
+                              "die Angaben und Antworten einer Person.",
+                              Shown(file.filePath()));
     if (openFolder) {
-        text += QStringLiteral("\nAuch den Ordner der Fälle „%1“ können andere Benutzer öffnen.").arg(Shown(folder));
+        text += io::Format(u"\nAuch den Ordner der Fälle „%1“ können andere Benutzer öffnen.", Shown(folder));
     }
     text += openFolder ? QStringLiteral("\n\nSollen die Datei und der Ordner nur noch für Sie lesbar sein?")
                        : QStringLiteral("\n\nSoll die Datei nur noch für Sie lesbar sein?");
@@ -60,14 +61,14 @@ void OfferToMakePrivate(const QString& path, QWidget* parent) {
     QString reason;
     if (!io::MakeFilePrivate(file.filePath(), reason)) {
         platform::ShowMessage(platform::MessageType::Warning,
-                              QStringLiteral("Die Datei „%1“ lässt sich nicht schützen: %2\n\nSie bleibt, wie sie war.")
-                                  .arg(Shown(file.filePath()), reason),
+                              io::Format(u"Die Datei „%1“ lässt sich nicht schützen: %2\n\nSie bleibt, wie sie war.",
+                                         Shown(file.filePath()), reason),
                               platform::ButtonsOk, {}, parent);
     }
     if (openFolder && !io::MakeFolderPrivate(folder, reason)) {
         platform::ShowMessage(platform::MessageType::Warning,
-                              QStringLiteral("Der Ordner „%1“ lässt sich nicht schützen: %2\n\nEr bleibt, wie er war.")
-                                  .arg(Shown(folder), reason),
+                              io::Format(u"Der Ordner „%1“ lässt sich nicht schützen: %2\n\nEr bleibt, wie er war.",
+                                         Shown(folder), reason),
                               platform::ButtonsOk, {}, parent);
     }
 }

@@ -6,6 +6,7 @@
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/Preferences.h"
 #include "io/PrivateFiles.h"
 
@@ -53,10 +54,10 @@ bool MakeFolderOf(const QString& path, QString& error) {
     if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) {
         return true;
     }
-    error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
-                           "anlegen.")
-                .arg(io::EscapeControls(QDir::toNativeSeparators(path)),
-                     io::EscapeControls(QDir::toNativeSeparators(folder)));
+    error = io::Format(u"Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
+                       "anlegen.",
+                       io::EscapeControls(QDir::toNativeSeparators(path)),
+                       io::EscapeControls(QDir::toNativeSeparators(folder)));
     return false;
 }
 
@@ -175,10 +176,10 @@ QString FinishAutosave() {
     if (!g.lastSaveFailed) {
         return {};
     }
-    return QStringLiteral("Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
-                          "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
-                          "Fall jetzt mit „Fall speichern“ an einem anderen Ort.")
-        .arg(g.lastError);
+    return io::Format(u"Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
+                      "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
+                      "Fall jetzt mit „Fall speichern“ an einem anderen Ort.",
+                      g.lastError);
 }
 
 void StopAutosave() {

@@ -1,6 +1,7 @@
 #include "case/QualityHints.h"
 
 #include "case/DataQuality.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 
 namespace korva {
@@ -13,10 +14,7 @@ QString ConceptLabel(const responce& record, int c) {
 
 // "3 von 60 Antworten (5.0 %)"
 QString CountOf(int part, int whole, const QString& what) {
-    return QStringLiteral("%1 von %2 %3 (%4 %)")
-        .arg(part)
-        .arg(whole)
-        .arg(what, FixedText(SharePercent(part, whole), 1));
+    return io::Format(u"%1 von %2 %3 (%4 %)", part, whole, what, FixedText(SharePercent(part, whole), 1));
 }
 
 QString Ms(const TimeSpread& t, double TimeSpread::*field) {
@@ -50,7 +48,7 @@ QualityHints::Part TimesPart(const responce& record, const DataQuality& q) {
                             DurationText(q.totalMs) +
                                 QStringLiteral(" (die Summe der Antwortzeiten, ohne die Übungsaufgabe und ohne die "
                                                "halbe Sekunde nach jeder Antwort)"));
-    QString timed = QStringLiteral("%1 von %2").arg(q.timed).arg(q.answers);
+    QString timed = io::Format(u"%1 von %2", q.timed, q.answers);
     if (q.timed < q.answers) {
         timed += QStringLiteral(" (ohne Zeit sind Antworten, die vor der Zeitmessung gegeben, durch eine "
                                 "Unterbrechung aufgehalten oder später korrigiert wurden)");
@@ -93,10 +91,7 @@ QualityHints::Part SameAnswerPart(const responce& record, const DataQuality& q) 
                                "einzeln betrachtet – oder findet, dass keine von ihnen zu diesem Begriff passt.");
     QStringList concepts;
     for (const SameAnswerConcept& s : q.sameAnswer) {
-        concepts << QStringLiteral("%1 (Antworten von %2 bis %3)")
-                        .arg(ConceptLabel(record, s.conceptNo))
-                        .arg(s.lowest)
-                        .arg(s.highest);
+        concepts << io::Format(u"%1 (Antworten von %2 bis %3)", ConceptLabel(record, s.conceptNo), s.lowest, s.highest);
     }
     part.facts.emplace_back(QStringLiteral("Betroffene Begriffe"),
                             concepts.isEmpty() ? QStringLiteral("keiner") : concepts.join(QStringLiteral("; ")));
@@ -119,9 +114,9 @@ QualityHints::Part MiddlePart(const DataQuality& q) {
 QString DurationText(long long ms) {
     const long long seconds = (ms + 500) / 1000;
     if (seconds < 60) {
-        return QStringLiteral("%1 s").arg(seconds);
+        return io::Format(u"%1 s", seconds);
     }
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return io::Format(u"%1 min %2 s", seconds / 60, seconds % 60);
 }
 
 QualityHints DescribeDataQuality(const responce& record) {

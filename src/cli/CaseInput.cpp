@@ -3,6 +3,7 @@
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 #include <QFileInfo>
 
@@ -30,12 +31,11 @@ std::optional<io::ReadError> ReadCompleteCase(const QString& path, responce& rec
         const QString fileName = QFileInfo(path).fileName();
         return io::ReadError{
             fileName, 0,
-            QStringLiteral("%1: Der Fall ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur ein "
-                           "abgeschlossener Fall lässt sich auswerten; setzen Sie ihn im Programm mit „Fall "
-                           "öffnen“ fort.")
-                .arg(io::EscapeControls(fileName))
-                .arg(io::AnsweredCount(loaded))
-                .arg(loaded.ConceptCount * loaded.ScaleCount)};
+            io::Format(u"%1: Der Fall ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur ein "
+                       "abgeschlossener Fall lässt sich auswerten; setzen Sie ihn im Programm mit „Fall "
+                       "öffnen“ fort.",
+                       io::EscapeControls(fileName), io::AnsweredCount(loaded),
+                       loaded.ConceptCount * loaded.ScaleCount)};
     }
     record = std::move(loaded);
     warnings = notes;

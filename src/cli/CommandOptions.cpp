@@ -5,6 +5,7 @@
 #include "cli/AnalyseCommand.h"
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 namespace korva::cli {
 
@@ -50,12 +51,12 @@ std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const F
         const QStringList unknown = parser.unknownOptionNames();
         QString what;
         if (!unknown.isEmpty()) {
-            what = QStringLiteral("unbekannte Option „%1“").arg(io::EscapeControls(unknown.first()));
+            what = io::Format(u"unbekannte Option „%1“", io::EscapeControls(unknown.first()));
         } else {
             // The parser's other complaint is a value missing after an option such as -o; its text is
             // English and ends in a full stop, so it is worded here.
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("'([^']+)'")).match(parser.errorText());
-            what = m.hasMatch() ? QStringLiteral("nach „%1“ fehlt der Wert").arg(io::EscapeControls(m.captured(1)))
+            what = m.hasMatch() ? io::Format(u"nach „%1“ fehlt der Wert", io::EscapeControls(m.captured(1)))
                                 : QStringLiteral("die Angaben lassen sich nicht lesen");
         }
         err += prefix + what.toStdString() + ". " + command.parseErrorHint;

@@ -1,6 +1,7 @@
 #include "io/AtomicWrite.h"
 
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +46,15 @@ bool ResolveLinks(const QString& path, QString& resolved, QString& reason) {
 }
 
 QString InputReason(const QString& input) {
-    return QStringLiteral("Das ist dieselbe Datei wie die Eingabe „%1“, und Korva wird sie nicht überschreiben.")
-        .arg(EscapeControls(QDir::toNativeSeparators(input)));
+    return Format(u"Das ist dieselbe Datei wie die Eingabe „%1“, und Korva wird sie nicht überschreiben.",
+                  EscapeControls(QDir::toNativeSeparators(input)));
+}
+
+// A hidden name beside the target that no other writer draws: .korva-XXXXXX.tmp.
+QString TemporaryName(const QString& folder) {
+    const QString random =
+        QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return Format(u"%1/.korva-%2.tmp", folder, random);
 }
 
 QString NotRegularReason(FileKind kind) {
@@ -90,18 +98,16 @@ bool WriteAll(int fd, std::string_view bytes, QString& reason) {
 // A new file named like no other in `folder`, readable and writable as `mode` and the umask allow.
 int CreateTemporary(const QString& folder, mode_t mode, QByteArray& name, QString& reason) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = QStringLiteral("%1/.korva-%2.tmp")
-                                      .arg(folder)
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString candidate = TemporaryName(folder);
         name = QFile::encodeName(candidate);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             return fd;
         }
         if (errno != EEXIST) {
-            reason = errno == ENOENT ? QStringLiteral("Den Ordner „%1“ gibt es nicht.")
-                                           .arg(EscapeControls(QDir::toNativeSeparators(folder)))
-                                     : SystemErrorText(errno);
+            reason = errno == ENOENT
+                         ? Format(u"Den Ordner „%1“ gibt es nicht.", EscapeControls(QDir::toNativeSeparators(folder)))
+                         : SystemErrorText(errno);
             return -1;
         }
     }
@@ -174,10 +180,7 @@ bool WriteOwnerOnly(const QString& target, const std::function<bool(const PieceS
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = QDir::toNativeSeparators(QStringLiteral("%1/.korva-%2.tmp")
-                                                 .arg(folder)
-                                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
-                        .toStdWString();
+        temporary = QDir::toNativeSeparators(TemporaryName(folder)).toStdWString();
         file =
             CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {

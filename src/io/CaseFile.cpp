@@ -2,6 +2,7 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/ListFile.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 const QString FormatName = QStringLiteral("korva-case");
 
 QString Broken(const QString& fileName, const QString& what) {
-    return QStringLiteral("Die Datei „%1“ ist keine gültige Falldatei: %2").arg(EscapeControls(fileName), what);
+    return Format(u"Die Datei „%1“ ist keine gültige Falldatei: %2", EscapeControls(fileName), what);
 }
 
 // Qt's own texts for JSON errors are English.
@@ -76,7 +77,7 @@ QString Position(const QByteArray& bytes, qsizetype offset) {
     const QByteArrayView before(bytes.constData(), offset);
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
-    return QStringLiteral("Zeile %1, Zeichen %2").arg(LineAt(bytes, offset)).arg(column);
+    return Format(u"Zeile %1, Zeichen %2", LineAt(bytes, offset), column);
 }
 
 // The version as the file writes it, for a message: the number's text, or else the whole number.
@@ -92,7 +93,7 @@ QString VersionAsWritten(const QByteArray& bytes, double version) {
 // Null when every text is free of control characters; else the message naming the first such field.
 QString ControlCharacterIn(const QString& text, const QString& field) {
     const qsizetype at = FindControlCharacter(text, true);
-    return at < 0 ? QString() : QStringLiteral("%1 %2.").arg(field, ControlCharacterText(text[at]));
+    return at < 0 ? QString() : Format(u"%1 %2.", field, ControlCharacterText(text[at]));
 }
 
 // A whole number in [lo, hi], or false.
@@ -111,30 +112,28 @@ bool WholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
 // Null when the correction fits the case in `record` (its item answered, answers 0..100, a time with
 // its offset from UTC); else what is wrong, naming the correction by its place in the list (from 1).
 QString CorrectionProblem(const Correction& k, const responce& record, int number) {
-    const QString which = QStringLiteral("Korrektur %1 in „corrections“").arg(number);
+    const QString which = Format(u"Korrektur %1 in „corrections“", number);
     if (k.Concept < 1 || k.Concept > record.ConceptCount) {
-        return QStringLiteral("Die %1 nennt keinen Begriff von 1 bis %2 („concept“).")
-            .arg(which)
-            .arg(record.ConceptCount);
+        return Format(u"Die %1 nennt keinen Begriff von 1 bis %2 („concept“).", which, record.ConceptCount);
     }
     if (k.Scale < 1 || k.Scale > record.ScaleCount) {
-        return QStringLiteral("Die %1 nennt keine Skala von 1 bis %2 („scale“).").arg(which).arg(record.ScaleCount);
+        return Format(u"Die %1 nennt keine Skala von 1 bis %2 („scale“).", which, record.ScaleCount);
     }
-    const QString item = QStringLiteral("%1 (Begriff %2, Skala %3)").arg(which).arg(k.Concept).arg(k.Scale);
+    const QString item = Format(u"%1 (Begriff %2, Skala %3)", which, k.Concept, k.Scale);
     if (!ItemAnswered(record, k.Concept, k.Scale)) {
-        return QStringLiteral("Die %1 betrifft eine Aufgabe, zu der noch keine Antwort steht.").arg(item);
+        return Format(u"Die %1 betrifft eine Aufgabe, zu der noch keine Antwort steht.", item);
     }
     for (const auto& [key, value] : {std::pair{"from", k.From}, std::pair{"to", k.To}}) {
         if (value < MinRating || value > MaxRating) {
-            return QStringLiteral("Bei der %1 ist „%2“ keine ganze Zahl von 0 bis 100.").arg(item, QLatin1String(key));
+            return Format(u"Bei der %1 ist „%2“ keine ganze Zahl von 0 bis 100.", item, QLatin1String(key));
         }
     }
     const QDateTime time = QDateTime::fromString(QString::fromStdString(k.At), Qt::ISODate);
     // Without its offset a time means a different moment in every time zone.
     if (!time.isValid() || (time.timeSpec() != Qt::UTC && time.timeSpec() != Qt::OffsetFromUTC)) {
-        return QStringLiteral("Bei der %1 ist „at“ kein Zeitpunkt nach ISO 8601 mit Zeitzone (etwa "
-                              "„2026-12-16T10:15:42+01:00“).")
-            .arg(item);
+        return Format(u"Bei der %1 ist „at“ kein Zeitpunkt nach ISO 8601 mit Zeitzone (etwa "
+                      "„2026-12-16T10:15:42+01:00“).",
+                      item);
     }
     return {};
 }
@@ -154,7 +153,7 @@ QString ReadCorrections(const QJsonObject& o, responce& next) {
     for (qsizetype i = 0; i < list.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         if (!list.at(i).isObject()) {
-            return QStringLiteral("Die Korrektur %1 in „corrections“ ist kein Objekt.").arg(number);
+            return Format(u"Die Korrektur %1 in „corrections“ ist kein Objekt.", number);
         }
         const QJsonObject e = list.at(i).toObject();
         Correction k;
@@ -196,15 +195,13 @@ QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
         return {};
     }
     if (!value.isArray() || value.toArray().size() != n) {
-        return QStringLiteral("„responseTimes“ muss für jeden der %1 Begriffe eine Zeile enthalten.").arg(n);
+        return Format(u"„responseTimes“ muss für jeden der %1 Begriffe eine Zeile enthalten.", n);
     }
     const QJsonArray rows = value.toArray();
     for (int c = 1; c <= n; ++c) {
         const QJsonValue row = rows.at(c - 1);
         if (!row.isArray() || row.toArray().size() != m) {
-            return QStringLiteral("Die Antwortzeiten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.")
-                .arg(c)
-                .arg(m);
+            return Format(u"Die Antwortzeiten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", c, m);
         }
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
@@ -215,15 +212,12 @@ QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
             int ms = 0;
             if (!WholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
                 static_assert(MaxResponseTimeMs == 86'400'000, "the message names the limit");
-                return QStringLiteral("Die Antwortzeit zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis "
-                                      "86.400.000 Millisekunden (einem Tag).")
-                    .arg(c)
-                    .arg(s);
+                return Format(u"Die Antwortzeit zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis "
+                              "86.400.000 Millisekunden (einem Tag).",
+                              c, s);
             }
             if (!ItemAnswered(next, c, s)) {
-                return QStringLiteral("Zu Begriff %1, Skala %2 steht eine Antwortzeit, aber keine Antwort.")
-                    .arg(c)
-                    .arg(s);
+                return Format(u"Zu Begriff %1, Skala %2 steht eine Antwortzeit, aber keine Antwort.", c, s);
             }
             next.ResponseTimes[c][s] = ms;
         }
@@ -258,14 +252,14 @@ std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QSt
     case FileRead::Status::Ok:
         return ParseCaseJson(read.bytes, fileName, record, warnings);
     case FileRead::Status::Missing:
-        message = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(EscapeControls(fileName));
+        message = Format(u"Die Datei „%1“ gibt es nicht.", EscapeControls(fileName));
         break;
     case FileRead::Status::TooLarge:
         message = Broken(fileName, QStringLiteral("sie ist zu groß."));
         break;
     case FileRead::Status::NotRegular:
     case FileRead::Status::Failed:
-        message = QStringLiteral("„%1“ lässt sich nicht lesen: %2").arg(EscapeControls(fileName), read.reason);
+        message = Format(u"„%1“ lässt sich nicht lesen: %2", EscapeControls(fileName), read.reason);
         break;
     }
     return ReadError{fileName, 0, message};
@@ -278,20 +272,18 @@ QStringList FormLimitWarnings(const responce& record) {
     const int limits[3] = {MaxNameLength, MaxDateLength, MaxDateLength};
     for (int i = 0; i < 3; ++i) {
         if (QString::fromStdString(*texts[i]).size() > limits[i]) {
-            warnings << QStringLiteral("%1 ist länger als %2 Zeichen.").arg(QLatin1String(labels[i])).arg(limits[i]);
+            warnings << Format(u"%1 ist länger als %2 Zeichen.", QLatin1String(labels[i]), limits[i]);
         }
     }
     if (record.ScaleCount > MaxListEntries) {
-        warnings << QStringLiteral("Der Fall hat %1 Skalen; im Formular „SD - Neuer Fall“ lassen sich höchstens %2 "
-                                   "eintragen.")
-                        .arg(record.ScaleCount)
-                        .arg(MaxListEntries);
+        warnings << Format(u"Der Fall hat %1 Skalen; im Formular „SD - Neuer Fall“ lassen sich höchstens %2 "
+                           "eintragen.",
+                           record.ScaleCount, MaxListEntries);
     }
     if (record.ConceptCount > MaxListEntries) {
-        warnings << QStringLiteral("Der Fall hat %1 Begriffe; im Formular „SD - Neuer Fall“ lassen sich höchstens "
-                                   "%2 eintragen.")
-                        .arg(record.ConceptCount)
-                        .arg(MaxListEntries);
+        warnings << Format(u"Der Fall hat %1 Begriffe; im Formular „SD - Neuer Fall“ lassen sich höchstens "
+                           "%2 eintragen.",
+                           record.ConceptCount, MaxListEntries);
     }
     return warnings;
 }
@@ -310,8 +302,8 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return fail(QStringLiteral("Sie ist unvollständig oder beschädigt (%1: %2).")
-                        .arg(Position(bytes, parseError.offset), JsonErrorText(parseError.error)),
+        return fail(Format(u"Sie ist unvollständig oder beschädigt (%1: %2).", Position(bytes, parseError.offset),
+                           JsonErrorText(parseError.error)),
                     LineAt(bytes, parseError.offset));
     }
     if (!doc.isObject()) {
@@ -327,9 +319,9 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     }
     if (std::floor(version.toDouble()) > CaseFileVersion) {
         return ReadError{fileName, 0,
-                         QStringLiteral("Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
-                                        "(Format %2) und kann hier nicht geöffnet werden.")
-                             .arg(EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()))};
+                         Format(u"Die Datei „%1“ wurde mit einer neueren Programmversion gespeichert "
+                                "(Format %2) und kann hier nicht geöffnet werden.",
+                                EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()))};
     }
 
     responce next = record;
@@ -339,12 +331,11 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     for (int i = 0; i < 3; ++i) {
         const QJsonValue v = o.value(QLatin1String(textKeys[i]));
         if (!v.isString()) {
-            return fail(QStringLiteral("Der Eintrag „%1“ fehlt oder ist kein Text.").arg(QLatin1String(textKeys[i])));
+            return fail(Format(u"Der Eintrag „%1“ fehlt oder ist kein Text.", QLatin1String(textKeys[i])));
         }
         texts[i] = v.toString();
         const QString control = ControlCharacterIn(
-            texts[i],
-            QStringLiteral("Das Feld „%1“ (%2)").arg(QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
+            texts[i], Format(u"Das Feld „%1“ (%2)", QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
         if (!control.isNull()) {
             return fail(control);
         }
@@ -359,24 +350,21 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
         return fail(QStringLiteral("Die Begriffsliste „concepts“ fehlt oder enthält etwas anderes als Texte."));
     }
     if (scales.isEmpty() || scales.size() > MaxScales) {
-        return fail(
-            QStringLiteral("Ein Fall hat 1 bis %1 Skalen, diese Datei hat %2.").arg(MaxScales).arg(scales.size()));
+        return fail(Format(u"Ein Fall hat 1 bis %1 Skalen, diese Datei hat %2.", MaxScales, scales.size()));
     }
     if (concepts.isEmpty() || concepts.size() > MaxConcepts) {
-        return fail(QStringLiteral("Ein Fall hat 1 bis %1 Begriffe, diese Datei hat %2.")
-                        .arg(MaxConcepts)
-                        .arg(concepts.size()));
+        return fail(Format(u"Ein Fall hat 1 bis %1 Begriffe, diese Datei hat %2.", MaxConcepts, concepts.size()));
     }
     const int m = static_cast<int>(scales.size());
     const int n = static_cast<int>(concepts.size());
     for (int s = 1; s <= m; ++s) {
-        const QString control = ControlCharacterIn(scales[s - 1], QStringLiteral("Die Skala %1").arg(s));
+        const QString control = ControlCharacterIn(scales[s - 1], Format(u"Die Skala %1", s));
         if (!control.isNull()) {
             return fail(control);
         }
     }
     for (int c = 1; c <= n; ++c) {
-        const QString control = ControlCharacterIn(concepts[c - 1], QStringLiteral("Der Begriff %1").arg(c));
+        const QString control = ControlCharacterIn(concepts[c - 1], Format(u"Der Begriff %1", c));
         if (!control.isNull()) {
             return fail(control);
         }
@@ -385,10 +373,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     int curConcept = 0;
     int curScale = 0;
     if (!WholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
-        return fail(QStringLiteral("„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.").arg(n + 1));
+        return fail(Format(u"„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.", n + 1));
     }
     if (!WholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
-        return fail(QStringLiteral("„curScale“ muss eine ganze Zahl von 0 bis %1 sein.").arg(m + 1));
+        return fail(Format(u"„curScale“ muss eine ganze Zahl von 0 bis %1 sein.", m + 1));
     }
     const QJsonValue completeValue = o.value(QStringLiteral("complete"));
     if (!completeValue.isBool()) {
@@ -398,13 +386,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     if (isComplete ? (curConcept != n + 1 || curScale != m + 1)
                    : !((curConcept == 0 && curScale == 0) ||
                        (curConcept >= 1 && curConcept <= n && curScale >= 1 && curScale <= m))) {
-        return fail(QStringLiteral("Der Bearbeitungsstand (Begriff %1, Skala %2) passt nicht zu %3 Begriffen und "
-                                   "%4 Skalen eines %5 Falls.")
-                        .arg(curConcept)
-                        .arg(curScale)
-                        .arg(n)
-                        .arg(m)
-                        .arg(isComplete ? QStringLiteral("abgeschlossenen") : QStringLiteral("unterbrochenen")));
+        return fail(Format(u"Der Bearbeitungsstand (Begriff %1, Skala %2) passt nicht zu %3 Begriffen und "
+                           "%4 Skalen eines %5 Falls.",
+                           curConcept, curScale, n, m,
+                           isComplete ? QStringLiteral("abgeschlossenen") : QStringLiteral("unterbrochenen")));
     }
     next.CurConcept = static_cast<std::uint8_t>(curConcept);
     next.CurScale = static_cast<std::uint8_t>(curScale);
@@ -413,14 +398,13 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
 
     const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
     if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
-        return fail(QStringLiteral("„ratings“ muss für jeden der %1 Begriffe eine Zeile enthalten.").arg(n));
+        return fail(Format(u"„ratings“ muss für jeden der %1 Begriffe eine Zeile enthalten.", n));
     }
     const QJsonArray rows = ratingsValue.toArray();
     for (int c = 1; c <= n; ++c) {
         const QJsonValue row = rows.at(c - 1);
         if (!row.isArray() || row.toArray().size() != m) {
-            return fail(
-                QStringLiteral("Die Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.").arg(c).arg(m));
+            return fail(Format(u"Die Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", c, m));
         }
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
@@ -428,26 +412,21 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
             const bool answered = ItemAnswered(next, c, s);
             if (cell.isNull()) {
                 if (answered) {
-                    return fail(
-                        QStringLiteral("Die Antwort zu Begriff %1, Skala %2 fehlt, obwohl der Bearbeitungsstand "
-                                       "weiter ist.")
-                            .arg(c)
-                            .arg(s));
+                    return fail(Format(u"Die Antwort zu Begriff %1, Skala %2 fehlt, obwohl der Bearbeitungsstand "
+                                       "weiter ist.",
+                                       c, s));
                 }
                 next.Ratings[c][s] = 0;
                 continue;
             }
             int value = 0;
             if (!WholeNumber(cell, MinRating, MaxRating, value)) {
-                return fail(QStringLiteral("Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.")
-                                .arg(c)
-                                .arg(s));
+                return fail(Format(u"Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.", c, s));
             }
             if (!answered) {
-                return fail(QStringLiteral("Zu Begriff %1, Skala %2 steht eine Antwort, obwohl der Bearbeitungsstand "
-                                           "diese Aufgabe noch nicht erreicht hat.")
-                                .arg(c)
-                                .arg(s));
+                return fail(Format(u"Zu Begriff %1, Skala %2 steht eine Antwort, obwohl der Bearbeitungsstand "
+                                   "diese Aufgabe noch nicht erreicht hat.",
+                                   c, s));
             }
             next.Ratings[c][s] = static_cast<std::uint8_t>(value);
         }
@@ -545,8 +524,8 @@ QByteArray CaseToJson(const responce& record) {
 bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
     QString reason;
     if (!WriteFileAtomically(path, CaseToJson(record), reason, {}, Readers::OwnerOnly)) {
-        error = QStringLiteral("Der Fall lässt sich nicht unter „%1“ speichern: %2")
-                    .arg(EscapeControls(QDir::toNativeSeparators(path)), reason);
+        error = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
+                       EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;
     }
     return true;

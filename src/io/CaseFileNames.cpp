@@ -2,6 +2,7 @@
 
 #include "io/CaseFile.h"
 #include "io/CaseLock.h"
+#include "io/Format.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,13 +51,13 @@ QString CaseTestDay(const QString& testDate, const QDate& today) {
 }
 
 QString PrivateCaseFileName(const QString& testDate, const QDateTime& started, const QString& code) {
-    return QStringLiteral("%1_%2_%3.sed")
-        .arg(CaseTestDay(testDate, started.date()), started.time().toString(QStringLiteral("HHmm")), code);
+    return Format(u"%1_%2_%3.sed", CaseTestDay(testDate, started.date()),
+                  started.time().toString(QStringLiteral("HHmm")), code);
 }
 
 QString CaseCodeOf(const QString& fileName) {
     static const QRegularExpression named(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{4}_([A-Z0-9]{%1})(-\\d+)?\\.sed").arg(CaseCodeLength));
+        Format(u"^\\d{4}-\\d{2}-\\d{2}_\\d{4}_([A-Z0-9]{%1})(-\\d+)?\\.sed", CaseCodeLength));
     const QRegularExpressionMatch m = named.match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -79,7 +80,7 @@ QString NewCaseFilePath(const QString& folder, const QString& testDate, const QS
     const QString stem = fileName.chopped(4); // without ".sed"
     QString path = dir.filePath(fileName);
     for (int n = 2; Taken(path) && n < 1000; ++n) {
-        path = dir.filePath(QStringLiteral("%1-%2.sed").arg(stem).arg(n));
+        path = dir.filePath(Format(u"%1-%2.sed", stem, n));
     }
     return path;
 }

@@ -1,6 +1,7 @@
 #include "io/CaseLock.h"
 
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -26,13 +27,13 @@ QString Refusal(const QString& casePath, const QLockFile& lock, const QString& l
     QString app;
     QString holder;
     if (lock.getLockInfo(&pid, &host, &app)) {
-        holder = QStringLiteral(" (Prozess %1 auf dem Rechner „%2“)").arg(pid).arg(EscapeControls(host));
+        holder = Format(u" (Prozess %1 auf dem Rechner „%2“)", pid, EscapeControls(host));
     }
     // The lock's path on a line of its own, where the box keeps it whole.
-    return QStringLiteral("Der Fall „%1“ ist bereits in einem anderen laufenden Korva geöffnet%2. %3\n"
-                          "Läuft dort kein Korva mehr, löschen Sie die Datei\n„%4“.")
-        .arg(EscapeControls(QFileInfo(casePath).fileName()), holder, consequence,
-             EscapeControls(QDir::toNativeSeparators(lockPath)));
+    return Format(u"Der Fall „%1“ ist bereits in einem anderen laufenden Korva geöffnet%2. %3\n"
+                  "Läuft dort kein Korva mehr, löschen Sie die Datei\n„%4“.",
+                  EscapeControls(QFileInfo(casePath).fileName()), holder, consequence,
+                  EscapeControls(QDir::toNativeSeparators(lockPath)));
 }
 
 // Whether the lock at `lockPath` is held by a running program other than this one; the lock file is

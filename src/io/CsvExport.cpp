@@ -1,6 +1,7 @@
 #include "io/CsvExport.h"
 
 #include "io/CsvRatings.h"
+#include "io/Format.h"
 
 #include <string>
 
@@ -26,13 +27,13 @@ bool RatingsToCsv(const responce& record, QByteArray& csv, QString& error) {
     const int n = record.ConceptCount;
     for (int s = 1; s <= m; ++s) {
         if (record.ScaleNames[s].empty()) {
-            error = QStringLiteral("Die Skala %1 hat keinen Text; eine Bewertungstabelle braucht ihn.").arg(s);
+            error = Format(u"Die Skala %1 hat keinen Text; eine Bewertungstabelle braucht ihn.", s);
             return false;
         }
     }
     for (int c = 1; c <= n; ++c) {
         if (record.ConceptNames[c].empty()) {
-            error = QStringLiteral("Der Begriff %1 hat keinen Text; eine Bewertungstabelle braucht ihn.").arg(c);
+            error = Format(u"Der Begriff %1 hat keinen Text; eine Bewertungstabelle braucht ihn.", c);
             return false;
         }
     }
@@ -52,8 +53,8 @@ bool RatingsToCsv(const responce& record, QByteArray& csv, QString& error) {
         out += '\n';
     }
     if (out.size() > MaxRatingsCsvBytes) {
-        error = QStringLiteral("Die Tabelle wäre größer als %1 KiB und ließe sich nicht wieder einlesen.")
-                    .arg(MaxRatingsCsvBytes / 1024);
+        error = Format(u"Die Tabelle wäre größer als %1 KiB und ließe sich nicht wieder einlesen.",
+                       MaxRatingsCsvBytes / 1024);
         return false;
     }
     csv = out;

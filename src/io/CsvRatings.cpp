@@ -1,6 +1,7 @@
 #include "io/CsvRatings.h"
 
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/TextDecoding.h"
 
 #include <QStringDecoder>
@@ -30,7 +31,7 @@ io::ReadError Fault(int line, const QString& what) {
 }
 
 QString Quoted(std::string_view text) {
-    return QStringLiteral("„%1“").arg(io::EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+    return io::Format(u"„%1“", io::EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
 }
 
 bool IsBlank(std::string_view text) {
@@ -61,7 +62,7 @@ std::optional<io::ReadError> CheckText(const Field& field, const QString& what) 
     for (const char ch : field.text) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            return Fault(field.line, QStringLiteral("%1 %2.").arg(what, io::ControlCharacterText(QChar(byte))));
+            return Fault(field.line, io::Format(u"%1 %2.", what, io::ControlCharacterText(QChar(byte))));
         }
     }
     return std::nullopt;
@@ -209,7 +210,7 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
     const Record& header = *firstUsed;
     for (std::size_t k = 0; k < header.fields.size(); ++k) {
         const QString what =
-            k == 0 ? QStringLiteral("Die erste Zelle") : QStringLiteral("Die Skala %1 (Spalte %2)").arg(k).arg(k + 1);
+            k == 0 ? QStringLiteral("Die erste Zelle") : io::Format(u"Die Skala %1 (Spalte %2)", k, k + 1);
         if (auto failure = CheckText(header.fields[k], what)) {
             return failure;
         }
@@ -221,14 +222,13 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
                                                  "oder Tabulator."));
     }
     if (scaleCount > MaxScales) {
-        return Fault(header.line, QStringLiteral("Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.")
-                                      .arg(scaleCount)
-                                      .arg(MaxScales));
+        return Fault(header.line,
+                     io::Format(u"Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.", scaleCount, MaxScales));
     }
     for (int s = 1; s <= scaleCount; ++s) {
         const Field& field = header.fields[static_cast<std::size_t>(s)];
         if (field.text.empty()) {
-            return Fault(field.line, QStringLiteral("Die Skala %1 (Spalte %2) hat keinen Text.").arg(s).arg(s + 1));
+            return Fault(field.line, io::Format(u"Die Skala %1 (Spalte %2) hat keinen Text.", s, s + 1));
         }
         result.ScaleNames[s] = field.text;
     }
@@ -249,7 +249,7 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
             return failure;
         }
         if (conceptCount == MaxConcepts) {
-            return Fault(row.line, QStringLiteral("Die Tabelle hat mehr als %1 Begriffe.").arg(MaxConcepts));
+            return Fault(row.line, io::Format(u"Die Tabelle hat mehr als %1 Begriffe.", MaxConcepts));
         }
         const int c = ++conceptCount;
         const Field& name = row.fields.front();
@@ -258,33 +258,26 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
         }
         const int fieldCount = static_cast<int>(row.fields.size());
         if (fieldCount > scaleCount + 1) {
-            return Fault(row.line, QStringLiteral("Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
-                                                  "%3 Werte).")
-                                       .arg(fieldCount)
-                                       .arg(scaleCount + 1)
-                                       .arg(scaleCount));
+            return Fault(row.line, io::Format(u"Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
+                                              "%3 Werte).",
+                                              fieldCount, scaleCount + 1, scaleCount));
         }
         result.ConceptNames[c] = name.text;
         for (int s = 1; s <= scaleCount; ++s) {
-            const QString where = QStringLiteral("Skala %1 (Spalte %2)").arg(s).arg(s + 1);
+            const QString where = io::Format(u"Skala %1 (Spalte %2)", s, s + 1);
             if (s >= fieldCount || IsBlank(row.fields[static_cast<std::size_t>(s)].text)) {
                 const int line = s < fieldCount ? row.fields[static_cast<std::size_t>(s)].line : row.line;
-                return Fault(line, QStringLiteral("Für %1 fehlt der Wert.").arg(where));
+                return Fault(line, io::Format(u"Für %1 fehlt der Wert.", where));
             }
             const Field& field = row.fields[static_cast<std::size_t>(s)];
             const std::optional<long> value = WholeNumber(field.text);
             if (!value) {
-                return Fault(field.line, QStringLiteral("Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.")
-                                             .arg(Quoted(field.text), where)
-                                             .arg(MinRating)
-                                             .arg(MaxRating));
+                return Fault(field.line, io::Format(u"Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.",
+                                                    Quoted(field.text), where, MinRating, MaxRating));
             }
             if (*value < MinRating || *value > MaxRating) {
-                return Fault(field.line, QStringLiteral("Der Wert %1 für %2 liegt nicht zwischen %3 und %4.")
-                                             .arg(*value)
-                                             .arg(where)
-                                             .arg(MinRating)
-                                             .arg(MaxRating));
+                return Fault(field.line, io::Format(u"Der Wert %1 für %2 liegt nicht zwischen %3 und %4.", *value,
+                                                    where, MinRating, MaxRating));
             }
             result.Ratings[c][s] = static_cast<std::uint8_t>(*value);
         }
@@ -295,9 +288,8 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
 
 io::ReadError Located(const QString& fileName, io::ReadError e) {
     e.file = fileName;
-    e.message = e.line == 0
-                    ? QStringLiteral("%1: %2").arg(io::EscapeControls(fileName), e.message)
-                    : QStringLiteral("%1, Zeile %2: %3").arg(io::EscapeControls(fileName)).arg(e.line).arg(e.message);
+    e.message = e.line == 0 ? io::Format(u"%1: %2", io::EscapeControls(fileName), e.message)
+                            : io::Format(u"%1, Zeile %2: %3", io::EscapeControls(fileName), e.line, e.message);
     return e;
 }
 
@@ -343,16 +335,15 @@ std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& recor
     case io::FileRead::Status::Ok:
         return ParseRatingsCsv(read.bytes, path, record);
     case io::FileRead::Status::TooLarge:
-        message = QStringLiteral("%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).")
-                      .arg(named)
-                      .arg(MaxRatingsCsvBytes / 1024);
+        message = io::Format(u"%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).", named,
+                             MaxRatingsCsvBytes / 1024);
         break;
     case io::FileRead::Status::Missing:
     case io::FileRead::Status::NotRegular:
-        message = QStringLiteral("%1: %2").arg(named, read.reason);
+        message = io::Format(u"%1: %2", named, read.reason);
         break;
     case io::FileRead::Status::Failed:
-        message = QStringLiteral("%1: Die Datei lässt sich nicht lesen: %2").arg(named, read.reason);
+        message = io::Format(u"%1: Die Datei lässt sich nicht lesen: %2", named, read.reason);
         break;
     }
     return io::ReadError{path, 0, message};

@@ -1,4 +1,5 @@
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ namespace korva::io {
 namespace {
 
 QString Hex(char16_t u) {
-    return QStringLiteral("\\x%1").arg(static_cast<uint>(u), u > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\x") + QString::number(uint(u), 16).rightJustified(u > 0xFF ? 4 : 2, QLatin1Char('0'));
 }
 
 #ifdef Q_OS_UNIX
@@ -190,7 +191,7 @@ QString BlankControls(const QString& text) {
 }
 
 QString ControlCharacterText(QChar ch) {
-    return QStringLiteral("enthält ein Steuerzeichen (%1)").arg(Hex(ch.unicode()));
+    return Format(u"enthält ein Steuerzeichen (%1)", Hex(ch.unicode()));
 }
 
 QString SystemErrorText(int error) {
@@ -252,7 +253,7 @@ QString SystemErrorText(int error) {
         return QStringLiteral("Das Netzlaufwerk antwortet nicht.");
 #endif
     default:
-        return QStringLiteral("Das System meldet den Fehler Nummer %1.").arg(error);
+        return Format(u"Das System meldet den Fehler Nummer %1.", error);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/TextDecoding.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace korva::io {
 namespace {
 
 QString Named(const QString& fileName) {
-    return QStringLiteral("„%1“").arg(EscapeControls(QDir::toNativeSeparators(fileName)));
+    return Format(u"„%1“", EscapeControls(QDir::toNativeSeparators(fileName)));
 }
 
 } // namespace
@@ -21,9 +22,9 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
                                    int maxEntries) {
     // A NUL byte outside UTF-16 means a binary file, whatever its name says.
     if (!HasUtf16Bom(bytes) && bytes.contains('\0')) {
-        return ReadError{fileName, 0,
-                         QStringLiteral("Die Datei %1 ist keine Textdatei und kann nicht als Liste geladen werden.")
-                             .arg(Named(fileName))};
+        return ReadError{
+            fileName, 0,
+            Format(u"Die Datei %1 ist keine Textdatei und kann nicht als Liste geladen werden.", Named(fileName))};
     }
     ListEntries read;
     const QStringList lines = DecodeText(bytes).text.split(QLatin1Char('\n'));
@@ -38,10 +39,8 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
         const qsizetype control = FindControlCharacter(line, false);
         if (control >= 0) {
             return ReadError{fileName, static_cast<int>(number),
-                             QStringLiteral("Die Datei %1, Zeile %2: Der Eintrag %3.")
-                                 .arg(Named(fileName))
-                                 .arg(number)
-                                 .arg(ControlCharacterText(line[control]))};
+                             Format(u"Die Datei %1, Zeile %2: Der Eintrag %3.", Named(fileName), number,
+                                    ControlCharacterText(line[control]))};
         }
         ++read.total;
         if (read.entries.size() < maxEntries) {
@@ -49,7 +48,7 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
         }
     }
     if (read.total == 0) {
-        return ReadError{fileName, 0, QStringLiteral("Die Datei %1 enthält keine Einträge.").arg(Named(fileName))};
+        return ReadError{fileName, 0, Format(u"Die Datei %1 enthält keine Einträge.", Named(fileName))};
     }
     read.dropped = read.total - static_cast<int>(read.entries.size());
     list = std::move(read);
@@ -63,18 +62,17 @@ std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int ma
     case FileRead::Status::Ok:
         return ParseList(read.bytes, path, list, maxEntries);
     case FileRead::Status::Missing:
-        message = QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(Named(path));
+        message = Format(u"Die Datei %1 wurde nicht gefunden.", Named(path));
         break;
     case FileRead::Status::NotRegular:
-        message = QStringLiteral("%1 kann nicht als Liste geladen werden: %2").arg(Named(path), read.reason);
+        message = Format(u"%1 kann nicht als Liste geladen werden: %2", Named(path), read.reason);
         break;
     case FileRead::Status::TooLarge:
-        message = QStringLiteral("Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).")
-                      .arg(Named(path))
-                      .arg(MaxListFileBytes / 1024);
+        message =
+            Format(u"Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).", Named(path), MaxListFileBytes / 1024);
         break;
     case FileRead::Status::Failed:
-        message = QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Named(path), read.reason);
+        message = Format(u"Die Datei %1 kann nicht gelesen werden:\n%2", Named(path), read.reason);
         break;
     }
     return ReadError{path, 0, message};
@@ -89,7 +87,7 @@ bool SaveList(const QString& path, const QStringList& entries, QString& error) {
     }
     QString reason;
     if (!WriteFileAtomically(path, bytes, reason)) {
-        error = QStringLiteral("Die Datei %1 konnte nicht gespeichert werden:\n%2").arg(Named(path), reason);
+        error = Format(u"Die Datei %1 konnte nicht gespeichert werden:\n%2", Named(path), reason);
         return false;
     }
     return true;

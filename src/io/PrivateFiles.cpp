@@ -1,6 +1,7 @@
 #include "io/PrivateFiles.h"
 
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ std::wstring Native(const QString& path) {
 }
 
 QString WindowsFailure(DWORD error) {
-    return QStringLiteral("Die Zugriffsrechte lassen sich nicht setzen (Windows-Fehler %1).").arg(error);
+    return Format(u"Die Zugriffsrechte lassen sich nicht setzen (Windows-Fehler %1).", error);
 }
 
 // The TOKEN_USER of the running program: the user's SID.
@@ -90,8 +91,7 @@ std::shared_ptr<void> OwnerOnlySecurityDescriptor(bool folder) {
     }
     // P: nothing is inherited from the folder above; OICI: a folder passes its entries on to its contents.
     const QString inherit = folder ? QStringLiteral("OICI") : QString();
-    const QString sddl =
-        QStringLiteral("D:P(A;%1;FA;;;%2)(A;%1;FA;;;SY)").arg(inherit, QString::fromWCharArray(sidText));
+    const QString sddl = Format(u"D:P(A;%1;FA;;;%2)(A;%1;FA;;;SY)", inherit, QString::fromWCharArray(sidText));
     LocalFree(sidText);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.toStdWString().c_str(), SDDL_REVISION_1, &descriptor,

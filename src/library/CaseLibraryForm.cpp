@@ -5,6 +5,7 @@
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "library/WindowParts.h"
 #include "platform/Dialogs.h"
 
@@ -221,7 +222,7 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
             new SortedItem(Escaped(c.name), Escaped(c.name)),
             new SortedItem(Escaped(c.birthDate), DateKey(c.birthDate)),
             new SortedItem(Escaped(c.testDate), DateKey(c.testDate)),
-            new SortedItem(c.readable() ? QStringLiteral("%1 × %2").arg(c.scales).arg(c.concepts) : QString(),
+            new SortedItem(c.readable() ? io::Format(u"%1 × %2", c.scales, c.concepts) : QString(),
                            c.readable() ? QVariant(static_cast<double>(c.scales) * 1000 + c.concepts) : QVariant(-1.0)),
             new SortedItem(state, stateKey),
             new SortedItem(Escaped(c.fileName), Escaped(c.fileName)),
@@ -306,12 +307,10 @@ void CaseLibraryForm::ApplyFilter() {
         shown += visible ? 1 : 0;
     }
     const int all = Grid->rowCount();
-    const auto cases = [](int n) { return n == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(n); };
-    CountLabel->setText(shown == all
-                            ? cases(all)
-                            : QStringLiteral("%1 von %2")
-                                  .arg(shown)
-                                  .arg(all == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fällen").arg(all)));
+    const auto cases = [](int n) { return n == 1 ? QStringLiteral("1 Fall") : io::Format(u"%1 Fälle", n); };
+    CountLabel->setText(shown == all ? cases(all)
+                                     : io::Format(u"%1 von %2", shown,
+                                                  all == 1 ? QStringLiteral("1 Fall") : io::Format(u"%1 Fällen", all)));
     UpdateCommands();
 }
 
@@ -397,9 +396,9 @@ void CaseLibraryForm::DeleteSelected() {
     // The case in memory is saved to its file after every answer and correction: deleting it would let
     // the next save bring it back.
     if (SameFile(c.path, CaseFilePath())) {
-        warn(QStringLiteral("Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
-                            "zuerst einen anderen Fall oder legen Sie einen neuen an.")
-                 .arg(file));
+        warn(io::Format(u"Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
+                        "zuerst einen anderen Fall oder legen Sie einen neuen an.",
+                        file));
         return;
     }
     const QString notDeleted = QStringLiteral("Der Fall wird nicht gelöscht.");
@@ -409,12 +408,12 @@ void CaseLibraryForm::DeleteSelected() {
         return;
     }
     const QString question =
-        c.readable() ? QStringLiteral("Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
-                                      "endgültig entfernt.")
-                           .arg(c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
-                     : QStringLiteral("Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
-                                      "Die Datei wird endgültig entfernt.")
-                           .arg(file);
+        c.readable() ? io::Format(u"Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
+                                  "endgültig entfernt.",
+                                  c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
+                     : io::Format(u"Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
+                                  "Die Datei wird endgültig entfernt.",
+                                  file);
     if (platform::AskNoByDefault(question, this) != platform::MessageButton::Yes) {
         return;
     }
@@ -426,7 +425,7 @@ void CaseLibraryForm::DeleteSelected() {
     const QString lock = io::CaseLockPath(c.path);
     QFile caseFile(c.path);
     if (!caseFile.remove()) {
-        warn(QStringLiteral("Die Datei „%1“ lässt sich nicht löschen: %2").arg(file, caseFile.errorString()));
+        warn(io::Format(u"Die Datei „%1“ lässt sich nicht löschen: %2", file, caseFile.errorString()));
         Refresh();
         return;
     }

@@ -4,6 +4,7 @@
 #include "case/Text.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 #include "library/WindowParts.h"
 #include "platform/Canvas.h"
@@ -168,13 +169,13 @@ void ComparisonForm::SetConceptNo(int conceptNo) {
 
 void ComparisonForm::ShowComparison() {
     const study::CaseMatch& match = comparison_->match;
-    setWindowTitle(QStringLiteral("SD - Vergleich von %1 Fällen").arg(cases_.size()));
+    setWindowTitle(io::Format(u"SD - Vergleich von %1 Fällen", cases_.size()));
     {
         const QSignalBlocker quiet(ConceptBox);
         ConceptBox->clear();
         for (int i = 1; i <= match.ConceptCount(); ++i) {
-            ConceptBox->addItem(QStringLiteral("%1. %2").arg(i).arg(
-                io::EscapeControls(ToQ(match.concepts[static_cast<std::size_t>(i - 1)]))));
+            ConceptBox->addItem(
+                io::Format(u"%1. %2", i, io::EscapeControls(ToQ(match.concepts[static_cast<std::size_t>(i - 1)]))));
         }
         ConceptBox->setCurrentIndex(0);
     }
@@ -211,13 +212,13 @@ void ComparisonForm::FillPairs() {
     int row = 0;
     for (const study::Comparison::Pair& p : comparison_->distances) {
         // The cases' numbers as in the key; sorted as a pair of numbers.
-        PairsGrid->setItem(row, 0, new NumberItem(QStringLiteral("%1 – %2").arg(p.a).arg(p.b), p.a * 100000.0 + p.b));
+        PairsGrid->setItem(row, 0, new NumberItem(io::Format(u"%1 – %2", p.a, p.b), p.a * 100000.0 + p.b));
         PairsGrid->item(row, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         PairsGrid->setItem(row, 1, new NumberItem(FixedText(p.perConcept[i], 2), p.perConcept[i]));
         PairsGrid->setItem(row, 2, new NumberItem(FixedText(p.total, 2), p.total));
         ++row;
     }
-    PairsGrid->setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("D %1").arg(ConceptBox->currentText())));
+    PairsGrid->setHorizontalHeaderItem(1, new QTableWidgetItem(io::Format(u"D %1", ConceptBox->currentText())));
     PairsGrid->setSortingEnabled(true);
     PairsGrid->resizeColumnsToContents();
 }
@@ -277,8 +278,8 @@ void ComparisonForm::WriteReport() {
         return;
     }
     platform::ShowMessage(platform::MessageType::Information,
-                          QStringLiteral("Der Vergleichsbericht ist unter „%1“ gespeichert.")
-                              .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+                          io::Format(u"Der Vergleichsbericht ist unter „%1“ gespeichert.",
+                                     io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
                           platform::ButtonsOk, {}, this);
 }
 
@@ -303,13 +304,13 @@ void ComparisonForm::SaveMeanCase() {
     const QString name = io::EscapeControls(QFileInfo(path).fileName());
     for (const study::StudyCase& c : cases_) {
         if (SameFile(path, c.file)) {
-            warn(QStringLiteral("„%1“ ist einer der verglichenen Fälle und wird nicht überschrieben.").arg(name));
+            warn(io::Format(u"„%1“ ist einer der verglichenen Fälle und wird nicht überschrieben.", name));
             return;
         }
     }
     if (SameFile(path, CaseFilePath())) {
-        warn(QStringLiteral("„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.")
-                 .arg(name));
+        warn(
+            io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;
     }
     QString error;
@@ -319,8 +320,8 @@ void ComparisonForm::SaveMeanCase() {
     }
     if (platform::ShowMessage(
             platform::MessageType::Confirmation,
-            QStringLiteral("Der Mittelwertfall ist unter „%1“ gespeichert.\n\nJetzt öffnen?")
-                .arg(io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
+            io::Format(u"Der Mittelwertfall ist unter „%1“ gespeichert.\n\nJetzt öffnen?",
+                       io::EscapeControls(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))),
             platform::ButtonsYesNo, {}, this) == platform::MessageButton::Yes) {
         close();
         emit openCaseRequested(path);

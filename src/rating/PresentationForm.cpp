@@ -3,6 +3,7 @@
 #include "case/CaseState.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
+#include "io/Format.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "rating/RatingGeometry.h"
@@ -209,7 +210,7 @@ void TPresentationForm::DrawCounter(int conceptNo, int scaleNo) {
     c.SetRoomForAccents(false);
     const QRect& b = CounterBox;
     c.RoundRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height(), 10, 10);
-    c.TextOut(b.left() + 10, b.top() + 5, QStringLiteral("%1 / %2").arg(conceptNo).arg(scaleNo));
+    c.TextOut(b.left() + 10, b.top() + 5, io::Format(u"%1 / %2", conceptNo, scaleNo));
     c.SetFontSize(size);
     c.SetRoomForAccents(true);
 }

@@ -4,6 +4,7 @@
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
 #include "case/Text.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
@@ -42,7 +43,7 @@ void Heading(Pages& p, const responce& r) {
         {QStringLiteral("Name"), OrDash(r.Name)},
         {QStringLiteral("Geburtsdatum"), OrDash(r.BirthDate)},
         {QStringLiteral("Testdatum"), OrDash(r.TestDate)},
-        {QStringLiteral("Umfang"), QStringLiteral("%1 Skalen, %2 Begriffe").arg(ScaleCount(r)).arg(ConceptCount(r))},
+        {QStringLiteral("Umfang"), io::Format(u"%1 Skalen, %2 Begriffe", ScaleCount(r), ConceptCount(r))},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
 }
@@ -139,12 +140,12 @@ void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& option
     const double axisRange = OpeningAxisRange(r);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
-    p.Paragraph(QStringLiteral("Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
-                               "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
-                               "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
-                               "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
-                               "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.")
-                    .arg(FixedText(axisRange, 2), limitText));
+    p.Paragraph(io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
+                           "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
+                           "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
+                           "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
+                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.",
+                           FixedText(axisRange, 2), limitText));
 
     // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
     // size relative to the chart.
@@ -324,7 +325,7 @@ bool RenderCaseReport(const responce& record, const ReportOptions& options, QByt
     return RenderReport(
         QStringLiteral("Semantisches Differential – Bericht") +
             (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
-        QStringLiteral("Korva · %1 · Testdatum %2").arg(OrDash(record.Name), OrDash(record.TestDate)),
+        io::Format(u"Korva · %1 · Testdatum %2", OrDash(record.Name), OrDash(record.TestDate)),
         [&](Pages& p) { Compose(p, record, options); }, pdf, error);
 }
 

@@ -1,6 +1,7 @@
 #include "report/ComparisonReport.h"
 
 #include "case/Text.h"
+#include "io/Format.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
@@ -22,7 +23,7 @@ QString ConceptText(const study::Comparison& comparison, int i) {
 }
 
 QString PairText(const study::Comparison::Pair& pair) {
-    return QStringLiteral("%1 – %2").arg(pair.a).arg(pair.b);
+    return io::Format(u"%1 – %2", pair.a, pair.b);
 }
 
 void Heading(Pages& p, std::span<const study::StudyCase> cases, const study::Comparison& comparison) {
@@ -32,7 +33,7 @@ void Heading(Pages& p, std::span<const study::StudyCase> cases, const study::Com
     p.Facts({
         {QStringLiteral("Fälle"), QString::number(cases.size())},
         {QStringLiteral("Umfang"),
-         QStringLiteral("%1 Skalen, %2 Begriffe in allen Fällen").arg(match.ScaleCount()).arg(match.ConceptCount())},
+         io::Format(u"%1 Skalen, %2 Begriffe in allen Fällen", match.ScaleCount(), match.ConceptCount())},
         {QStringLiteral("Ausgelassen"), leftOut.isEmpty() ? QStringLiteral("–") : leftOut},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
@@ -82,7 +83,7 @@ void ProfilesSection(Pages& p, std::span<const study::StudyCase> cases, const st
         const ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
         const auto key = [&data, &p](platform::Canvas& cv) { DrawComparisonKey(cv, data, 0, 0, p.Width()); };
         const int keyHeight = static_cast<int>(std::ceil(Pages::Extent(key).height()));
-        p.Heading(QStringLiteral("%1. %2").arg(i).arg(ConceptText(comparison, i)), chartHeight + keyHeight + 24);
+        p.Heading(io::Format(u"%1. %2", i, ConceptText(comparison, i)), chartHeight + keyHeight + 24);
         p.y += ProfileFigure(
                    p, scales, p.y + 8, chartHeight,
                    [&data](platform::Canvas& cv, const ProfileGeometry& g) { DrawComparisonChart(cv, g, data); }) +
@@ -103,7 +104,7 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
         t.caption = QStringLiteral("Abstände D");
         t.rows.push_back({QStringLiteral("Begriffe"), QStringLiteral("D")});
         for (const int i : study::ConceptsByDistance(pair)) {
-            t.rows.push_back({QStringLiteral("%1. %2").arg(i).arg(ConceptText(comparison, i)),
+            t.rows.push_back({io::Format(u"%1. %2", i, ConceptText(comparison, i)),
                               FixedText(pair.perConcept[static_cast<std::size_t>(i - 1)], 2)});
         }
         t.rows.push_back({QStringLiteral("Alle Begriffe"), FixedText(pair.total, 2)});
@@ -138,7 +139,7 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
 } // namespace
 
 QString ComparedCaseKey(const responce& record, int caseNo) {
-    return QStringLiteral("%1 %2, %3").arg(caseNo).arg(OrDash(record.Name), OrDash(record.TestDate));
+    return io::Format(u"%1 %2, %3", caseNo, OrDash(record.Name), OrDash(record.TestDate));
 }
 
 ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
@@ -167,8 +168,8 @@ ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, c
 bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
                             QByteArray& pdf, QString& error) {
     return RenderReport(
-        QStringLiteral("Semantisches Differential – Vergleich von %1 Fällen").arg(cases.size()),
-        QStringLiteral("Korva · Vergleich von %1 Fällen").arg(cases.size()),
+        io::Format(u"Semantisches Differential – Vergleich von %1 Fällen", cases.size()),
+        io::Format(u"Korva · Vergleich von %1 Fällen", cases.size()),
         [&](Pages& p) {
             Heading(p, cases, comparison);
             ProfilesSection(p, cases, comparison);

@@ -7,6 +7,7 @@
 
 #include "io/AtomicWrite.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -369,7 +370,7 @@ void Pages::Footer() {
     const int top = height_ - MarginBottom + 26;
     Fill(Left(), top, Left() + Width(), top + 1, RowRule);
     const QFontMetrics fm = Metrics(FooterPt);
-    const QString number = QStringLiteral("Seite %1 von %2").arg(page_).arg(pageCount_);
+    const QString number = io::Format(u"Seite %1 von %2", page_, pageCount_);
     const int numberWidth = fm.horizontalAdvance(number);
     // One line: a long name ends in "…". Only its start is measured, however long it is.
     const QString footer = fm.elidedText(footer_.left(Width()), Qt::ElideRight, Width() - numberWidth - 24);
@@ -414,7 +415,7 @@ std::vector<Table> MatrixBlocks(const Pages& p, const QString& caption, const QS
     for (const auto& [first, last] : blocks) {
         Table t;
         t.captioned = blocks.size() > 1;
-        t.caption = t.captioned ? QStringLiteral("%1, Spalten %2 bis %3").arg(caption).arg(first).arg(last) : caption;
+        t.caption = t.captioned ? io::Format(u"%1, Spalten %2 bis %3", caption, first, last) : caption;
         for (const QStringList& row : all.rows) {
             t.rows.push_back(QStringList{row.front()} + row.mid(first, last - first + 1));
         }
@@ -477,8 +478,8 @@ bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringLi
     QString reason;
     // A report holds the answers of participants: like their cases, it is its owner's alone.
     if (!io::WriteFileAtomically(path, pdf, reason, inputs, io::Readers::OwnerOnly)) {
-        error = QStringLiteral("Der Bericht „%1“ lässt sich nicht schreiben: %2")
-                    .arg(io::EscapeControls(QFileInfo(path).fileName()), reason);
+        error = io::Format(u"Der Bericht „%1“ lässt sich nicht schreiben: %2",
+                           io::EscapeControls(QFileInfo(path).fileName()), reason);
         return false;
     }
     return true;

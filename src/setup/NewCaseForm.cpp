@@ -4,6 +4,7 @@
 #include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -109,7 +110,7 @@ template <typename Names> void TakeList(const QStringList& rows, Names& names, s
 }
 
 QString Quoted(const QString& text) {
-    return QStringLiteral("„%1“").arg(io::EscapeControls(text));
+    return io::Format(u"„%1“", io::EscapeControls(text));
 }
 
 } // namespace
@@ -348,13 +349,13 @@ QString TNewCaseForm::ShortListMessage(int scales, int concepts) {
     if (scales < MinScales) {
         const QString have = scales == 0   ? QStringLiteral("Es ist keine Skala eingetragen")
                              : scales == 1 ? QStringLiteral("Es ist nur 1 Skala eingetragen")
-                                           : QStringLiteral("Es sind nur %1 Skalen eingetragen").arg(scales);
-        problems << QStringLiteral("• %1; nötig sind mindestens %2 Skalen.").arg(have).arg(MinScales);
+                                           : io::Format(u"Es sind nur %1 Skalen eingetragen", scales);
+        problems << io::Format(u"• %1; nötig sind mindestens %2 Skalen.", have, MinScales);
     }
     if (concepts < MinConcepts) {
         const QString have = concepts == 0 ? QStringLiteral("Es ist kein Begriff eingetragen")
                                            : QStringLiteral("Es ist nur 1 Begriff eingetragen");
-        problems << QStringLiteral("• %1; nötig sind mindestens %2 Begriffe.").arg(have).arg(MinConcepts);
+        problems << io::Format(u"• %1; nötig sind mindestens %2 Begriffe.", have, MinConcepts);
     }
     if (problems.isEmpty()) {
         return {};
@@ -418,22 +419,18 @@ void TNewCaseForm::LoadList(ListGrid* grid, const QString& filter, const QString
     io::ListEntries loaded;
     if (const std::optional<io::ReadError> failed = io::LoadList(path, loaded, grid->rowCount())) {
         platform::ShowMessage(platform::MessageType::Warning,
-                              failed->message + QStringLiteral("\n\nDie %1liste bleibt, wie sie war.").arg(what),
+                              failed->message + io::Format(u"\n\nDie %1liste bleibt, wie sie war.", what),
                               platform::ButtonsOk, {}, this);
         return;
     }
     grid->SetTexts(loaded.entries);
     if (loaded.dropped > 0) {
-        const QString left = loaded.dropped == 1
-                                 ? QStringLiteral("1 Eintrag wurde weggelassen.")
-                                 : QStringLiteral("%1 Einträge wurden weggelassen.").arg(loaded.dropped);
+        const QString left = loaded.dropped == 1 ? QStringLiteral("1 Eintrag wurde weggelassen.")
+                                                 : io::Format(u"%1 Einträge wurden weggelassen.", loaded.dropped);
         platform::ShowMessage(platform::MessageType::Information,
-                              QStringLiteral("Die Datei %1 enthält %2 Einträge, die Liste hat aber nur %3 Zeilen.\n"
-                                             "Geladen wurden die ersten %3; %4")
-                                  .arg(Quoted(QFileInfo(path).fileName()))
-                                  .arg(loaded.total)
-                                  .arg(grid->rowCount())
-                                  .arg(left),
+                              io::Format(u"Die Datei %1 enthält %2 Einträge, die Liste hat aber nur %3 Zeilen.\n"
+                                         "Geladen wurden die ersten %3; %4",
+                                         Quoted(QFileInfo(path).fileName()), loaded.total, grid->rowCount(), left),
                               platform::ButtonsOk, {}, this);
     }
 }
@@ -448,9 +445,9 @@ void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString
     const QString rule = QStringLiteral("Starten liest jede Liste nur bis zur ersten leeren Zeile");
     if (entries.isEmpty()) {
         const QString text =
-            below == 0 ? QStringLiteral("Die %1liste ist leer; es gibt nichts zu speichern.").arg(what)
-                       : QStringLiteral("Zeile 1 der %1liste ist leer, und %2; es gibt also nichts zu speichern.")
-                             .arg(what, rule);
+            below == 0
+                ? io::Format(u"Die %1liste ist leer; es gibt nichts zu speichern.", what)
+                : io::Format(u"Zeile 1 der %1liste ist leer, und %2; es gibt also nichts zu speichern.", what, rule);
         platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, this);
         return;
     }
@@ -467,17 +464,18 @@ void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString
     if (below > 0) {
         const QString left =
             below == 1
-                ? QStringLiteral("Der Eintrag unter der leeren Zeile %1 wurde nicht gespeichert, denn %2; er bleibt "
-                                 "in der Liste.")
-                : QStringLiteral("Die %3 Einträge unter der leeren Zeile %1 wurden nicht gespeichert, denn %2; sie "
-                                 "bleiben in der Liste.");
-        platform::ShowMessage(
-            platform::MessageType::Information,
-            QStringLiteral("In %1 ist die %2liste bis Zeile %3 gespeichert, so wie Starten sie "
-                           "verwendet.\n")
-                    .arg(Quoted(QFileInfo(path).fileName()), what, QString::number(count)) +
-                (below == 1 ? left.arg(count + 1).arg(rule) : left.arg(count + 1).arg(rule).arg(below)),
-            platform::ButtonsOk, {}, this);
+                ? io::Format(u"Der Eintrag unter der leeren Zeile %1 wurde nicht gespeichert, denn %2; er bleibt "
+                             "in der Liste.",
+                             count + 1, rule)
+                : io::Format(u"Die %3 Einträge unter der leeren Zeile %1 wurden nicht gespeichert, denn %2; sie "
+                             "bleiben in der Liste.",
+                             count + 1, rule, below);
+        platform::ShowMessage(platform::MessageType::Information,
+                              io::Format(u"In %1 ist die %2liste bis Zeile %3 gespeichert, so wie Starten sie "
+                                         "verwendet.\n",
+                                         Quoted(QFileInfo(path).fileName()), what, count) +
+                                  left,
+                              platform::ButtonsOk, {}, this);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/TableCase.h"
 #include "platform/Screen.h"
 #include "setup/ParticipantFields.h"
@@ -76,10 +77,8 @@ TTableCaseForm::TTableCaseForm(QWidget* parent) : platform::Form(parent) {
 
 bool TTableCaseForm::Ask(const QString& tableName, int scales, int concepts, const QString& proposedName,
                          io::Participant& participant) {
-    TableLabel->setText(QStringLiteral("Die Tabelle „%1“ hat %2 Skalen und %3 Begriffe. Wessen Antworten sind es?")
-                            .arg(io::EscapeControls(tableName))
-                            .arg(scales)
-                            .arg(concepts));
+    TableLabel->setText(io::Format(u"Die Tabelle „%1“ hat %2 Skalen und %3 Begriffe. Wessen Antworten sind es?",
+                                   io::EscapeControls(tableName), scales, concepts));
     SetParticipantText(NameEdit, proposedName, io::MaxNameLength);
     SetParticipantText(gebdatEdit, QString(), io::MaxDateLength);
     SetParticipantText(TestdatEdit, platform::TodayShortDate(), io::MaxDateLength);

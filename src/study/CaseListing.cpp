@@ -1,5 +1,6 @@
 #include "study/CaseListing.h"
 
+#include "io/Format.h"
 #include "study/StudyCase.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QString ListedCase::state() const {
     if (complete()) {
         return QStringLiteral("vollständig");
     }
-    return QStringLiteral("%1 von %2 Antworten").arg(answered).arg(scales * concepts);
+    return io::Format(u"%1 von %2 Antworten", answered, scales * concepts);
 }
 
 QStringList CaseFilesInFolder(const QString& folder) {
@@ -34,11 +35,11 @@ CaseListing ListCaseFolder(const QString& folder) {
     CaseListing listing;
     const QFileInfo info(folder);
     if (!info.isDir()) {
-        listing.error = QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(folder));
+        listing.error = io::Format(u"Den Ordner „%1“ gibt es nicht.", QDir::toNativeSeparators(folder));
         return listing;
     }
     if (!info.isReadable() || !info.isExecutable()) {
-        listing.error = QStringLiteral("Der Ordner „%1“ lässt sich nicht lesen.").arg(QDir::toNativeSeparators(folder));
+        listing.error = io::Format(u"Der Ordner „%1“ lässt sich nicht lesen.", QDir::toNativeSeparators(folder));
         return listing;
     }
     const QStringList paths = CaseFilesInFolder(folder);

@@ -1,4 +1,5 @@
 #include "study/CaseMatch.h"
+#include "io/Format.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace {
 // "Fall 2 („nach.sed“)": the number in the order given and the file, so that a message points at one.
 // Messages fill in all their parts at once: a "%1" in a file name or text stays as it is.
 QString Which(std::span<const StudyCase> cases, std::size_t k) {
-    return QStringLiteral("Fall %1 („%2“)").arg(QString::number(k + 1), QFileInfo(cases[k].file).fileName());
+    return io::Format(u"Fall %1 („%2“)", QString::number(k + 1), QFileInfo(cases[k].file).fileName());
 }
 
 QString Text(const std::string& text) {
@@ -29,17 +30,16 @@ QString ScaleDifference(std::span<const StudyCase> cases, std::size_t k) {
     const int count = std::max(first.ScaleCount, other.ScaleCount);
     for (int s = 1; s <= count; ++s) {
         if (s > other.ScaleCount) {
-            return QStringLiteral("In %1 fehlt Skala %2 („%3“) von %4.")
-                .arg(Which(cases, k), QString::number(s), Text(first.ScaleNames[s]), Which(cases, 0));
+            return io::Format(u"In %1 fehlt Skala %2 („%3“) von %4.", Which(cases, k), QString::number(s),
+                              Text(first.ScaleNames[s]), Which(cases, 0));
         }
         if (s > first.ScaleCount) {
-            return QStringLiteral("%1 hat eine Skala %2 („%3“), die %4 nicht hat.")
-                .arg(Which(cases, k), QString::number(s), Text(other.ScaleNames[s]), Which(cases, 0));
+            return io::Format(u"%1 hat eine Skala %2 („%3“), die %4 nicht hat.", Which(cases, k), QString::number(s),
+                              Text(other.ScaleNames[s]), Which(cases, 0));
         }
         if (first.ScaleNames[s] != other.ScaleNames[s]) {
-            return QStringLiteral("Skala %1 heißt in %2 „%3“, in %4 aber „%5“.")
-                .arg(QString::number(s), Which(cases, 0), Text(first.ScaleNames[s]), Which(cases, k),
-                     Text(other.ScaleNames[s]));
+            return io::Format(u"Skala %1 heißt in %2 „%3“, in %4 aber „%5“.", QString::number(s), Which(cases, 0),
+                              Text(first.ScaleNames[s]), Which(cases, k), Text(other.ScaleNames[s]));
         }
     }
     return QString();
@@ -70,10 +70,10 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const responce& r = cases[k].record;
         if (!IsComplete(r)) {
-            error = QStringLiteral("%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
-                                   "Fälle lassen sich vergleichen und mitteln.")
-                        .arg(Which(cases, k), QString::number(AnsweredCount(r)),
-                             QString::number(r.ConceptCount * r.ScaleCount));
+            error = io::Format(u"%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
+                               "Fälle lassen sich vergleichen und mitteln.",
+                               Which(cases, k), QString::number(AnsweredCount(r)),
+                               QString::number(r.ConceptCount * r.ScaleCount));
             return false;
         }
     }
@@ -139,9 +139,9 @@ QString LeftOutNote(const CaseMatch& match) {
     }
     QStringList names;
     for (const std::string& name : match.leftOut) {
-        names << QStringLiteral("„%1“").arg(QString::fromStdString(name));
+        names << io::Format(u"„%1“", QString::fromStdString(name));
     }
-    return QStringLiteral("Nicht in allen Fällen und daher ausgelassen: %1.").arg(names.join(QStringLiteral(", ")));
+    return io::Format(u"Nicht in allen Fällen und daher ausgelassen: %1.", names.join(QStringLiteral(", ")));
 }
 
 } // namespace korva::study

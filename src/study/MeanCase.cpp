@@ -1,4 +1,5 @@
 #include "study/MeanCase.h"
+#include "io/Format.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ responce MeanCase(std::span<const StudyCase> cases, const CaseMatch& match, cons
     const int m = match.ScaleCount();
     const int n = match.ConceptCount();
     responce next;
-    next.Name = QStringLiteral("Mittelwert aus %1 Fällen").arg(cases.size()).toStdString();
+    next.Name = io::Format(u"Mittelwert aus %1 Fällen", cases.size()).toStdString();
     next.TestDate = today.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     next.ScaleCount = static_cast<std::uint8_t>(m);
     next.ConceptCount = static_cast<std::uint8_t>(n);

@@ -5,6 +5,7 @@
 #include "case/DataQuality.h"
 #include "case/QualityHints.h"
 #include "case/Text.h"
+#include "io/Format.h"
 #include "platform/Dialogs.h"
 #include "platform/GridScrolling.h"
 
@@ -55,9 +56,9 @@ const QColor CorrectedTint(255, 255, 192);
 
 // The participant's answer and every change of it since.
 QString CorrectionsHint(const std::vector<Correction>& corrections) {
-    QString hint = QStringLiteral("Korrigiert. Ursprüngliche Antwort: %1").arg(corrections.front().From);
+    QString hint = io::Format(u"Korrigiert. Ursprüngliche Antwort: %1", corrections.front().From);
     for (const Correction& k : corrections) {
-        hint += QStringLiteral("\nAm %1 von %2 auf %3 geändert").arg(CorrectionTimeText(k)).arg(k.From).arg(k.To);
+        hint += io::Format(u"\nAm %1 von %2 auf %3 geändert", CorrectionTimeText(k), k.From, k.To);
     }
     return hint;
 }
@@ -123,14 +124,13 @@ QString Html(const QString& text) {
 // The hints as the text view shows them: headings, explanations, figures in two columns, the table
 // of the times with its last row, the one of all concepts, in bold.
 QString HintsHtml(const QualityHints& hints) {
-    QString html = QStringLiteral("<h3>%1</h3><p>%2</p>").arg(Html(hints.title), Html(hints.intro));
+    QString html = io::Format(u"<h3>%1</h3><p>%2</p>", Html(hints.title), Html(hints.intro));
     for (const QualityHints::Part& part : hints.parts) {
-        html += QStringLiteral("<h4>%1</h4><p>%2</p>").arg(Html(part.heading), Html(part.text));
+        html += io::Format(u"<h4>%1</h4><p>%2</p>", Html(part.heading), Html(part.text));
         if (!part.facts.empty()) {
             html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
             for (const auto& [label, value] : part.facts) {
-                html +=
-                    QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>").arg(Html(label), Html(value));
+                html += io::Format(u"<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>", Html(label), Html(value));
             }
             html += QStringLiteral("</table>");
         }
@@ -143,11 +143,10 @@ QString HintsHtml(const QualityHints& hints) {
                 for (qsizetype k = 0; k < part.table[r].size(); ++k) {
                     QString cell = Html(part.table[r][k]);
                     if (last) {
-                        cell = QStringLiteral("<b>%1</b>").arg(cell);
+                        cell = io::Format(u"<b>%1</b>", cell);
                     }
-                    html += QStringLiteral("<%1 align=\"%2\">%3</%1>")
-                                .arg(head ? QStringLiteral("th") : QStringLiteral("td"),
-                                     k == 0 ? QStringLiteral("left") : QStringLiteral("right"), cell);
+                    html += io::Format(u"<%1 align=\"%2\">%3</%1>", head ? QStringLiteral("th") : QStringLiteral("td"),
+                                       k == 0 ? QStringLiteral("left") : QStringLiteral("right"), cell);
                 }
                 html += QStringLiteral("</tr>");
             }
@@ -232,12 +231,12 @@ TantwForm::TantwForm(QWidget* parent) : platform::Form(parent) {
     TimesKey->setFont(QFont(QStringLiteral("Tahoma"), 8));
     TimesKey->setWordWrap(true);
     TimesKey->setText(
-        QStringLiteral("Die Zeit jeder Antwort in Millisekunden (1000 ms = 1 s), von der Anzeige der Aufgabe bis zur "
-                       "Antwort. <span style=\"color: %1; background-color: %2\">&nbsp;Rot unterlegt&nbsp;</span>: "
-                       "schneller als 300 ms – so schnell lässt sich eine Aufgabe kaum lesen und beurteilen. Leer: "
-                       "keine Zeit (die Antwort wurde vor der Zeitmessung gegeben, korrigiert oder durch eine "
-                       "Unterbrechung aufgehalten).")
-            .arg(FastText.name(), FastFill.name()));
+        io::Format(u"Die Zeit jeder Antwort in Millisekunden (1000 ms = 1 s), von der Anzeige der Aufgabe bis zur "
+                   "Antwort. <span style=\"color: %1; background-color: %2\">&nbsp;Rot unterlegt&nbsp;</span>: "
+                   "schneller als 300 ms – so schnell lässt sich eine Aufgabe kaum lesen und beurteilen. Leer: "
+                   "keine Zeit (die Antwort wurde vor der Zeitmessung gegeben, korrigiert oder durch eine "
+                   "Unterbrechung aufgehalten).",
+                   FastText.name(), FastFill.name()));
     timesLayout->addWidget(TimesKey);
     zeitSGr = NewCaseGrid(timesPage);
     zeitSGr->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -385,12 +384,10 @@ void TantwForm::Button2Click() {
             const QString text = CellText(c, s);
             const std::optional<int> v = ParseRating(text);
             if (!v) {
-                const QString where = QStringLiteral("Begriff %1, Skala %2 %3")
-                                          .arg(Quoted(ToQ(CaseData->ConceptNames[c])), QString::number(s),
-                                               Quoted(ToQ(CaseData->ScaleNames[s])));
-                const QString what = text.trimmed().isEmpty()
-                                         ? QStringLiteral("Bei %1 fehlt der Wert.").arg(where)
-                                         : QStringLiteral("Bei %1 steht %2.").arg(where, Quoted(text));
+                const QString where = io::Format(u"Begriff %1, Skala %2 %3", Quoted(ToQ(CaseData->ConceptNames[c])),
+                                                 QString::number(s), Quoted(ToQ(CaseData->ScaleNames[s])));
+                const QString what = text.trimmed().isEmpty() ? io::Format(u"Bei %1 fehlt der Wert.", where)
+                                                              : io::Format(u"Bei %1 steht %2.", where, Quoted(text));
                 antwSGr->setCurrentCell(c - 1, s - 1);
                 platform::ShowMessage(platform::MessageType::Warning,
                                       what + QStringLiteral("\nJede Antwort muss eine ganze Zahl von 0 bis 100 "

@@ -241,7 +241,8 @@ protected:
         return test::WriteCase(QDir(files_.path()), name, record);
     }
 
-    QTemporaryDir home_;
+    // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
+    QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
     QByteArray savedHome_;
     TSDAppForm* main_ = nullptr;

@@ -12,6 +12,7 @@
 #include "io/CaseFile.h"
 #include "io/CsvRatings.h"
 #include "io/FileAccess.h"
+#include "io/Format.h"
 #include "io/ListFile.h"
 #include "platform/Screen.h"
 #include "setup/ListGrid.h"
@@ -393,6 +394,104 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
             EXPECT_EQ(Snapshot(), before);
         }
     }
+}
+
+// A "%" with a digit in a name is part of the name, never a placeholder of the message or path built
+// from it: every writer writes into a folder "Gruppe%2CA", and every message names such a file as it is.
+TEST_F(UnusualFilesTest, APercentSignInANameIsPartOfTheName) {
+    OpenInput();
+    const QString folder = Path(QStringLiteral("Gruppe%2CA"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString second = test::WriteCase(QDir(dir_.path()), QStringLiteral("zwei.sed"), test::ShippedExample());
+    const QString table = Path(QStringLiteral("tabelle.csv"));
+    ASSERT_EQ(test::RunCli({"export", input_, "-o", table}).status, 0);
+    form_->findChild<ListGrid*>(QStringLiteral("SkalenGrid"))->SetTexts({QStringLiteral("A-B")});
+    struct Writer {
+        const char* name;
+        std::function<void(const QString&)> write;
+    };
+    const auto ok = [](const QStringList& arguments) {
+        const test::CliResult r = test::RunCli(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    const Writer writers[] = {
+        {"shared writing path",
+         [](const QString& target) {
+             QString reason;
+             EXPECT_TRUE(io::WriteFileAtomically(target, "neu", reason)) << reason.toStdString();
+         }},
+        {"korva export -o",
+         [&](const QString& t) {
+             ok({"export", input_, "-o", t});
+         }},
+        {"korva export --long -o",
+         [&](const QString& t) {
+             ok({"export", "--long", input_, second, "-o", t});
+         }},
+        {"korva import -o",
+         [&](const QString& t) {
+             ok({"import", table, "-o", t});
+         }},
+        {"korva mean -o",
+         [&](const QString& t) {
+             ok({"mean", input_, second, "-o", t});
+         }},
+        {"korva compare -o",
+         [&](const QString& t) {
+             ok({"compare", input_, second, "-o", t});
+         }},
+        {"korva report -o",
+         [&](const QString& t) {
+             ok({"report", input_, "-o", t});
+         }},
+        {"Fall speichern",
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             main_->SaveItemClick();
+         }},
+        {"Skalen speichern",
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             form_->SaveSkaButtonClick();
+         }},
+        {"Bericht (PDF)",
+         [this](const QString& target) {
+             responder.paths.push_back(target);
+             main_->ReportItemClick();
+             responder.messages.clear(); // where the report went
+         }},
+    };
+    int n = 0;
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const QString target = QDir(folder).filePath(io::Format(u"%1-%2.out", ++n, QStringLiteral("%1")));
+        writer.write(target);
+        EXPECT_TRUE(QFileInfo(target).isFile()) << target.toStdString();
+        EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join(" | ").toStdString();
+        responder.messages.clear();
+    }
+
+    // Messages that name such a file.
+    const QString missing = Refused({"analyse", Path(QStringLiteral("x%2i.sed"))});
+    EXPECT_TRUE(missing.contains(QStringLiteral("„x%2i.sed“"))) << missing.toStdString();
+    QFile bad(Path(QStringLiteral("bad%1.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Begriff;A-B;C-D;E-F\nMUTTER;1;2;300\n");
+    bad.close();
+    const QString malformed = Refused({"analyse", bad.fileName()});
+    EXPECT_TRUE(malformed.startsWith(QStringLiteral("korva: ") + bad.fileName() + ", Zeile 2: Der Wert 300"))
+        << malformed.toStdString();
+    QFile list(Path(QStringLiteral("liste%1.ska")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (int k = 1; k <= 45; ++k) {
+        list.write(QByteArray("S") + QByteArray::number(k) + "-T\n");
+    }
+    list.close();
+    responder.paths.push_back(list.fileName());
+    form_->LoadSkaButtonClick();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages.first().text.startsWith(QStringLiteral("Die Datei „liste%1.ska“ enthält 45")))
+        << responder.messages.first().text.toStdString();
 }
 
 // "-" and /dev/stdout mean standard output, for the table and for the PDF alike; no file of either

@@ -106,7 +106,7 @@ TEST(DataQuality, FewScalesAndNoTimesAskNothingOfThem) {
 
 TEST(QualityHints, SayWhatTheFiguresOfTheCaseAre) {
     responce r = CaseOf({{48, 50, 50, 52, 53}, {0, 100, 45, 20, 80}}, {{200, 1000, 1500, 2000, -1}, {}});
-    r.ConceptNames[1] = "MUTTER";
+    r.ConceptNames[1] = "MUTTER %2"; // a percent sign and digit of the participant's text stay as typed
     r.ConceptNames[2] = "VATER";
     const QualityHints h = DescribeDataQuality(r);
     EXPECT_EQ(h.title, "Hinweise zur Datenqualität");
@@ -118,11 +118,11 @@ TEST(QualityHints, SayWhatTheFiguresOfTheCaseAre) {
         << times.facts[0].second.toStdString();
     EXPECT_TRUE(times.facts[1].second.startsWith("4 von 10 (ohne Zeit sind")) << times.facts[1].second.toStdString();
     ASSERT_EQ(times.table.size(), 4u); // header, two concepts, all
-    EXPECT_EQ(times.table[1], QStringList({"1. MUTTER", "4", "800", "1250", "1625", "1"}));
+    EXPECT_EQ(times.table[1], QStringList({"1. MUTTER %2", "4", "800", "1250", "1625", "1"}));
     EXPECT_EQ(times.table[2], QStringList({"2. VATER", "0", "–", "–", "–", "0"}));
     EXPECT_EQ(times.table[3].front(), "Alle Begriffe");
     EXPECT_EQ(h.parts[1].facts[0].second, "1 von 4 Antworten mit Zeit (25.0 %)");
-    EXPECT_EQ(h.parts[2].facts[0].second, "1. MUTTER (Antworten von 48 bis 53)");
+    EXPECT_EQ(h.parts[2].facts[0].second, "1. MUTTER %2 (Antworten von 48 bis 53)");
     EXPECT_EQ(h.parts[3].facts[0].second, "6 von 10 Antworten (60.0 %)");
 
     // No times and only four scales: each part says so instead of showing figures.

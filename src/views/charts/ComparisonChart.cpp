@@ -1,5 +1,6 @@
 #include "views/charts/ComparisonChart.h"
 
+#include "io/Format.h"
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
@@ -117,7 +118,7 @@ void DrawComparisonKey(platform::Canvas& cv, const ComparisonChartData& data, in
                   data.profiles[static_cast<std::size_t>(k - 1)].key);
         }
     } else {
-        place(ComparedCaseColor(1, count), false, 1, QStringLiteral("die %1 Fälle").arg(count));
+        place(ComparedCaseColor(1, count), false, 1, io::Format(u"die %1 Fälle", count));
     }
     if (data.showMean) {
         place(Qt::black, false, 3, QStringLiteral("Mittelwert ± 1 Standardabweichung"));
