@@ -94,6 +94,38 @@ TEST(PageLayout, ALongTableGoesOnUnderItsRepeatedHeader) {
     }
 }
 
+// The last row of a table never stands alone on a page: the row before it goes over with it.
+TEST(PageLayout, TheLastRowDoesNotStandAloneOnAPage) {
+    QTemporaryDir dir;
+    const auto table = [](int rows) {
+        Table t;
+        t.caption = QStringLiteral("Werte");
+        t.widths = {200, 80};
+        t.numeric = {false, true};
+        t.rows.push_back({QStringLiteral("Zeile"), QStringLiteral("Wert")});
+        for (int r = 1; r <= rows; ++r) {
+            t.rows.push_back({QStringLiteral("Z%1").arg(r, 3, 10, QLatin1Char('0')), QString::number(r)});
+        }
+        return t;
+    };
+    const auto layout = [&dir](const Table& t) {
+        const QString pdf = dir.filePath(QStringLiteral("t%1.pdf").arg(t.rows.size()));
+        Layout(pdf, [&t](Pages& p) {
+            p.Title(QStringLiteral("Titel"));
+            p.DrawTable(t);
+        });
+        return pdf;
+    };
+    // As many rows as fit on the first page, and one more.
+    static const QRegularExpression row(QStringLiteral("Z\\d{3} "));
+    const int first = static_cast<int>(test::PageText(layout(table(150)), 1, 1).count(row));
+    ASSERT_GT(first, 10);
+    const QString pdf = layout(table(first + 1));
+    ASSERT_EQ(test::PdfPages(pdf), 2);
+    EXPECT_EQ(test::PageText(pdf, 2, 2).count(row), 2) << test::PageText(pdf, 2, 2).toStdString();
+    EXPECT_EQ(test::PageText(pdf).count(row), first + 1);
+}
+
 // A heading goes to the next page unless it fits with the part of what follows it is kept with; a
 // page just begun is never left empty for it.
 TEST(PageLayout, AHeadingStaysWithWhatFollows) {
