@@ -5,8 +5,10 @@
 #include "cli/CompareCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/InviteCommand.h"
 #include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/ServeCommand.h"
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,10 @@ constexpr Command Commands[] = {
     {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
      "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
+    {"invite", "invite ORDNER [--count N] [--base-url URL] ...",
+     "Einladungen, im Browser zu antworten: ein Link je Zeile", RunInvite},
+    {"serve", "serve ORDNER [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]",
+     "Nimmt die Antworten der Eingeladenen im Browser an", RunServe},
 };
 
 std::string Help() {

@@ -1,6 +1,7 @@
 #include "io/CaseFile.h"
 
 #include "io/AtomicWrite.h"
+#include "io/CaseInvitation.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/ListFile.h"
@@ -19,6 +20,18 @@
 #include <utility>
 
 namespace korva::io {
+
+bool JsonWholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
 
 namespace {
 
@@ -96,19 +109,6 @@ QString ControlCharacterIn(const QString& text, const QString& field) {
     return at < 0 ? QString() : Format(u"%1 %2.", field, ControlCharacterText(text[at]));
 }
 
-// A whole number in [lo, hi], or false.
-bool WholeNumber(const QJsonValue& v, int lo, int hi, int& out) {
-    if (!v.isDouble()) {
-        return false;
-    }
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi) {
-        return false;
-    }
-    out = static_cast<int>(d);
-    return true;
-}
-
 // Null when the correction fits the case in `record` (its item answered, answers 0..100, a time with
 // its offset from UTC); else what is wrong, naming the correction by its place in the list (from 1).
 QString CorrectionProblem(const Correction& k, const responce& record, int number) {
@@ -160,7 +160,7 @@ QString ReadCorrections(const QJsonObject& o, responce& next) {
         // Not a whole number: -1, which CorrectionProblem names as out of range.
         for (const auto& [key, field] : {std::pair{"concept", &k.Concept}, std::pair{"scale", &k.Scale},
                                          std::pair{"from", &k.From}, std::pair{"to", &k.To}}) {
-            if (!WholeNumber(e.value(QLatin1String(key)), 0, std::numeric_limits<int>::max(), *field)) {
+            if (!JsonWholeNumber(e.value(QLatin1String(key)), 0, std::numeric_limits<int>::max(), *field)) {
                 *field = -1;
             }
         }
@@ -169,6 +169,51 @@ QString ReadCorrections(const QJsonObject& o, responce& next) {
             return problem;
         }
         next.Corrections.push_back(std::move(k));
+    }
+    return {};
+}
+
+// The invitation's token hash and the ids of the answers from the browser (neither is there in a case
+// that was never an invitation). Null when they are valid, else what is wrong.
+QString ReadInvitation(const QJsonObject& o, const responce& next, CaseInvitation& invitation) {
+    const int n = next.ConceptCount;
+    const int m = next.ScaleCount;
+    invitation = CaseInvitation{};
+    const QJsonValue hash = o.value(QStringLiteral("tokenSha256"));
+    if (!hash.isUndefined()) {
+        if (!hash.isString() || !IsTokenHash(hash.toString())) {
+            return QStringLiteral("„tokenSha256“ muss aus 64 Hexadezimalziffern (0-9, a-f) bestehen.");
+        }
+        invitation.TokenSha256 = hash.toString().toStdString();
+    }
+    const QJsonValue ids = o.value(QStringLiteral("answerIds"));
+    if (ids.isUndefined()) {
+        return {};
+    }
+    if (!ids.isArray() || ids.toArray().size() != n) {
+        return Format(u"„answerIds“ muss für jeden der %1 Begriffe eine Zeile enthalten.", n);
+    }
+    const QJsonArray rows = ids.toArray();
+    for (int c = 1; c <= n; ++c) {
+        const QJsonValue row = rows.at(c - 1);
+        if (!row.isArray() || row.toArray().size() != m) {
+            return Format(u"Die Kennungen der Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", QString::number(c), QString::number(m));
+        }
+        const QJsonArray cells = row.toArray();
+        for (int s = 1; s <= m; ++s) {
+            const QJsonValue cell = cells.at(s - 1);
+            if (cell.isNull()) {
+                continue;
+            }
+            if (!cell.isString() || !IsAnswerId(cell.toString())) {
+                return Format(u"Die Kennung der Antwort zu Begriff %1, Skala %2 besteht nicht aus 1 bis %3 "
+                                      "Buchstaben, Ziffern, „-“ oder „_“.", QString::number(c), QString::number(s), QString::number(MaxAnswerIdLength));
+            }
+            if (!ItemAnswered(next, c, s)) {
+                return Format(u"Zu Begriff %1, Skala %2 steht eine Kennung, aber keine Antwort.", QString::number(c), QString::number(s));
+            }
+            invitation.AnswerIds.push_back(AnswerId{c, s, cell.toString().toStdString()});
+        }
     }
     return {};
 }
@@ -210,7 +255,7 @@ QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
                 continue;
             }
             int ms = 0;
-            if (!WholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
+            if (!JsonWholeNumber(cell, 0, MaxResponseTimeMs, ms)) {
                 static_assert(MaxResponseTimeMs == 86'400'000, "the message names the limit");
                 return Format(u"Die Antwortzeit zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis "
                               "86.400.000 Millisekunden (einem Tag).",
@@ -226,6 +271,23 @@ QString ReadResponseTimes(const QJsonObject& o, int n, int m, responce& next) {
 }
 
 } // namespace
+
+bool IsTokenHash(const QString& text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar ch) {
+               const char16_t u = ch.unicode();
+               return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f');
+           });
+}
+
+bool IsAnswerId(const QString& id) {
+    if (id.isEmpty() || id.size() > MaxAnswerIdLength) {
+        return false;
+    }
+    return std::all_of(id.begin(), id.end(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+    });
+}
 
 bool ItemAnswered(const responce& record, int conceptNo, int scaleNo) {
     if (IsComplete(record)) {
@@ -244,13 +306,19 @@ int AnsweredCount(const responce& record) {
     return answered;
 }
 
-std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings) {
+namespace {
+
+std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName, responce& record,
+                               QStringList* warnings, CaseInvitation* invitation);
+
+std::optional<ReadError> Read(const QString& path, responce& record, QStringList* warnings,
+                              CaseInvitation* invitation) {
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
     QString message;
     switch (read.status) {
     case FileRead::Status::Ok:
-        return ParseCaseJson(read.bytes, fileName, record, warnings);
+        return Parse(read.bytes, fileName, record, warnings, invitation);
     case FileRead::Status::Missing:
         message = Format(u"Die Datei „%1“ gibt es nicht.", EscapeControls(fileName));
         break;
@@ -263,6 +331,26 @@ std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QSt
         break;
     }
     return ReadError{fileName, 0, message};
+}
+
+} // namespace
+
+std::optional<ReadError> ReadCaseFile(const QString& path, responce& record, QStringList* warnings) {
+    return Read(path, record, warnings, nullptr);
+}
+
+std::optional<ReadError> ReadInvitedCase(const QString& path, responce& record, CaseInvitation& invitation) {
+    return Read(path, record, nullptr, &invitation);
+}
+
+std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
+                                       QStringList* warnings) {
+    return Parse(bytes, fileName, record, warnings, nullptr);
+}
+
+std::optional<ReadError> ParseInvitedCase(const QByteArray& bytes, const QString& fileName, responce& record,
+                                          CaseInvitation& invitation) {
+    return Parse(bytes, fileName, record, nullptr, &invitation);
 }
 
 QStringList FormLimitWarnings(const responce& record) {
@@ -288,8 +376,10 @@ QStringList FormLimitWarnings(const responce& record) {
     return warnings;
 }
 
-std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& fileName, responce& record,
-                                       QStringList* warnings) {
+namespace {
+
+std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName, responce& record,
+                               QStringList* warnings, CaseInvitation* invitation) {
     auto fail = [&fileName](const QString& what, int line = 0) {
         return std::optional<ReadError>(ReadError{fileName, line, Broken(fileName, what)});
     };
@@ -372,10 +462,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
 
     int curConcept = 0;
     int curScale = 0;
-    if (!WholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
+    if (!JsonWholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
         return fail(Format(u"„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.", n + 1));
     }
-    if (!WholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
+    if (!JsonWholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
         return fail(Format(u"„curScale“ muss eine ganze Zahl von 0 bis %1 sein.", m + 1));
     }
     const QJsonValue completeValue = o.value(QStringLiteral("complete"));
@@ -420,7 +510,7 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
                 continue;
             }
             int value = 0;
-            if (!WholeNumber(cell, MinRating, MaxRating, value)) {
+            if (!JsonWholeNumber(cell, MinRating, MaxRating, value)) {
                 return fail(Format(u"Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.", c, s));
             }
             if (!answered) {
@@ -438,6 +528,10 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
     if (const QString wrong = ReadCorrections(o, next); !wrong.isNull()) {
         return fail(wrong);
     }
+    CaseInvitation readInvitation;
+    if (const QString wrong = ReadInvitation(o, next, readInvitation); !wrong.isNull()) {
+        return fail(wrong);
+    }
 
     next.Name = texts[0].toStdString();
     next.BirthDate = texts[1].toStdString();
@@ -452,10 +546,13 @@ std::optional<ReadError> ParseCaseJson(const QByteArray& bytes, const QString& f
         *warnings = FormLimitWarnings(next);
     }
     record = std::move(next);
+    if (invitation != nullptr) {
+        *invitation = std::move(readInvitation);
+    }
     return std::nullopt;
 }
 
-QByteArray CaseToJson(const responce& record) {
+QByteArray ToJson(const responce& record, const CaseInvitation* invitation) {
     QJsonObject o;
     o.insert(QStringLiteral("format"), FormatName);
     o.insert(QStringLiteral("version"), CaseFileVersion);
@@ -515,20 +612,66 @@ QByteArray CaseToJson(const responce& record) {
     if (!corrections.isEmpty()) {
         o.insert(QStringLiteral("corrections"), corrections);
     }
+    // Only an invitation has these keys, so every other case file stays as it was.
+    static const CaseInvitation none;
+    const CaseInvitation& inv = invitation != nullptr ? *invitation : none;
+    if (IsTokenHash(QString::fromStdString(inv.TokenSha256))) {
+        o.insert(QStringLiteral("tokenSha256"), QString::fromStdString(inv.TokenSha256));
+    }
+    bool anyId = false;
+    QJsonArray idRows;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        QJsonArray row;
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            row.append(QJsonValue::Null);
+        }
+        idRows.append(row);
+    }
+    for (const AnswerId& a : inv.AnswerIds) {
+        const QString id = QString::fromStdString(a.Id);
+        if (a.Concept >= 1 && a.Concept <= record.ConceptCount && a.Scale >= 1 && a.Scale <= record.ScaleCount &&
+            ItemAnswered(record, a.Concept, a.Scale) && IsAnswerId(id)) {
+            QJsonArray row = idRows.at(a.Concept - 1).toArray();
+            row.replace(a.Scale - 1, id);
+            idRows.replace(a.Concept - 1, row);
+            anyId = true;
+        }
+    }
+    if (anyId) {
+        o.insert(QStringLiteral("answerIds"), idRows);
+    }
     o.insert(QStringLiteral("curConcept"), static_cast<int>(record.CurConcept));
     o.insert(QStringLiteral("curScale"), static_cast<int>(record.CurScale));
     o.insert(QStringLiteral("complete"), IsComplete(record));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
+bool Write(const QString& path, const QByteArray& bytes, QString& error) {
     QString reason;
-    if (!WriteFileAtomically(path, CaseToJson(record), reason, {}, Readers::OwnerOnly)) {
+    if (!WriteFileAtomically(path, bytes, reason, {}, Readers::OwnerOnly)) {
         error = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
                        EscapeControls(QDir::toNativeSeparators(path)), reason);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QByteArray CaseToJson(const responce& record) {
+    return ToJson(record, nullptr);
+}
+
+QByteArray InvitedCaseToJson(const responce& record, const CaseInvitation& invitation) {
+    return ToJson(record, &invitation);
+}
+
+bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
+    return Write(path, ToJson(record, nullptr), error);
+}
+
+bool WriteInvitedCase(const QString& path, const responce& record, const CaseInvitation& invitation, QString& error) {
+    return Write(path, ToJson(record, &invitation), error);
 }
 
 QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started) {

@@ -1,6 +1,7 @@
 #include "setup/NewCaseForm.h"
 
 #include "case/CaseState.h"
+#include "case/DefaultLists.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
@@ -116,41 +117,11 @@ QString Quoted(const QString& text) {
 } // namespace
 
 const QStringList& TNewCaseForm::DefaultScales() {
-    static const QStringList scales = {
-        QStringLiteral("SCHÖN-HÄSSLICH"),
-        QStringLiteral("SCHWACH-STARK"),
-        QStringLiteral("UNSYMPATISCH-SYMPATISCH"),
-        QStringLiteral("OFFEN-VERSCHLOSSEN"),
-        QStringLiteral("UNRUHIG-RUHIG"),
-        QStringLiteral("OPTIMISTISCH-PESSIMISTISCH"),
-        QStringLiteral("AKTIV-PASSIV"),
-        QStringLiteral("LUSTIG-TRAURIG"),
-        QStringLiteral("GESUND-KRANK"),
-        QStringLiteral("VERSPANNT-LOCKER"),
-        QStringLiteral("SICHER-GEFÄHRLICH"),
-        QStringLiteral("UNANGENEHM-ANGENEHM"),
-        QStringLiteral("FREUNDLICH-FEINDLICH"),
-    };
-    return scales;
+    return DefaultScaleList();
 }
 
 const QStringList& TNewCaseForm::DefaultConcepts() {
-    static const QStringList concepts = {
-        QStringLiteral("MUTTER"),
-        QStringLiteral("VATER"),
-        QStringLiteral("ICH SELBST"),
-        QStringLiteral("MEINE FAMILIE"),
-        QStringLiteral("EIN IDEALER MENSCH"),
-        QStringLiteral("EIN BÖSEWICHT"),
-        QStringLiteral("MEIN PARTNER"),
-        QStringLiteral("ARBEIT"),
-        QStringLiteral("KRANKHEIT"),
-        QStringLiteral("WIE ICH SEIN MÖCHTE"),
-        QStringLiteral("GELD"),
-        QStringLiteral("GOTT"),
-        QStringLiteral("ZUKUNFT"),
-    };
-    return concepts;
+    return DefaultConceptList();
 }
 
 TNewCaseForm::TNewCaseForm(QWidget* parent) : platform::Form(parent) {

@@ -1,5 +1,7 @@
 #include "io/CaseFile.h"
 
+#include "io/CaseInvitation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -289,6 +291,67 @@ TEST(CaseFile, CorrectionsAreKeptInOrderAndOlderFilesHaveNone) {
     // Reading a file without the key forgets what the record held before.
     ASSERT_FALSE(ParseCaseJson(CaseToJson(Interrupted()), "alt.sed", read));
     EXPECT_TRUE(read.Corrections.empty());
+}
+
+TEST(CaseFile, InvitationKeysRoundTripAndOnlyInvitationsHaveThem) {
+    const responce r = Interrupted();
+    EXPECT_EQ(InvitedCaseToJson(r, {}), CaseToJson(r)) << "a case that is no invitation is written as before";
+    CaseInvitation invitation{std::string(64, 'a'), {}};
+    EXPECT_FALSE(QJsonDocument::fromJson(InvitedCaseToJson(r, invitation)).object().contains("answerIds"));
+    invitation.AnswerIds = {{1, 1, "x-1"}, {2, 1, "Y_2"}};
+    const QJsonObject o = QJsonDocument::fromJson(InvitedCaseToJson(r, invitation)).object();
+    EXPECT_EQ(o["version"].toInt(), 1) << "older readers ignore the new keys and keep reading the file";
+    EXPECT_EQ(o["tokenSha256"].toString().toStdString(), invitation.TokenSha256);
+    EXPECT_EQ(o["answerIds"].toArray()[1].toArray(), (QJsonArray{"Y_2", QJsonValue::Null, QJsonValue::Null}));
+    responce read;
+    CaseInvitation readInvitation;
+    ASSERT_FALSE(ParseInvitedCase(InvitedCaseToJson(r, invitation), "x.sed", read, readInvitation));
+    EXPECT_EQ(readInvitation, invitation);
+    EXPECT_EQ(CaseToJson(read), CaseToJson(r));
+    ASSERT_FALSE(ParseCaseJson(InvitedCaseToJson(r, invitation), "x.sed", read)) << "the case reader takes it";
+    ASSERT_FALSE(ParseInvitedCase(CaseToJson(r), "alt.sed", read, readInvitation));
+    EXPECT_EQ(readInvitation, CaseInvitation{});
+}
+
+TEST(CaseFile, BadInvitationKeysAreRefused) {
+    const QJsonObject good =
+        QJsonDocument::fromJson(InvitedCaseToJson(Interrupted(), {std::string(64, 'f'), {{1, 1, "a"}}})).object();
+    const auto with = [&good](const char* key, const QJsonValue& v) {
+        QJsonObject o = good;
+        o[QLatin1String(key)] = v;
+        return Bytes(o);
+    };
+    const auto withId = [&](int c, int s, const QJsonValue& v) {
+        QJsonArray rows = good["answerIds"].toArray();
+        QJsonArray row = rows[c - 1].toArray();
+        row[s - 1] = v;
+        rows[c - 1] = row;
+        return with("answerIds", rows);
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"short hash", with("tokenSha256", "abc"), "„tokenSha256“ muss aus 64 Hexadezimalziffern"},
+        {"capital hex", with("tokenSha256", QString(64, 'A')), "„tokenSha256“"},
+        {"hash not a text", with("tokenSha256", 5), "„tokenSha256“"},
+        {"id without an answer", withId(2, 2, "b"), "Zu Begriff 2, Skala 2 steht eine Kennung, aber keine Antwort."},
+        {"id with a slash", withId(1, 2, "a/b"), "Die Kennung der Antwort zu Begriff 1, Skala 2"},
+        {"empty id", withId(1, 2, ""), "Die Kennung der Antwort zu Begriff 1, Skala 2"},
+        {"long id", withId(1, 2, QString(65, 'x')), "Die Kennung der Antwort zu Begriff 1, Skala 2"},
+        {"one row", with("answerIds", QJsonArray{QJsonArray{}}), "„answerIds“ muss für jeden der 2 Begriffe"},
+    };
+    for (const auto& c : cases) {
+        responce record;
+        record.Name = "unverändert";
+        CaseInvitation invitation{std::string(64, '0'), {}};
+        const std::optional<ReadError> r = ParseInvitedCase(c.bytes, "kaputt.sed", record, invitation);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_TRUE(r->message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r->message.toStdString();
+        EXPECT_EQ(record.Name, "unverändert") << c.what;
+        EXPECT_EQ(invitation.TokenSha256, std::string(64, '0')) << c.what;
+    }
 }
 
 TEST(CaseFile, BadCorrectionsAreRefusedNamingTheCorrection) {

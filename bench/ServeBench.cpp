@@ -1,0 +1,336 @@
+// Load on `korva serve`: simulated participants on 127.0.0.1 answer 13 x 13 invitations as fast as their
+// acknowledgements come back (each at most 10 answers a second, under the server's limit per token),
+// send every twentieth answer twice and send again whatever was not acknowledged. Prints durable answers
+// per second and the acknowledgement latency (median, p99) for 50, 200 and 500 participants, then a
+// trial in which the server is killed with SIGKILL mid-run and started again: every acknowledged answer
+// must be in its file, none twice.
+//
+//   serve_bench KORVA_EXECUTABLE [SECONDS_PER_RUN]
+#include "io/CaseFile.h"
+#include "io/CaseInvitation.h"
+#include "store/FolderStore.h"
+#include "store/Invitations.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace korva;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Side = 13;
+constexpr int Items = Side * Side;
+
+std::atomic<int> serverPort{0};
+
+// One keep-alive connection of a participant; reconnects when the server went away.
+class Connection {
+public:
+    ~Connection() { Close(); }
+    // The status of the response, or 0 when there was none.
+    int Exchange(const std::string& request) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (fd_ < 0 && !Open()) {
+                return 0;
+            }
+            if (SendAll(request)) {
+                const int status = ReadResponse();
+                if (status != 0) {
+                    return status;
+                }
+            }
+            Close(); // a keep-alive connection the server closed: once more on a new one
+        }
+        return 0;
+    }
+
+private:
+    bool Open() {
+        const int port = serverPort.load();
+        if (port == 0) {
+            return false;
+        }
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval timeout{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            Close();
+            return false;
+        }
+        buffer_.clear();
+        return true;
+    }
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    bool SendAll(const std::string& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int ReadResponse() {
+        for (;;) {
+            const std::size_t end = buffer_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const int status = std::atoi(buffer_.c_str() + 9);
+                std::size_t length = 0;
+                const std::size_t at = buffer_.find("Content-Length: ");
+                if (at != std::string::npos && at < end) {
+                    length = static_cast<std::size_t>(std::atol(buffer_.c_str() + at + 16));
+                }
+                if (buffer_.size() >= end + 4 + length) {
+                    body_ = buffer_.substr(end + 4, length);
+                    buffer_.erase(0, end + 4 + length);
+                    return status;
+                }
+            }
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                return 0;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    int fd_ = -1;
+    std::string buffer_;
+    std::string body_;
+};
+
+struct Participant {
+    std::string token;
+    int next = 0; // the item (0-based) to answer next
+    int values[Items]{};
+    std::string ids[Items];
+    bool acknowledged[Items]{};
+};
+
+struct Figures {
+    std::mutex mutex;
+    std::vector<double> latenciesMs;
+    long durable = 0;
+    long refused = 0;
+};
+
+std::string Post(const Participant& p, int item) {
+    const std::string body = "{\"concept\":" + std::to_string(item / Side + 1) +
+                             ",\"scale\":" + std::to_string(item % Side + 1) +
+                             ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] +
+                             "\"}";
+    return "POST /api/r/" + p.token + "/answers HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+void Answer(Participant& p, int number, Clock::time_point until, Figures& figures) {
+    Connection connection;
+    std::vector<double> latencies;
+    long durable = 0;
+    long refused = 0;
+    int backoffMs = 50;
+    while (p.next < Items && Clock::now() < until) {
+        const int item = p.next;
+        if (p.ids[item].empty()) {
+            p.values[item] = (item * 37 + number) % 101;
+            p.ids[item] = "p" + std::to_string(number) + "i" + std::to_string(item);
+        }
+        const Clock::time_point sentAt = Clock::now();
+        const int status = connection.Exchange(Post(p, item));
+        if (status == 200) {
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
+            p.acknowledged[item] = true;
+            ++p.next;
+            ++durable;
+            backoffMs = 50;
+            if (item % 20 == 7 && connection.Exchange(Post(p, item)) != 200) { // a duplicate sending
+                ++refused;
+            }
+            // At most ten answers a second: the server's limit per token allows twenty requests.
+            const auto spent = Clock::now() - sentAt;
+            if (spent < std::chrono::milliseconds(100)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100) - spent);
+            }
+        } else {
+            ++refused;
+            std::this_thread::sleep_for(std::chrono::milliseconds(backoffMs));
+            backoffMs = std::min(backoffMs * 2, 1000);
+        }
+    }
+    const std::lock_guard guard(figures.mutex);
+    figures.latenciesMs.insert(figures.latenciesMs.end(), latencies.begin(), latencies.end());
+    figures.durable += durable;
+    figures.refused += refused;
+}
+
+int StartServer(QProcess& process, const QString& korva, const QString& folder) {
+    process.start(korva, {"serve", folder, "--listen", "127.0.0.1:0"});
+    if (!process.waitForReadyRead(15000)) {
+        return 0;
+    }
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+)"))
+                                          .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+std::vector<Participant> Invite(store::FolderStore& cases, int count) {
+    auto setup = std::make_unique<responce>();
+    setup->ScaleCount = Side;
+    setup->ConceptCount = Side;
+    for (int k = 1; k <= Side; ++k) {
+        setup->ScaleNames[k] = "LINKS" + std::to_string(k) + "-RECHTS";
+        setup->ConceptNames[k] = "BEGRIFF " + std::to_string(k);
+    }
+    QStringList links;
+    QString error;
+    if (!store::CreateInvitations(cases, *setup, count, store::DefaultBaseUrl(), links, error)) {
+        std::fprintf(stderr, "serve_bench: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    std::vector<Participant> participants(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        participants[static_cast<std::size_t>(i)].token = links[i].section('/', -1).toStdString();
+    }
+    return participants;
+}
+
+// Every acknowledged answer in its file with its value, no id twice. Returns the problems found.
+int Verify(store::FolderStore& cases, const std::vector<Participant>& participants, long& stored) {
+    int problems = 0;
+    stored = 0;
+    for (const Participant& p : participants) {
+        const std::optional<QString> key = cases.FindByTokenHash(store::TokenHash(QByteArray::fromStdString(p.token)));
+        auto record = std::make_unique<responce>();
+        io::CaseInvitation invitation;
+        if (!key || cases.Read(*key, *record, &invitation)) {
+            ++problems;
+            continue;
+        }
+        std::set<std::string> ids;
+        for (const io::AnswerId& a : invitation.AnswerIds) {
+            problems += ids.insert(a.Id).second ? 0 : 1;
+        }
+        stored += static_cast<long>(invitation.AnswerIds.size());
+        for (int item = 0; item < Items; ++item) {
+            if (p.acknowledged[item] && (!io::ItemAnswered(*record, item / Side + 1, item % Side + 1) ||
+                                         record->Ratings[item / Side + 1][item % Side + 1] != p.values[item])) {
+                ++problems;
+            }
+        }
+    }
+    return problems;
+}
+
+double Quantile(std::vector<double>& values, double q) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+struct Run {
+    int participants = 0;
+    double seconds = 0;
+    bool kill = false;
+};
+
+int RunOnce(const QString& korva, const Run& run) {
+    QTemporaryDir dir;
+    store::FolderStore cases(dir.path());
+    std::vector<Participant> participants = Invite(cases, run.participants);
+    QProcess server;
+    serverPort = StartServer(server, korva, dir.path());
+    if (serverPort == 0) {
+        std::fprintf(stderr, "serve_bench: korva serve did not start\n");
+        return 1;
+    }
+    Figures figures;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point until = start + std::chrono::milliseconds(static_cast<long>(run.seconds * 1000));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < run.participants; ++i) {
+        threads.emplace_back(
+            [&, i] { Answer(participants[static_cast<std::size_t>(i)], i, until, figures); });
+    }
+    double downMs = 0;
+    if (run.kill) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(run.seconds * 400)));
+        serverPort = 0;
+        server.kill(); // SIGKILL
+        server.waitForFinished(5000);
+        const Clock::time_point down = Clock::now();
+        serverPort = StartServer(server, korva, dir.path());
+        downMs = std::chrono::duration<double, std::milli>(Clock::now() - down).count();
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    server.terminate();
+    server.waitForFinished(10000);
+    const bool cleanExit = server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+
+    long stored = 0;
+    const int problems = Verify(cases, participants, stored);
+    std::printf("%s%4d Teilnehmende: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung Median %.1f ms, "
+                "p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld gespeichert%s%s\n",
+                run.kill ? "SIGKILL-Lauf " : "", run.participants, static_cast<double>(figures.durable) / elapsed,
+                figures.durable, elapsed, Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99),
+                figures.refused, problems, stored, cleanExit ? "" : "; Server endete nicht mit 0",
+                run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");
+    std::fflush(stdout);
+    return problems == 0 && cleanExit && stored >= figures.durable ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Aufruf: serve_bench KORVA [SEKUNDEN]\n");
+        return 2;
+    }
+    const QString korva = QString::fromLocal8Bit(argv[1]);
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 20;
+    int status = 0;
+    for (const int n : {50, 200, 500}) {
+        status |= RunOnce(korva, {n, seconds, false});
+    }
+    status |= RunOnce(korva, {200, seconds, true});
+    return status;
+}
