@@ -27,6 +27,7 @@ struct Session {
     bool armed = false;   // a procedure of the case run is under way: answers are saved
     bool lastSaveFailed = false;
     QString lastError;
+    bool unsaved = false; // the answers in memory are on no disk
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
 };
 
@@ -61,7 +62,7 @@ bool MakeFolderOf(const QString& path, QString& error) {
     return false;
 }
 
-bool Save(const responce& record, QString& error) {
+bool WriteToCaseFile(const responce& record, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
         g.lockWanted = true;
@@ -77,6 +78,12 @@ bool Save(const responce& record, QString& error) {
         lock.Acquire(g.path, refusal);
     }
     return io::WriteCaseFile(g.path, record, error);
+}
+
+bool Save(const responce& record, QString& error) {
+    const bool saved = WriteToCaseFile(record, error);
+    g.unsaved = !saved;
+    return saved;
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
@@ -101,6 +108,7 @@ void CaseAnswered() noexcept {
     } catch (...) {
         // Nothing may reach the rating display; the examiner hears of it afterwards.
         g.lastSaveFailed = true;
+        g.unsaved = true;
     }
 }
 
@@ -217,6 +225,18 @@ QString ProposedCaseFilePath() {
     QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
     MakeFolderOf(path, ignored);
     return path;
+}
+
+bool CaseUnsaved() {
+    return g.unsaved;
+}
+
+void MarkCaseSaved() {
+    g.unsaved = false;
+}
+
+QString UnsavedCaseFile() {
+    return g.path;
 }
 
 void ResetCaseSession() {
