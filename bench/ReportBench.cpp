@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 using namespace korva;
@@ -36,7 +37,8 @@ void BM_Report(benchmark::State& state) {
     }
     const bool scale = state.range(0) == 1;
     (scale ? record.ScaleNames[1] : record.Name) = LongText(state.range(1), scale);
-    if (!Fanal::RunAnalysis(record)) {
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(record));
+    if (!result->Successful()) {
         state.SkipWithError("analysis failed");
         return;
     }
@@ -44,7 +46,7 @@ void BM_Report(benchmark::State& state) {
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
     for (auto _ : state) {
         QString error;
-        if (!report::WriteCaseReport(record, {}, pdf, error)) {
+        if (!report::WriteCaseReport(record, *result, {}, pdf, error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }

@@ -13,6 +13,7 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/ListFile.h"
+#include "io/Preferences.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -308,8 +309,10 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     // Never over the case's own file.
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
-    options.satLimit = FasUnit::SatLimit; // the limit the examiner left in the factor-space chart
-    if (!report::WriteCaseReport(*CaseData, options, path, error, inputs)) {
+    options.satLimit = satLimit_;
+    options.comparedConcepts = io::ComparedConcepts();
+    // The results the windows show, which belong to the case in memory while ResultsReady holds.
+    if (!report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, error, inputs)) {
         Warn(error, window_);
         return;
     }
@@ -327,6 +330,10 @@ void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
         RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
         CommitCorrectedCase(&answers);
     });
+}
+
+void CaseFlow::ConnectFactorSpaceChart(TfasForm& chart) {
+    connect(&chart, &TfasForm::satLimitChanged, this, [this](double limit) { satLimit_ = limit; });
 }
 
 void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {

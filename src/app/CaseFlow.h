@@ -14,6 +14,7 @@ namespace korva {
 
 class TPresentationForm;
 class TantwForm;
+class TfasForm;
 class CaseLibraryForm;
 class ComparisonForm;
 
@@ -66,12 +67,15 @@ public:
     // Corrections saved in the table are recorded in the case (case/Corrections.h), saved to the case's
     // file and analysed.
     void ConnectAnswersTable(TantwForm& answers);
+    // The saturation limit the examiner leaves in the factor-space chart labels the chart of the report.
+    void ConnectFactorSpaceChart(TfasForm& chart);
     // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
     // opens it; cases chosen for comparing are compared.
     void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
 
 private:
     QWidget* window_;
+    double satLimit_ = 0.5; // as the factor-space chart starts
 };
 
 } // namespace korva

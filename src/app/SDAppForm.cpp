@@ -11,6 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -213,6 +214,10 @@ void TSDAppForm::FormCreate() {
     ReportAction = AddFileCommand(
         QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
         QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
+    // A result command beyond the bar's places: beside the report, the other command that needs results.
+    DistancesAction = AddFileCommand(
+        QStringLiteral("Distanzen"), QStringLiteral("Abstände der Begriffe und ihre Gruppen"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), CommandIcon(QStringLiteral("distances")), &TSDAppForm::DistancesItemClick);
     CasesAction = AddFileCommand(
         QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
         QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("cases")), &TSDAppForm::CasesItemClick);
@@ -351,6 +356,10 @@ void TSDAppForm::ReportItemClick() {
         return;
     }
     flow_->WriteReport(ReportDialogFilter);
+}
+
+void TSDAppForm::DistancesItemClick() {
+    ShowResultWindow(distanceForm);
 }
 
 void TSDAppForm::CasesItemClick() {

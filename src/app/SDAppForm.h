@@ -59,6 +59,7 @@ public:
     QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
     QAction* SaveAction = nullptr;   // "Fall speichern"
     QAction* ReportAction = nullptr; // "Bericht (PDF)"
+    QAction* DistancesAction = nullptr; // "Distanzen": how close the concepts lie
     QAction* TableAction = nullptr;  // "Tabelle öffnen"
     QAction* CasesAction = nullptr;  // "Fälle": the case library
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
@@ -75,6 +76,8 @@ public:
     void TableItemClick();
     // Shows the case library.
     void CasesItemClick();
+    // Shows the distances of the concepts, once results exist.
+    void DistancesItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

@@ -13,6 +13,7 @@
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
 #include "setup/TableCaseForm.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -85,10 +86,12 @@ void CreateOtherWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
+    distanceForm = new DistanceForm(SDAppForm);
     caseLibraryForm = new CaseLibraryForm(SDAppForm);
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
+    SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
 }
 
@@ -111,6 +114,8 @@ void DestroyWindows() {
     comparisonForm = nullptr;
     delete caseLibraryForm;
     caseLibraryForm = nullptr;
+    delete distanceForm;
+    distanceForm = nullptr;
     delete antwForm;
     antwForm = nullptr;
     delete profilForm;

@@ -1,6 +1,6 @@
 #include "cli/AnalyseCommand.h"
 
-#include "analysis/Fanal.h"
+#include "analysis/AnalysedSolution.h"
 #include "cli/AnalysisText.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
@@ -19,15 +19,14 @@ std::string Utf8(const QString& text) {
 
 } // namespace
 
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err) {
-    Fanal::CreateState();
-    if (Fanal::RunAnalysis(record)) {
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
+                            std::string& err) {
+    result = Fanal::Analyse(record);
+    if (result.Successful()) {
         return AnalysisOutcome::Complete;
     }
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
-    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
-    return inversionFailed ? AnalysisOutcome::NoFactorScores : AnalysisOutcome::Refused;
+    err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(result.status) + '\n';
+    return result.FactorsComplete() ? AnalysisOutcome::NoFactorScores : AnalysisOutcome::Refused;
 }
 
 std::string AnalyseHelp() {
@@ -48,6 +47,10 @@ std::string AnalyseHelp() {
            "Optionen:\n"
            "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
            "  -h, --help   Zeigt diese Hilfe.\n"
+           "\n"
+           "Hinweise zur Faktorenlösung (weniger als sechs Begriffe oder fünf Skalen, h^2 über 1, ein\n"
+           "Eigenwert größer als der davor) stehen auf stderr und im JSON unter \"warnings\"; sie ändern\n"
+           "weder die Zahlen noch den Exit-Status.\n"
            "\n"
            "Exit-Status:\n"
            "  0  vollständige Ergebnisse\n"
@@ -81,12 +84,18 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
     }
     AddWarnings(file, warnings, err);
 
-    const AnalysisOutcome outcome = AnalyseRead(file, *record, err);
+    const auto result = std::make_unique<Fanal::AnalysisResult>();
+    const AnalysisOutcome outcome = AnalyseRead(file, *record, *result, err);
     if (outcome == AnalysisOutcome::Refused) {
         return ExitFailure;
     }
     const bool success = outcome == AnalysisOutcome::Complete;
-    out += parser.isSet(jsonOption) ? AnalysisJson(*record, success) : AnalysisText(*record, success);
+    // Hints, not failures: the exit status stays.
+    for (const SolutionWarning& w : Fanal::AnalysedSolutionWarnings(*record, *result)) {
+        err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
+               "): " + Shown(QString::fromStdString(w.message)) + '\n';
+    }
+    out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
     return success ? ExitComplete : ExitNoFactorScores;
 }
 

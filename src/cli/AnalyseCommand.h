@@ -7,6 +7,7 @@
 // a message on stderr and nothing on stdout.
 
 #include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
 
 #include <QStringList>
 
@@ -19,9 +20,10 @@ inline constexpr int ExitFailure = 1;
 inline constexpr int ExitNoFactorScores = 2;
 
 enum class AnalysisOutcome { Complete, NoFactorScores, Refused };
-// Runs the analysis of `record`, read from `file`, into the engine's state. For any outcome but
-// Complete the reason goes to `err` as `korva analyse` words it.
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err);
+// Analyses `record`, read from `file`, into `result`. For any outcome but Complete the reason goes to
+// `err` as `korva analyse` words it.
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
+                            std::string& err);
 
 int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err);
 std::string AnalyseHelp();

@@ -16,7 +16,7 @@ std::string Numbered(int k, const char* suffix) {
 
 } // namespace
 
-std::string AnalysisText(const responce& record, bool success) {
+std::string AnalysisText(const responce& record, const Fanal::AnalysisResult& result) {
     const int m = record.ScaleCount;
     const int n = record.ConceptCount;
     std::string out;
@@ -27,7 +27,7 @@ std::string AnalysisText(const responce& record, bool success) {
     std::vector<std::string> factorHeader{"Skalen"};
     for (int f = 1; f <= Fanal::FactorCount; ++f) {
         eigenHeader.push_back(Numbered(f, ". E-Wert"));
-        eigenValues.push_back(FormatFixed(Fanal::Eigenvalues[f], 2));
+        eigenValues.push_back(FormatFixed(result.Eigenvalues[f], 2));
         factorHeader.push_back(Numbered(f, ". Faktor"));
     }
     factorHeader.emplace_back("h^2");
@@ -37,7 +37,7 @@ std::string AnalysisText(const responce& record, bool success) {
     for (int s = 1; s <= m; ++s) {
         std::vector<std::string> row{record.ScaleNames[s]};
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row.push_back(FormatFixed(Fanal::Loadings[f][s], 4));
+            row.push_back(FormatFixed(result.Loadings[f][s], 4));
         }
         factors.AddRow(row);
     }
@@ -52,7 +52,7 @@ std::string AnalysisText(const responce& record, bool success) {
     for (int i = 1; i <= m; ++i) {
         std::vector<std::string> row{std::to_string(i) + ". " + record.ScaleNames[i]};
         for (int j = 1; j <= m; ++j) {
-            row.push_back(FormatFixed(Fanal::RFull[i][j], 2));
+            row.push_back(FormatFixed(result.RFull[i][j], 2));
         }
         correlations.AddRow(row);
     }
@@ -62,12 +62,12 @@ std::string AnalysisText(const responce& record, bool success) {
     stats.AddRow({"Skalen", "Mittelwert", "Standardabweichung"});
     for (int s = 1; s <= m; ++s) {
         stats.AddRow(
-            {record.ScaleNames[s], FormatFixed(Fanal::ScaleStats[s].mean, 2), FormatFixed(Fanal::ScaleStats[s].sd, 2)});
+            {record.ScaleNames[s], FormatFixed(result.ScaleStats[s].mean, 2), FormatFixed(result.ScaleStats[s].sd, 2)});
     }
     out += "\nMittelwerte und Standardabweichungen\n\n" + stats.Render();
 
     out += "\nFaktorenwerte\n\n";
-    if (!success) {
+    if (!result.Successful()) {
         out += "Nicht ermittelt: Die Inversion der Matrix der Daten ist gescheitert.\n";
         return out;
     }
@@ -80,7 +80,7 @@ std::string AnalysisText(const responce& record, bool success) {
     for (int c = 1; c <= n; ++c) {
         std::vector<std::string> row{record.ConceptNames[c]};
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row.push_back(FormatFixed(Fanal::FactorScores[c][f], 4));
+            row.push_back(FormatFixed(result.FactorScores[c][f], 4));
         }
         scores.AddRow(row);
     }

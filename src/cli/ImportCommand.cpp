@@ -92,7 +92,9 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
         err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
-    if (AnalyseRead(file, *record, err) == AnalysisOutcome::Refused) {
+    // A table that cannot be analysed makes no case.
+    const auto result = std::make_unique<Fanal::AnalysisResult>();
+    if (AnalyseRead(file, *record, *result, err) == AnalysisOutcome::Refused) {
         return ExitFailure;
     }
     io::Participant participant;

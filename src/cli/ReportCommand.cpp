@@ -5,6 +5,7 @@
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
+#include "io/Preferences.h"
 #include "platform/Fonts.h"
 #include "report/CaseReport.h"
 
@@ -92,18 +93,18 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     }
     AddWarnings(caseFile, warnings, err);
 
-    const bool success = Fanal::RunAnalysis(*record);
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
-    if (!success && !inversionFailed) {
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
+    const bool success = result->Successful();
+    const Fanal::AnalysisStatus status = result->status;
+    if (!result->FactorsComplete()) {
         err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
         return ExitFailure;
     }
     report::ReportOptions options;
-    options.factorScores = success;
+    options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
     QString error;
-    if (!report::RenderCaseReport(*record, options, pdf, error)) {
+    if (!report::RenderCaseReport(*record, *result, options, pdf, error)) {
         err += "korva: " + Utf8(error) + '\n';
         return ExitFailure;
     }

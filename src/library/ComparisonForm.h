@@ -6,10 +6,10 @@
 // report and the mean case are written to files the examiner names. A saved mean case can be opened at
 // once (openCaseRequested).
 
+#include "charts/ComparisonChart.h"
 #include "platform/Form.h"
 #include "study/Comparison.h"
 #include "study/StudyCase.h"
-#include "views/charts/ComparisonChart.h"
 
 #include <QStringList>
 

@@ -1,27 +1,32 @@
 #include "report/CaseReport.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
 #include "case/Text.h"
+#include "charts/EigenChart.h"
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
+#include "charts/ProfileChart.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
+#include "report/DistanceSection.h"
 #include "report/PageLayout.h"
 #include "report/ProfileFigure.h"
-#include "views/charts/EigenChart.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
-#include "views/charts/ProfileChart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace korva::report {
 
 namespace {
+
+const QColor HintColor(150, 0, 0);
 
 int ScaleCount(const responce& r) {
     return std::clamp<int>(r.ScaleCount, 0, Fanal::MaxScales);
@@ -37,7 +42,7 @@ QString ConceptLabel(const responce& r, int c) {
     return QString::number(c) + QStringLiteral(". ") + ToQ(r.ConceptNames[c]);
 }
 
-void Heading(Pages& p, const responce& r) {
+void Heading(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     p.Title(QStringLiteral("Semantisches Differential – Bericht"));
     p.Facts({
         {QStringLiteral("Name"), OrDash(r.Name)},
@@ -46,21 +51,34 @@ void Heading(Pages& p, const responce& r) {
         {QStringLiteral("Umfang"), io::Format(u"%1 Skalen, %2 Begriffe", ScaleCount(r), ConceptCount(r))},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(r, a);
+    if (hints.empty()) {
+        return;
+    }
+    const QString intro = QStringLiteral("Die Faktorenlösung dieses Falls ist mit Vorsicht zu lesen. Die Zahlen "
+                                         "der folgenden Abschnitte stehen, wie sie berechnet sind.");
+    p.SubHeading(QStringLiteral("Hinweise zur Faktorenlösung"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    for (const SolutionWarning& w : hints) {
+        p.Paragraph(ToQ(w.message), BodyPt, HintColor);
+    }
 }
 
-void FactorSection(Pages& p, const responce& r) {
+void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     const int m = ScaleCount(r);
 
     // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
     // scale there; the same top is used here.
     constexpr int ChartScreenHeight = 768; // a chart 230 pixels high
     const EigenChartGeometry g =
-        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), AnalysedEigenvalues());
+        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), EigenvalueList(a.Eigenvalues));
     const int chartHeight = g.H + 40;
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
     p.Paragraph(QStringLiteral("Hauptfaktorenanalyse der Korrelationen der Skalen über die Begriffe: die Eigenwerte "
-                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2."));
+                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2. Der "
+                               "Varianzanteil eines Faktors ist sein Eigenwert geteilt durch die Zahl der Skalen: der "
+                               "Anteil der Varianz aller Skalen, den er erklärt."));
     p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
                     QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
            16;
@@ -68,23 +86,27 @@ void FactorSection(Pages& p, const responce& r) {
     // The grid of the tables window: the eigenvalues above the loadings.
     Table t;
     t.caption = QStringLiteral("Eigenwerte und Ladungen");
-    t.headerRows = 3;
+    t.headerRows = 4;
     QStringList eigenHeads{QStringLiteral("Eigenwerte")};
     QStringList eigenValues{QString()};
+    QStringList shares{QStringLiteral("Varianzanteil")};
     QStringList factorHeads{QStringLiteral("Skalen")};
+    const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
         eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
-        eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
+        eigenValues << FixedText(a.Eigenvalues[k], 2);
+        shares << FixedText(100 * varianceShares[static_cast<std::size_t>(k - 1)], 1) + QStringLiteral(" %");
         factorHeads << QString::number(k) + QStringLiteral(". Faktor");
     }
     eigenHeads << QString();
     eigenValues << QString();
+    shares << QString();
     factorHeads << QStringLiteral("h^2");
-    t.rows = {eigenHeads, eigenValues, factorHeads};
+    t.rows = {eigenHeads, eigenValues, shares, factorHeads};
     for (int i = 1; i <= m; ++i) {
         QStringList row{ScaleLabel(r, i)};
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row << FixedText(Fanal::Loadings[f][i], 4);
+            row << FixedText(a.Loadings[f][i], 4);
         }
         t.rows.push_back(row);
     }
@@ -92,7 +114,7 @@ void FactorSection(Pages& p, const responce& r) {
     p.DrawTable(t);
 }
 
-void CorrelationSection(Pages& p, const responce& r) {
+void CorrelationSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     const int m = ScaleCount(r);
     QStringList labels;
     for (int i = 1; i <= m; ++i) {
@@ -102,16 +124,15 @@ void CorrelationSection(Pages& p, const responce& r) {
                  QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
                                 "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
                  MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
-                              [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
+                              [&a](int i, int j) { return FixedText(a.RFull[i][j], 2); }));
 }
 
-void StatisticsSection(Pages& p, const responce& r) {
+void StatisticsSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     Table t;
     t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
     t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
     for (int s = 1; s <= ScaleCount(r); ++s) {
-        t.rows.push_back(
-            {ScaleLabel(r, s), FixedText(Fanal::ScaleStats[s].mean, 2), FixedText(Fanal::ScaleStats[s].sd, 2)});
+        t.rows.push_back({ScaleLabel(r, s), FixedText(a.ScaleStats[s].mean, 2), FixedText(a.ScaleStats[s].sd, 2)});
     }
     SizeColumns(p, t, p.Width() - 2 * 120);
     TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
@@ -120,13 +141,13 @@ void StatisticsSection(Pages& p, const responce& r) {
                  {t});
 }
 
-void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& options) {
+void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
     const int n = ConceptCount(r);
     p.StartPage();
     p.Heading(QStringLiteral("Faktorenraum"), 600);
-    if (!options.factorScores) {
+    if (!a.Successful()) {
         // The engine's message says that the scores cannot be found, and why; it is not repeated.
-        const QString reason = ToQ(Fanal::StatusMessage(Fanal::LastStatus()));
+        const QString reason = ToQ(Fanal::StatusMessage(a.status));
         p.Paragraph((reason.isEmpty()
                          ? QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht "
                                           "ermitteln.")
@@ -137,7 +158,7 @@ void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& option
 
     // The view the window opens with: turned by 30 degrees, the ends of the axes at the largest
     // absolute score on factor 1; the limit as the window's field holds it.
-    const double axisRange = OpeningAxisRange(r);
+    const double axisRange = OpeningAxisRange(r, a.FactorScores);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
     p.Paragraph(io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
@@ -154,7 +175,13 @@ void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& option
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
     // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
     const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
-    p.y += p.Figure([&](platform::Canvas& cv) { DrawFactorSpace(cv, view, chart, r); }, box, limit) + 20;
+    const PoleOrders poles = SortPoles(a.Loadings, ScaleCount(r));
+    p.y += p.Figure(
+               [&](platform::Canvas& cv) {
+                   DrawFactorSpace(cv, view, chart, r, {a.Loadings, a.FactorScores, poles});
+               },
+               box, limit) +
+           20;
 
     // The numbers behind the points.
     Table t;
@@ -167,7 +194,7 @@ void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& option
     for (int c = 1; c <= n; ++c) {
         QStringList row{ConceptLabel(r, c)};
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row << FixedText(Fanal::FactorScores[c][f], 4);
+            row << FixedText(a.FactorScores[c][f], 4);
         }
         t.rows.push_back(row);
     }
@@ -306,33 +333,35 @@ void QualitySection(Pages& p, const responce& r) {
     }
 }
 
-void Compose(Pages& p, const responce& r, const ReportOptions& options) {
-    Heading(p, r);
-    FactorSection(p, r);
-    CorrelationSection(p, r);
-    FactorSpaceSection(p, r, options);
+void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
+    Heading(p, r, a);
+    FactorSection(p, r, a);
+    CorrelationSection(p, r, a);
+    FactorSpaceSection(p, r, a, options);
     ProfileSection(p, r);
+    DistanceSection(p, r, options.comparedConcepts);
     AnswersSection(p, r);
     CorrectionsSection(p, r);
-    StatisticsSection(p, r);
+    StatisticsSection(p, r, a);
     QualitySection(p, r);
 }
 
 } // namespace
 
-bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdf, QString& error) {
+bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                      QByteArray& pdf, QString& error) {
     const QString name = ToQ(record.Name).trimmed();
     return RenderReport(
         QStringLiteral("Semantisches Differential – Bericht") +
             (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
         io::Format(u"Korva · %1 · Testdatum %2", OrDash(record.Name), OrDash(record.TestDate)),
-        [&](Pages& p) { Compose(p, record, options); }, pdf, error);
+        [&](Pages& p) { Compose(p, record, result, options); }, pdf, error);
 }
 
-bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
-                     const QStringList& inputs) {
+bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                     const QString& pdfPath, QString& error, const QStringList& inputs) {
     QByteArray pdf;
-    return RenderCaseReport(record, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
+    return RenderCaseReport(record, result, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
 }
 
 } // namespace korva::report

@@ -1,8 +1,8 @@
 #pragma once
-// A profile chart (views/charts) placed on a report's page: the case report's profile and the
+// A profile chart (charts/) placed on a report's page: the case report's profile and the
 // comparison report's profiles of each concept take the page's width in the same way.
 
-#include "views/charts/ProfileChart.h"
+#include "charts/ProfileChart.h"
 
 #include <QStringList>
 

@@ -1,18 +1,21 @@
 #include "views/FAForm.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "charts/EigenChart.h"
 #include "io/NumberText.h"
+#include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -98,6 +101,15 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     SpeedButton4 = MakeSpeedButton(Panel1, QRect(804, 4, 85, 29), QStringLiteral("Zurück"));
     SpeedButton4->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
 
+    // In the room between the case line and the view buttons, which keep their places.
+    HintsButton = MakeSpeedButton(Panel1, QRect(478, 4, 50, 29), QString());
+    HintsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    HintsButton->setIconSize(QSize(20, 20));
+    HintsButton->setFont(PixelFont(QStringLiteral("Tahoma"), 13, true));
+    HintsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    HintsButton->hide();
+    connect(HintsButton, &QToolButton::clicked, this, [this] { ShowSolutionHints(); });
+
     // One group: exactly one of the two views is down.
     korrButton->setCheckable(true);
     faktButton->setCheckable(true);
@@ -160,7 +172,30 @@ void TFAForm::FormActivate() {
     FaFallEdit->setText(ToQ(CaseData->Name) + QStringLiteral(",  Testdatum: ") + ToQ(CaseData->TestDate));
     // A line too long for the field shows its start, the name, rather than the end Qt scrolls to.
     FaFallEdit->setCursorPosition(0);
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(*CaseData, Fanal::StoredResult());
+    HintsButton->setVisible(!hints.empty());
+    HintsButton->setText(QString::number(hints.size()));
+    // Rich text, so that the tooltip wraps its long lines.
+    QString tip = QStringLiteral("<b>Hinweise zur Faktorenlösung</b>");
+    for (const SolutionWarning& w : hints) {
+        tip += QStringLiteral("<p>") + ToQ(w.message).toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    HintsButton->setToolTip(tip);
+    hintsText_ = SolutionHintsText(hints);
     ShowFaktorMatrix();
+}
+
+QString TFAForm::SolutionHintsText(const std::vector<SolutionWarning>& hints) {
+    QStringList parts;
+    for (const SolutionWarning& w : hints) {
+        parts << ToQ(w.message);
+    }
+    return QStringLiteral("Hinweise zur Faktorenlösung (die Zahlen bleiben, wie sie berechnet sind):\n\n") +
+           parts.join(QStringLiteral("\n\n"));
+}
+
+void TFAForm::ShowSolutionHints() {
+    platform::ShowMessage(platform::MessageType::Information, hintsText_, platform::ButtonsOk, {}, this);
 }
 
 void TFAForm::ShowFaktorMatrix() {
@@ -211,7 +246,7 @@ void TFAForm::ShowFaktorMatrix() {
 void TFAForm::DrawEigenChart() {
     const EigenChartGeometry c =
         ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), AnalysedEigenvalues());
+                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());

@@ -2,6 +2,7 @@
 // numbers, and the main window's report command writes the report of the case on the screen.
 #include "RecordingResponder.h"
 #include "analysis/Fanal.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -158,7 +160,10 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
 
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     ResultsReady = true;
-    FasUnit::SatLimit = 0.3; // as the examiner left it in the factor-space chart
+    // The examiner leaves the limit at 0.3 in the factor-space chart.
+    TfasForm chart;
+    window->Flow().ConnectFactorSpaceChart(chart);
+    chart.limitEdit->setText(QStringLiteral("0.3"));
     responder.messages.clear();
     responder.paths = {dir_.filePath(QStringLiteral("bericht")), QString(),
                        dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))};
@@ -185,7 +190,7 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
-    FasUnit::SatLimit = 0.5;
+    chart.limitEdit->setText(QStringLiteral("0.5"));
 
     window->ReportAction->trigger(); // cancelled: nothing happens
     EXPECT_TRUE(responder.messages.isEmpty());

@@ -18,6 +18,7 @@
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -169,6 +170,7 @@ TEST_F(MainWindowTest, EveryResultCommandAnswersNoResultsBeforeTheFirstCase) {
         {"F-SCORE", [this] { QTest::mouseClick(window->FASButton, Qt::LeftButton); }},
         {"Profil", [this] { QTest::mouseClick(window->SDPButton, Qt::LeftButton); }},
         {"Bericht (PDF)", [this] { window->ReportAction->trigger(); }},
+        {"Distanzen", [this] { window->DistancesAction->trigger(); }},
     };
     for (const auto& [name, click] : commands) {
         SCOPED_TRACE(name.toStdString());
@@ -203,10 +205,16 @@ TEST_F(MainWindowTest, WithResultsEachResultCommandOpensItsWindowModally) {
         EXPECT_EQ(WhileModal([b = button] { QTest::mouseClick(b, Qt::LeftButton); }), expected);
         EXPECT_FALSE(responder.Texts().contains(NoResults));
     }
+    // "Distanzen" of the Datei menu likewise.
+    DistanceForm distances;
+    distanceForm = &distances;
+    EXPECT_EQ(WhileModal([this] { window->DistancesAction->trigger(); }), &distances);
+    EXPECT_FALSE(responder.Texts().contains(NoResults));
     antwForm = nullptr;
     FAForm = nullptr;
     fasForm = nullptr;
     profilForm = nullptr;
+    distanceForm = nullptr;
 }
 
 // On a 1024 x 768 screen every command lies on the screen: the buttons of the bar, and the file
@@ -224,8 +232,8 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     for (const QAction* a : window->FileMenu->actions()) {
         captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Fälle", "—",
-                                     "Namen in Dateinamen"}));
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Distanzen",
+                                     "Fälle", "—", "Namen in Dateinamen"}));
     // Each command its own picture.
     std::vector<std::pair<QString, QImage>> pictures;
     for (const QAction* a : window->FileMenu->actions()) {
@@ -266,6 +274,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         {window->TableAction, QKeySequence(Qt::CTRL | Qt::Key_T), opened},
         {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
+        {window->DistancesAction, QKeySequence(Qt::CTRL | Qt::Key_D), [&] { return said(NoResults); }},
         {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
     };
     // By the keyboard, in the main window.
@@ -327,7 +336,7 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
     EXPECT_EQ(window->StatusBar->text(),
               "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P · "
-              "Fälle: Strg+L");
+              "Distanzen: Strg+D · Fälle: Strg+L");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());

@@ -6,11 +6,11 @@
 #include "analysis/Fanal.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
 
 #include "PdfText.h"
 #include "ShippedExample.h"
@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace korva;
 using namespace korva::test;
@@ -66,16 +68,17 @@ protected:
     void TearDown() override { platform::SetTodayOverride(std::nullopt); }
 
     // The report of `r` as `korva report` writes it: the case analysed, then its report.
-    static void WriteReport(const responce& r, const QString& pdf) {
-        report::ReportOptions options;
-        options.factorScores = Fanal::RunAnalysis(r);
+    void WriteReport(const responce& r, const QString& pdf) {
+        *result_ = Fanal::Analyse(r);
         QString error;
-        ASSERT_TRUE(report::WriteCaseReport(r, options, pdf, error)) << error.toStdString();
+        ASSERT_TRUE(report::WriteCaseReport(r, *result_, {}, pdf, error)) << error.toStdString();
         ASSERT_TRUE(QFileInfo::exists(pdf));
     }
 
-    // The analysis of `r` as the report saw it, for the expected numbers.
-    static void Analyse(const responce& r) { ASSERT_TRUE(Fanal::RunAnalysis(r)); }
+    // The analysis the report was written from, for the expected numbers.
+    const Fanal::AnalysisResult& Analysed() const { return *result_; }
+
+    std::unique_ptr<Fanal::AnalysisResult> result_ = std::make_unique<Fanal::AnalysisResult>();
 
     QTemporaryDir dir_;
 };
@@ -91,6 +94,10 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
     WriteReport(r, pdf);
     ASSERT_TRUE(QFileInfo::exists(pdf));
+    // The analysis came as a value: the engine's arrays, which the windows own, were never touched.
+    EXPECT_EQ(Fanal::LastStatus(), Fanal::AnalysisStatus::NotRun);
+    EXPECT_TRUE(Fanal::ScaleOrder == Fanal::ScaleOrderArray{});
+    EXPECT_TRUE(Fanal::Loadings == Fanal::LoadingMatrix{});
     if (const QString keep = qEnvironmentVariable("KORVA_KEEP_REPORT"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(pdf, keep);
@@ -106,7 +113,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 
     const int pages = PdfPages(pdf);
-    EXPECT_EQ(pages, 5);
+    EXPECT_EQ(pages, 8);
     const QString all = PageText(pdf);
     for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
                                 QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
@@ -121,6 +128,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
     const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
     const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    const int distances = PageOf(pdf, QStringLiteral("Abstände der Begriffe Wie nah"));
     const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
     const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
     EXPECT_EQ(factors, 1);
@@ -128,33 +136,52 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
+    EXPECT_EQ(distances, profile + 1);
     EXPECT_EQ(answers, pages - 1);
     EXPECT_EQ(statistics, pages - 1);
     EXPECT_EQ(PageOf(pdf, QStringLiteral("Hinweise zur Datenqualität Diese Zahlen")), pages);
 
-    Analyse(r);
+    const Fanal::AnalysisResult& a = Analysed();
+    ASSERT_TRUE(a.Successful());
     const QString factorPages = PageText(pdf, factors, correlations);
+    QString shares = QStringLiteral("Varianzanteil");
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        EXPECT_TRUE(factorPages.contains(FixedText(Fanal::Eigenvalues[k], 2))) << k;
+        EXPECT_TRUE(factorPages.contains(FixedText(a.Eigenvalues[k], 2))) << k;
+        shares += QLatin1Char(' ') + FixedText(100 * a.Eigenvalues[k] / r.ScaleCount, 1) + QStringLiteral(" %");
     }
+    EXPECT_TRUE(factorPages.contains(shares)) << shares.toStdString();
+    // The hints on the solution in the first section, before the factors.
+    const QString first = PageText(pdf, 1, 1);
+    const qsizetype hintsAt = first.indexOf(QStringLiteral("Hinweise zur Faktorenlösung"));
+    EXPECT_GT(hintsAt, first.indexOf(QStringLiteral("13 Skalen, 13 Begriffe")));
+    EXPECT_LT(hintsAt, first.indexOf(QStringLiteral("Faktorenanalyse Hauptfaktorenanalyse")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Skala 5 „UNRUHIG-RUHIG“ (1.1977) und Skala 7 „AKTIV-PASSIV“ (1.0475)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Der Eigenwert steigt beim 5. Faktor wieder an")));
+
+    // The distances: the self and the ideal compared, and D of every pair in the order of the concepts.
+    const QString distancePages = PageText(pdf, distances, answers - 1);
+    EXPECT_TRUE(distancePages.contains(
+        QStringLiteral("A ist 3. ICH SELBST, B ist 10. WIE ICH SEIN MÖCHTE; ihr Abstand D beträgt 68.93.")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("13. FREUNDLICH-FEINDLICH 44 9 35")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("1. MUTTER 0.0 43.8 65.0 40.0")));
     const QString scorePages = PageText(pdf, scores, profile - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(ToQ(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
-                                     FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
+                                .arg(ToQ(r.ConceptNames[c]), FixedText(a.FactorScores[c][1], 4),
+                                     FixedText(a.FactorScores[c][2], 4), FixedText(a.FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
         QString loadings = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
+            loadings += QLatin1Char(' ') + FixedText(a.Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
         QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
-            correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
+            correlationRow += QLatin1Char(' ') + FixedText(a.RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 

@@ -1,4 +1,4 @@
-#include "views/charts/FasGeometry.h"
+#include "charts/FasGeometry.h"
 
 #include "case/SplitScale.h"
 #include "io/NumberText.h"

@@ -1,4 +1,4 @@
-#include "views/charts/ComparisonChart.h"
+#include "charts/ComparisonChart.h"
 
 #include "io/Format.h"
 #include "platform/Canvas.h"

@@ -1,4 +1,4 @@
-#include "views/charts/ProfileChart.h"
+#include "charts/ProfileChart.h"
 
 #include "analysis/CaseRecord.h"
 #include "case/SplitScale.h"

@@ -1,4 +1,4 @@
-#include "views/charts/FactorSpaceChart.h"
+#include "charts/FactorSpaceChart.h"
 
 #include "analysis/Fanal.h"
 #include "case/Text.h"
@@ -28,45 +28,25 @@ int ConceptCount(const responce& record) {
     return std::min<int>(record.ConceptCount, Fanal::MaxConcepts);
 }
 
-void SortScalesByLoading(const responce& record, std::uint8_t factor) {
-    // Exchange sort on a scratch copy of the row: a pair is exchanged only when the earlier one is
-    // strictly smaller, so scales with equal loadings keep their scale order.
-    const int m = ScaleCount(record);
-    for (int s = 1; s <= m; ++s) {
-        Fanal::ScaleOrder[s] = static_cast<std::uint8_t>(s);
-        Fanal::NextVec[s] = Fanal::Loadings[factor][s];
-    }
-    bool exchanged = true;
-    while (exchanged) {
-        exchanged = false;
-        for (int i = 1; i < m; ++i) {
-            if (std::fabs(Fanal::NextVec[i]) < std::fabs(Fanal::NextVec[i + 1])) {
-                std::swap(Fanal::NextVec[i], Fanal::NextVec[i + 1]);
-                std::swap(Fanal::ScaleOrder[i], Fanal::ScaleOrder[i + 1]);
-                exchanged = true;
-            }
-        }
-    }
-}
-
-void GetPoleTexts(const responce& record, QString& First, QString& Second, std::uint8_t factor, std::uint8_t position) {
-    const int s = Fanal::ScaleOrder[position];
-    const geo::PoleTexts poles = geo::OrientPoles(ToQ(record.ScaleNames[s]), Fanal::Loadings[factor][s]);
+void GetPoleTexts(const responce& record, const FactorSpaceValues& values, QString& First, QString& Second,
+                  std::uint8_t factor, std::uint8_t position) {
+    const int s = values.poles[factor - 1][position];
+    const geo::PoleTexts poles = geo::OrientPoles(ToQ(record.ScaleNames[s]), values.loadings[factor][s]);
     First = poles.First;
     Second = poles.Second;
 }
 
 void DrawPoleLabels(platform::Canvas& canvas, const geo::View& v, double satLimit, const responce& record,
-                    std::uint8_t factor) {
-    SortScalesByLoading(record, factor);
+                    const FactorSpaceValues& values, std::uint8_t factor) {
+    const Fanal::ScaleOrderArray& order = values.poles[factor - 1];
     int n = 0;
     for (int i = 1; i <= ScaleCount(record); ++i) {
-        const int s = Fanal::ScaleOrder[i];
-        if (std::fabs(Fanal::Loadings[factor][s]) >= satLimit) {
+        const int s = order[i];
+        if (std::fabs(values.loadings[factor][s]) >= satLimit) {
             ++n;
             QString First;
             QString Second;
-            GetPoleTexts(record, First, Second, factor, static_cast<std::uint8_t>(i));
+            GetPoleTexts(record, values, First, Second, factor, static_cast<std::uint8_t>(i));
             const QPoint a = geo::LabelPosition(v, factor, true, n);
             canvas.TextOut(a.x(), a.y(), First);
             const QPoint b = geo::LabelPosition(v, factor, false, n);
@@ -75,7 +55,8 @@ void DrawPoleLabels(platform::Canvas& canvas, const geo::View& v, double satLimi
     }
 }
 
-void DrawAxes(platform::Canvas& canvas, const geo::View& v, const FactorSpaceOptions& options, const responce& record) {
+void DrawAxes(platform::Canvas& canvas, const geo::View& v, const FactorSpaceOptions& options, const responce& record,
+              const FactorSpaceValues& values) {
     const bool colour = options.colour;
 
     const QColor first = colour ? Blue : Black;
@@ -87,7 +68,7 @@ void DrawAxes(platform::Canvas& canvas, const geo::View& v, const FactorSpaceOpt
     const geo::Segment axis1 = geo::AxisLine(v, 1);
     canvas.MoveTo(axis1.from.x(), axis1.from.y());
     canvas.LineTo(axis1.to.x(), axis1.to.y());
-    DrawPoleLabels(canvas, v, options.satLimit, record, 1);
+    DrawPoleLabels(canvas, v, options.satLimit, record, values, 1);
 
     if (colour) {
         canvas.SetPenColor(Green);
@@ -96,12 +77,12 @@ void DrawAxes(platform::Canvas& canvas, const geo::View& v, const FactorSpaceOpt
     const geo::Segment axis2 = geo::AxisLine(v, 2);
     canvas.MoveTo(axis2.from.x(), axis2.from.y());
     canvas.LineTo(axis2.to.x(), axis2.to.y());
-    DrawPoleLabels(canvas, v, options.satLimit, record, 2);
+    DrawPoleLabels(canvas, v, options.satLimit, record, values, 2);
 
     if (colour) {
         canvas.SetFontColor(Red);
     }
-    DrawPoleLabels(canvas, v, options.satLimit, record, 3);
+    DrawPoleLabels(canvas, v, options.satLimit, record, values, 3);
 }
 
 // Concept c, whose plot values (its three scores in pixels) are PlotF1, PlotF2 and PlotF3.
@@ -135,28 +116,64 @@ void DrawConceptPoint(platform::Canvas& canvas, const geo::View& v, bool colour,
 
 } // namespace
 
+void SortScalesByLoading(const Fanal::LoadingMatrix& loadings, int factor, int m, Fanal::ScaleOrderArray& order,
+                         Fanal::Vector& scratch) {
+    for (int s = 1; s <= m; ++s) {
+        order[s] = static_cast<std::uint8_t>(s);
+        scratch[s] = loadings[factor][s];
+    }
+    // A pair is exchanged only when the earlier one is strictly smaller.
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int i = 1; i < m; ++i) {
+            if (std::fabs(scratch[i]) < std::fabs(scratch[i + 1])) {
+                std::swap(scratch[i], scratch[i + 1]);
+                std::swap(order[i], order[i + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+PoleOrders SortPoles(const Fanal::LoadingMatrix& loadings, int m, Fanal::ScaleOrderArray& order,
+                     Fanal::Vector& scratch) {
+    m = std::clamp(m, 0, Fanal::MaxScales);
+    PoleOrders poles{};
+    for (int f = 1; f <= 3; ++f) {
+        SortScalesByLoading(loadings, f, m, order, scratch);
+        poles[static_cast<std::size_t>(f - 1)] = order;
+    }
+    return poles;
+}
+
+PoleOrders SortPoles(const Fanal::LoadingMatrix& loadings, int m) {
+    Fanal::ScaleOrderArray order{};
+    Fanal::Vector scratch{};
+    return SortPoles(loadings, m, order, scratch);
+}
+
 void DrawFactorSpace(platform::Canvas& canvas, const geo::View& view, const FactorSpaceOptions& options,
-                     const responce& record) {
+                     const responce& record, const FactorSpaceValues& values) {
     // With an axis range of 0 (all factor-1 scores 0, or the zoom at 0) both scales are 0 instead of
     // a division by zero: the axes and labels are drawn as always and every concept at the origin.
     const geo::PixelScales scales = geo::ScalesFor(view, options.axisRange);
 
-    DrawAxes(canvas, view, options, record);
+    DrawAxes(canvas, view, options, record, values);
 
     canvas.SetPenWidth(1);
     canvas.SetFont(QStringLiteral("Small Fonts"), 6, Black);
     for (int c = 1; c <= ConceptCount(record); ++c) {
-        DrawConceptPoint(canvas, view, options.colour, ToQ(record.ConceptNames[c]),
-                         Fanal::FactorScores[c][1] * scales.plane, Fanal::FactorScores[c][2] * scales.plane,
-                         Fanal::FactorScores[c][3] * scales.height, options.showNames);
+        DrawConceptPoint(canvas, view, options.colour, ToQ(record.ConceptNames[c]), values.scores[c][1] * scales.plane,
+                         values.scores[c][2] * scales.plane, values.scores[c][3] * scales.height, options.showNames);
     }
 }
 
-double OpeningAxisRange(const responce& record) {
+double OpeningAxisRange(const responce& record, const Fanal::FactorScoreMatrix& scores) {
     double range = 0.0;
     for (int c = 1; c <= ConceptCount(record); ++c) {
-        if (std::fabs(Fanal::FactorScores[c][1]) > range) {
-            range = std::fabs(Fanal::FactorScores[c][1]);
+        if (std::fabs(scores[c][1]) > range) {
+            range = std::fabs(scores[c][1]);
         }
     }
     return range;
