@@ -266,7 +266,7 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_FALSE(io::ReadCaseFile(example, *CaseData));
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     const QString windowCase = dir_.filePath(QStringLiteral("fenster.pdf"));
-    ASSERT_TRUE(report::WriteCaseReport(*CaseData, {}, windowCase, error)) << error.toStdString();
+    ASSERT_TRUE(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase, error)) << error.toStdString();
     const QString lineCase = dir_.filePath(QStringLiteral("befehl.pdf"));
     program({QStringLiteral("report"), example, QStringLiteral("-o"), lineCase});
 
