@@ -28,6 +28,11 @@ public:
 
     static const QString NoCaseText;
 
+    // Whether the case in memory may be replaced (or the program end): true unless its answers are on
+    // no disk (its saving failed) and the examiner, asked, keeps them (Nein, the default) to save them
+    // with "Fall speichern" first.
+    bool MayReplaceCase();
+
     // NEUER FALL: the progress of the case is reset and PresentUndAuswert runs.
     void NewCase();
     // Shows the new-case form unless the case in CaseData is already complete (with the case's own data

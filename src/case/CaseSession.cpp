@@ -31,6 +31,7 @@ struct Session {
     bool armed = false;   // a procedure of the case run is under way: answers are saved
     bool lastSaveFailed = false;
     QString lastError;
+    bool unsaved = false; // the answers in memory are on no disk
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
     // The invitation of the case's file (its token hash and the ids of the answers from the browser):
     // written with every save to that file, so that the link keeps leading to the case.
@@ -70,7 +71,7 @@ bool MakeFolderOf(const QString& path, QString& error) {
     return false;
 }
 
-bool Save(const responce& record, QString& error) {
+bool WriteToCaseFile(const responce& record, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
         g.invitation = {};
@@ -87,6 +88,12 @@ bool Save(const responce& record, QString& error) {
         lock.Acquire(g.path, refusal);
     }
     return io::WriteInvitedCase(g.path, record, g.invitation, error);
+}
+
+bool Save(const responce& record, QString& error) {
+    const bool saved = WriteToCaseFile(record, error);
+    g.unsaved = !saved;
+    return saved;
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
@@ -112,6 +119,7 @@ template <typename Change> void AfterAnswer(Change change) noexcept {
     } catch (...) {
         // Nothing may reach the rating display; the examiner hears of it afterwards.
         g.lastSaveFailed = true;
+        g.unsaved = true;
     }
 }
 
@@ -279,6 +287,18 @@ QString ProposedCaseFilePath() {
     QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
     MakeFolderOf(path, ignored);
     return path;
+}
+
+bool CaseUnsaved() {
+    return g.unsaved;
+}
+
+void MarkCaseSaved() {
+    g.unsaved = false;
+}
+
+QString UnsavedCaseFile() {
+    return g.path;
 }
 
 void ResetCaseSession() {

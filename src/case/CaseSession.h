@@ -81,6 +81,15 @@ QString ProposedCaseFileName();
 // in the cases folder, which is made (closed to others) if missing, so that the dialog opens there.
 QString ProposedCaseFilePath();
 
+// Whether the case in CaseData holds answers that are on no disk: its last save failed, and it has
+// not been saved since (also not with "Fall speichern" elsewhere). Replacing such a case loses them.
+bool CaseUnsaved();
+// The answers in memory need no save any more: "Fall speichern" wrote the case elsewhere, or the
+// examiner chose to give them up.
+void MarkCaseSaved();
+// Where the case should have been saved, for the question before it is replaced.
+QString UnsavedCaseFile();
+
 // Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
 // and in tests.
 void ResetCaseSession();

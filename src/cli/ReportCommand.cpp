@@ -169,7 +169,10 @@ std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** arg
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         ProvideRuntimeFolder();
-        return std::make_unique<QGuiApplication>(argc, argv);
+        auto application = std::make_unique<QGuiApplication>(argc, argv);
+        // The fonts the windows' reports are drawn in, so that a report written here is the same PDF.
+        platform::RegisterFonts();
+        return application;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

@@ -155,23 +155,35 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
                            "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
                            "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
                            "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
-                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.",
+                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
+                           "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
                            FixedText(axisRange, 2), limitText));
 
-    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
-    // size relative to the chart.
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
+    // it fits the box with them, so that the page never scales the type down.
     const FactorSpaceOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
-    const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
     const PoleOrders poles = SortPoles(a.Loadings, ScaleCount(r));
-    p.y += p.Figure(
-               [&](platform::Canvas& cv) {
-                   DrawFactorSpace(cv, view, chart, r, {a.Loadings, a.FactorScores, poles});
-               },
-               box, limit) +
-           20;
+    const FactorSpaceValues values{a.Loadings, a.FactorScores, poles};
+    const auto drawing = [&](const FasGeometry::View& view) {
+        return [&, view](platform::Canvas& cv) {
+            DrawFactorSpaceForPage(cv, view, chart, r, values, TablePt, box.width() / 4);
+        };
+    };
+    double width = box.width();
+    double height = box.height();
+    FasGeometry::View view = FasGeometry::MakeView(box.width(), box.height(), 0, 30);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QRectF extent = Pages::Extent(drawing(view));
+        if (extent.width() <= box.width() && extent.height() <= box.height()) {
+            break;
+        }
+        const double shrink = 0.97 * std::min(box.width() / extent.width(), box.height() / extent.height());
+        width *= shrink;
+        height *= shrink;
+        view = FasGeometry::MakeView(static_cast<int>(width), static_cast<int>(height), 0, 30);
+    }
+    p.y += p.Figure(drawing(view), box) + 20;
 
     // The numbers behind the points.
     Table t;
