@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -159,6 +161,23 @@ bool WritesComparisonReport(int argc, char** argv) {
     return false;
 }
 
+// Qt ends the program (abort) when it cannot load its platform plugin; for the offscreen plugin, which
+// comes with Qt itself, that happens when memory runs out. The command ends as any other then.
+QtMessageHandler qtHandler = nullptr;
+void FatalWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (qtHandler) {
+            qtHandler(type, context, text);
+        }
+        return;
+    }
+    std::fputs("korva: Qt kann seine Grafikausgabe „offscreen“ für den Bericht nicht laden (meist reicht der "
+               "Arbeitsspeicher nicht aus). Es ist nichts geschrieben.\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(ExitFailure);
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
@@ -169,7 +188,9 @@ std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** arg
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         ProvideRuntimeFolder();
+        qtHandler = qInstallMessageHandler(FatalWhileStarting);
         auto application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(qtHandler);
         // The fonts the windows' reports are drawn in, so that a report written here is the same PDF.
         platform::RegisterFonts();
         return application;

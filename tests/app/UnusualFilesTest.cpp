@@ -113,6 +113,7 @@ struct ChildResult {
 // How the real program is started besides its arguments.
 struct Start {
     qint64 limitFileSize = 0; // any file larger than that many bytes fails to write, as on a full disk
+    qint64 limitMemory = 0;   // the program's address space in bytes, as under "ulimit -v"
     QString stdoutFile;       // standard output appended to this file instead of read by the test
     bool closedStdout = false;
     bool throughShell = false; // the arguments are a shell script that runs the program as "$1", for
@@ -123,6 +124,11 @@ Start FileLimit(qint64 bytes, const QString& stdoutFile = QString()) {
     Start start;
     start.limitFileSize = bytes;
     start.stdoutFile = stdoutFile;
+    return start;
+}
+Start MemoryLimit(qint64 bytes) {
+    Start start;
+    start.limitMemory = bytes;
     return start;
 }
 Start StdoutInto(const QString& file) {
@@ -150,7 +156,8 @@ ChildResult RunProgram(const QStringList& arguments, const QString& folder, cons
     }
     const qint64 limitFileSize = start.limitFileSize;
     const bool closedStdout = start.closedStdout;
-    process.setChildProcessModifier([limitFileSize, closedStdout] {
+    const qint64 limitMemory = start.limitMemory;
+    process.setChildProcessModifier([limitFileSize, closedStdout, limitMemory] {
         if (limitFileSize > 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
@@ -160,6 +167,10 @@ ChildResult RunProgram(const QStringList& arguments, const QString& folder, cons
         }
         if (closedStdout) {
             ::close(1);
+        }
+        if (limitMemory > 0) {
+            const rlimit limit{static_cast<rlim_t>(limitMemory), static_cast<rlim_t>(limitMemory)};
+            setrlimit(RLIMIT_AS, &limit);
         }
     });
     if (start.throughShell) {
@@ -621,6 +632,57 @@ TEST_F(UnusualFilesTest, OutputThatDoesNotArriveIsAFailure) {
             EXPECT_EQ(Snapshot(), before);
         }
     }
+}
+
+// Running out of memory anywhere in a command (reading, analysing, laying out or ending a PDF, writing)
+// ends in a German message and status 1, never in an abort; nothing is left or replaced. Each command
+// runs under limits of its address space from the least the program starts with upwards, so that it
+// runs out at every stage on the way.
+TEST_F(UnusualFilesTest, RunningOutOfMemoryIsSaidInGerman) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#else
+    QDir study(Path(QStringLiteral("studie")));
+    ASSERT_TRUE(study.mkpath(QStringLiteral(".")));
+    for (int k = 1; k <= 20; ++k) {
+        test::WriteCase(study, io::Format(u"fall%1.sed", k), test::ShippedExample());
+    }
+    const QString second = test::WriteCase(QDir(dir_.path()), QStringLiteral("zwei.sed"), test::ShippedExample());
+    const QString table = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv");
+    // The least address space in which the program starts at all, to a megabyte.
+    qint64 low = 16 << 20;
+    qint64 high = 1LL << 30;
+    ASSERT_EQ(RunProgram({"--version"}, dir_.path(), MemoryLimit(high)).status, 0);
+    while (high - low > (1 << 20)) {
+        const qint64 middle = (low + high) / 2;
+        (RunProgram({"--version"}, dir_.path(), MemoryLimit(middle)).status == 0 ? high : low) = middle;
+    }
+    const QStringList commands[] = {
+        {"report", input_, "-o", "bericht.pdf"},
+        {"compare", input_, second, "-o", "vergleich.pdf"},
+        {"export", "--long", study.path(), "-o", "lang.csv"},
+        {"mean", study.path(), "-o", "mittel.sed"},
+        {"import", table, "-o", "neu.sed"},
+        {"analyse", input_, "--json"},
+    };
+    const QMap<QString, QString> before = Snapshot();
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        for (qint64 limit = high; limit <= high + (64 << 20); limit += 6 << 20) {
+            SCOPED_TRACE(limit >> 20);
+            const ChildResult r = RunProgram(command, dir_.path(), MemoryLimit(limit));
+            ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err.toStdString();
+            if (r.status == 1) {
+                // Libraries that ran out too (fontconfig, Qt's plugins) may have said so before, in English.
+                EXPECT_TRUE(r.err.startsWith("korva") || r.err.contains("\nkorva")) << r.err.toStdString();
+                EXPECT_FALSE(r.err.contains("terminate")) << r.err.toStdString();
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                QDir(dir_.path()).remove(command[command.size() - 1]); // what it wrote, for the next limit
+            }
+        }
+    }
+#endif
 }
 
 // While a case is open in another running Korva (its lock held by a live process), no writer replaces
