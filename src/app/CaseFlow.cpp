@@ -5,6 +5,7 @@
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "case/Corrections.h"
+#include "case/OnlineCase.h"
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
@@ -284,11 +285,15 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
     }
     const QString kept = QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten.");
     QString error;
-    if (io::CaseLockedElsewhere(path, error)) {
+    if (io::CaseLockedElsewhere(path, error) ||
+        CaseAnsweredOnline(path, error,
+                           QStringLiteral("Damit keine Antwort aus dem Browser verloren geht, wird die Datei hier "
+                                          "nicht ersetzt."))) {
         Warn(error + kept, window_);
         return;
     }
-    if (!io::WriteCaseFile(path, record, error)) {
+    // Its own file keeps its invitation; any other gets a copy that is none.
+    if (!SaveCaseTo(path, record, error)) {
         Warn(error + kept, window_);
         return;
     }

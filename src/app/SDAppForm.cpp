@@ -6,6 +6,7 @@
 #include "case/CaseState.h"
 #include "io/Preferences.h"
 #include "library/CaseLibraryForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
@@ -221,6 +222,10 @@ void TSDAppForm::FormCreate() {
     CasesAction = AddFileCommand(
         QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
         QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("cases")), &TSDAppForm::CasesItemClick);
+    InvitationsAction = AddFileCommand(
+        QStringLiteral("Einladungen"),
+        QStringLiteral("Einladungen anlegen, im Browser zu antworten, und den Ordner der Fälle im Netzwerk anbieten"),
+        QKeySequence(Qt::CTRL | Qt::Key_E), CommandIcon(QStringLiteral("invite")), &TSDAppForm::InvitationsItemClick);
     NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
     const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
                                              "unter Datum, Uhrzeit und Fallkürzel");
@@ -365,6 +370,12 @@ void TSDAppForm::DistancesItemClick() {
 void TSDAppForm::CasesItemClick() {
     if (caseLibraryForm != nullptr) {
         caseLibraryForm->ShowModal();
+    }
+}
+
+void TSDAppForm::InvitationsItemClick() {
+    if (invitationForm != nullptr) {
+        invitationForm->ShowModal();
     }
 }
 

@@ -62,6 +62,7 @@ public:
     QAction* DistancesAction = nullptr; // "Distanzen": how close the concepts lie
     QAction* TableAction = nullptr;  // "Tabelle öffnen"
     QAction* CasesAction = nullptr;  // "Fälle": the case library
+    QAction* InvitationsAction = nullptr; // "Einladungen": to answer in a browser
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
     QAction* NamesAction = nullptr;
     QLabel* Label1 = nullptr;
@@ -76,6 +77,8 @@ public:
     void TableItemClick();
     // Shows the case library.
     void CasesItemClick();
+    // Shows the invitations to answer in a browser.
+    void InvitationsItemClick();
     // Shows the distances of the concepts, once results exist.
     void DistancesItemClick();
     void antwSBClick();

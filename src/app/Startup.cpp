@@ -7,6 +7,7 @@
 #include "io/FileAccess.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/Translations.h"
@@ -89,6 +90,7 @@ void CreateOtherWindows() {
     distanceForm = new DistanceForm(SDAppForm);
     caseLibraryForm = new CaseLibraryForm(SDAppForm);
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
+    invitationForm = new InvitationForm(SDAppForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
@@ -110,6 +112,8 @@ void ShowMainWindow() {
 }
 
 void DestroyWindows() {
+    delete invitationForm; // stops serving, if it does
+    invitationForm = nullptr;
     delete comparisonForm;
     comparisonForm = nullptr;
     delete caseLibraryForm;

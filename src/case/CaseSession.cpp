@@ -1,8 +1,10 @@
 #include "case/CaseSession.h"
 
 #include "case/CaseState.h"
+#include "case/OnlineCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseInvitation.h"
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace korva {
 
@@ -29,6 +33,9 @@ struct Session {
     QString lastError;
     bool unsaved = false; // the answers in memory are on no disk
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
+    // The invitation of the case's file (its token hash and the ids of the answers from the browser):
+    // written with every save to that file, so that the link keeps leading to the case.
+    io::CaseInvitation invitation;
 };
 
 Session g;
@@ -65,6 +72,7 @@ bool MakeFolderOf(const QString& path, QString& error) {
 bool WriteToCaseFile(const responce& record, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
+        g.invitation = {};
         g.lockWanted = true;
         lock.Release(); // the previous case's file is no longer this program's to write
     }
@@ -77,7 +85,7 @@ bool WriteToCaseFile(const responce& record, QString& error) {
         QString refusal;
         lock.Acquire(g.path, refusal);
     }
-    return io::WriteCaseFile(g.path, record, error);
+    return io::WriteInvitedCase(g.path, record, g.invitation, error);
 }
 
 bool Save(const responce& record, QString& error) {
@@ -91,6 +99,7 @@ void Autosave() {
     if (g.pending) {
         g.pending = false;
         g.path.clear();
+        g.invitation = {};
     }
     g.exists = true;
     QString error;
@@ -99,6 +108,9 @@ void Autosave() {
 }
 
 } // namespace
+
+const QString ContinuedOnline = QStringLiteral("Damit sich die Antworten aus dem Browser und die hier gegebenen "
+                                               "nicht überschreiben, wird er hier nicht fortgesetzt.");
 
 void CaseAnswered() noexcept {
     try {
@@ -148,6 +160,14 @@ void BeginNewCase() {
 }
 
 bool CaseOpened(const QString& path, QString& refusal) {
+    // Read before the lock is taken, which gives up the previous case's. Nothing the server writes can
+    // change what is read here meanwhile: it writes invitations only, and never a complete one.
+    auto record = std::make_unique<responce>();
+    io::CaseInvitation invitation;
+    if (!io::ReadInvitedCase(path, *record, invitation) && AnsweredOnline(*record, invitation)) {
+        refusal = AnsweredOnlineRefusal(path, *record, ContinuedOnline);
+        return false;
+    }
     if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
         return false;
     }
@@ -155,6 +175,7 @@ bool CaseOpened(const QString& path, QString& refusal) {
     g.path = QFileInfo(path).absoluteFilePath();
     g.exists = true;
     g.opened = true;
+    g.invitation = std::move(invitation);
     return true;
 }
 
@@ -208,6 +229,14 @@ bool CaseToSave(responce& record) {
 
 bool SaveCase(const responce& record, QString& error) {
     return Save(record, error);
+}
+
+bool SaveCaseTo(const QString& path, const responce& record, QString& error) {
+    if (!g.path.isEmpty() && QFileInfo::exists(path) &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(g.path).canonicalFilePath()) {
+        return Save(record, error);
+    }
+    return io::WriteCaseFile(path, record, error);
 }
 
 QString ProposedCaseFileName() {

@@ -36,9 +36,12 @@ bool CaseExists();
 // previous case stays, for corrections of that case while its results are still shown.
 void BeginNewCase();
 // A case was opened from `path`: it is continued and saved there, and its lock is held so that no other
-// running copy of the program opens it meanwhile. False with the German `refusal`, and nothing changed,
-// when another running copy holds the case.
+// running copy of the program opens it meanwhile; an invitation keeps its token hash and answer ids with
+// every save. False with the German `refusal`, and nothing changed, when another running copy holds the
+// case or it is being answered in a browser (case/OnlineCase.h).
 bool CaseOpened(const QString& path, QString& refusal);
+// What the refusal of a case answered in a browser says is not done: it is not continued here.
+extern const QString ContinuedOnline;
 // A case made from a ratings table: it gets a file of its own in the cases folder, as a new case does,
 // written now and locked, and is then continued there as an opened case. False with a German message
 // naming the file when it could not be written; the session keeps the case's file name all the same.
@@ -61,6 +64,9 @@ bool CaseToSave(responce& record);
 // Saves `record` as the case's file now, giving the case one in the cases folder if it has none.
 // False with a German message naming the file on failure.
 bool SaveCase(const responce& record, QString& error);
+// Saves `record` at `path`, a file the examiner chose: the case's own file as SaveCase does, any other
+// as a copy of the case. A copy is no invitation: the link leads to the case's own file alone.
+bool SaveCaseTo(const QString& path, const responce& record, QString& error);
 
 // The file name proposed for the case: the name of its file, or a new one as an autosave would get
 // (io/CaseFileNames.h).

@@ -20,7 +20,7 @@ std::string Utf8(const QString& text) {
 } // namespace
 
 AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
-                            std::string& err) {
+                            Output& err) {
     result = Fanal::Analyse(record);
     if (result.Successful()) {
         return AnalysisOutcome::Complete;
@@ -58,7 +58,7 @@ std::string AnalyseHelp() {
            "  2  die Matrix der Daten ist singulär: Ergebnisse ohne Faktorenwerte, Meldung auf stderr\n";
 }
 
-int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err) {
+int RunAnalyse(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"analyse",
                                      "DATEI",
                                      "„korva analyse --help“ zeigt den Aufruf.\n",

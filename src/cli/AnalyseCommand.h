@@ -8,6 +8,7 @@
 
 #include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"
+#include "cli/Output.h"
 
 #include <QStringList>
 
@@ -23,9 +24,9 @@ enum class AnalysisOutcome { Complete, NoFactorScores, Refused };
 // Analyses `record`, read from `file`, into `result`. For any outcome but Complete the reason goes to
 // `err` as `korva analyse` words it.
 AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
-                            std::string& err);
+                            Output& err);
 
-int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err);
+int RunAnalyse(const QStringList& arguments, Output& out, Output& err);
 std::string AnalyseHelp();
 
 } // namespace korva::cli

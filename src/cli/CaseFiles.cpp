@@ -1,26 +1,40 @@
 #include "cli/CaseFiles.h"
 
 #include "cli/CommandOptions.h"
+#include "io/FileAccess.h"
 #include "study/CaseListing.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
 
 namespace korva::cli {
 
 namespace {
 
-bool ExpandCaseFolders(const QStringList& arguments, QStringList& files, std::string& err) {
+bool ExpandCaseFolders(const QStringList& arguments, QStringList& files, Output& err) {
     bool ok = true;
     for (const QString& argument : arguments) {
         if (!QFileInfo(argument).isDir()) {
             files << argument;
             continue;
         }
+        const std::string folder = Shown(QDir::toNativeSeparators(argument));
+        // A name the system gives in another encoding than UTF-8 cannot be opened under the name Qt
+        // decodes from it; such a case is named rather than left out without a word.
+        const QStringList undecodable = io::UndecodableNamesIn(argument, QLatin1String(".sed"));
+        for (const QString& name : undecodable) {
+            err += "korva: Im Ordner „" + folder + "“ liegt die Falldatei „" + name.toStdString() +
+                   "“, deren Name kein gültiges UTF-8 ist; Korva kann sie so nicht öffnen. Bitte benennen Sie sie "
+                   "um.\n";
+            ok = false;
+        }
         const QStringList inFolder = study::CaseFilesInFolder(argument);
-        if (inFolder.isEmpty()) {
-            err +=
-                "korva: Im Ordner „" + Shown(QDir::toNativeSeparators(argument)) + "“ liegt keine Falldatei (*.sed).\n";
+        if (inFolder.isEmpty() && undecodable.isEmpty()) {
+            err += "korva: Im Ordner „" + folder + "“ liegt keine Falldatei (*.sed).\n";
             ok = false;
         }
         files << inFolder;
@@ -28,9 +42,58 @@ bool ExpandCaseFolders(const QStringList& arguments, QStringList& files, std::st
     return ok;
 }
 
-bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, std::string& err) {
+// One file is one case, whatever names lead to it (the same path twice, a link, a second hard link, a
+// folder and a file in it): each is taken once, at its first place, and the others are named.
+void TakeEachFileOnce(QStringList& files, Output& err) {
+    QHash<QString, QString> firstName; // file identity -> the name it was first given by
+    QStringList once;
+    once.reserve(files.size());
+    for (const QString& file : std::as_const(files)) {
+        const QString identity = io::FileIdentity(file);
+        if (identity.isEmpty()) {
+            once << file; // the reader says what is wrong with it
+            continue;
+        }
+        const auto first = firstName.constFind(identity);
+        if (first == firstName.cend()) {
+            firstName.insert(identity, file);
+            once << file;
+        } else {
+            err += "korva: „" + Shown(QDir::toNativeSeparators(file)) + "“ ist derselbe Fall wie „" +
+                   Shown(QDir::toNativeSeparators(*first)) + "“ und wird nur einmal genommen.\n";
+        }
+    }
+    files = once;
+}
+
+// A warning that many cases share (a thousand cases of 40 scales) is said once, with their number.
+void AddSharedWarnings(const std::vector<std::pair<QString, QStringList>>& warned, Output& err) {
+    std::vector<std::pair<QString, QStringList>> byWarning; // warning -> the files it concerns
+    for (const auto& [file, warnings] : warned) {
+        for (const QString& warning : warnings) {
+            auto found = std::find_if(byWarning.begin(), byWarning.end(),
+                                      [&warning](const auto& entry) { return entry.first == warning; });
+            if (found == byWarning.end()) {
+                byWarning.emplace_back(warning, QStringList());
+                found = byWarning.end() - 1;
+            }
+            found->second << file;
+        }
+    }
+    for (const auto& [warning, files] : byWarning) {
+        if (files.size() == 1) {
+            AddWarnings(files.first(), {warning}, err);
+            continue;
+        }
+        err += "korva: " + Shown(files.first()) + " und " + std::to_string(files.size() - 1) +
+               (files.size() == 2 ? " weiterer Fall: " : " weitere Fälle: ") + warning.toStdString() + '\n';
+    }
+}
+
+bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, Output& err) {
     bool ok = true;
     cases.reserve(cases.size() + static_cast<std::size_t>(files.size()));
+    std::vector<std::pair<QString, QStringList>> warned;
     for (const QString& file : files) {
         QStringList warnings;
         if (const std::optional<io::ReadError> failed = study::ReadStudyCase(file, cases.emplace_back(), &warnings)) {
@@ -38,22 +101,25 @@ bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, s
             err += "korva: " + failed->message.toStdString() + '\n';
             ok = false;
         }
-        AddWarnings(file, warnings, err);
+        if (!warnings.isEmpty()) {
+            warned.emplace_back(file, warnings);
+        }
     }
+    AddSharedWarnings(warned, err);
     return ok;
 }
 
 } // namespace
 
-bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases,
-                    std::string& err) {
+bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases, Output& err) {
     const bool expanded = ExpandCaseFolders(given, files, err);
+    TakeEachFileOnce(files, err);
     const bool read = ReadCases(files, cases, err); // every file that cannot be read is named at once
     return expanded && read;
 }
 
 bool ReadMatchedCases(const char* command, const QStringList& given, QStringList& files,
-                      std::vector<study::StudyCase>& cases, study::CaseMatch& match, std::string& err) {
+                      std::vector<study::StudyCase>& cases, study::CaseMatch& match, Output& err) {
     if (!ReadGivenCases(given, files, cases, err)) {
         return false;
     }

@@ -11,7 +11,7 @@
 
 namespace korva::cli {
 
-int RunLongExport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunLongExport(const QStringList& arguments, Output& out, Output& err) {
     static constexpr const char* usage = "Aufruf: korva export --long FALL_ODER_ORDNER... [-o DATEI.csv]\n";
     static const FileCommand command{"export", "FALL_ODER_ORDNER", usage, "Es fehlen die Fälle. ", "",
                                      usage,    ExportHelp};
@@ -32,15 +32,10 @@ int RunLongExport(const QStringList& arguments, std::string& out, std::string& e
         return ExitFailure;
     }
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
-    if (io::IsStandardOutputName(target)) {
-        study::WriteLongTable(cases, [&out](std::string_view piece) {
-            out += piece;
-            return true;
-        });
-        return ExitComplete;
-    }
     QString reason;
-    if (!study::WriteLongTableFile(cases, target, reason)) {
+    if (!WriteCommandOutput(
+            target, [&cases](const io::PieceSink& sink) { return study::WriteLongTable(cases, sink); }, files, out, err,
+            reason)) {
         err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }

@@ -56,7 +56,7 @@ std::string ReportHelp() {
            "     geschrieben, Meldung auf stderr\n";
 }
 
-int RunReport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunReport(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"report",
                                      "FALL",
                                      "„korva report --help“ zeigt den Aufruf.\n",
@@ -109,7 +109,7 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
         return ExitFailure;
     }
     QString reason;
-    if (!WriteCommandOutput(pdfPath, pdf, caseFile, out, reason)) {
+    if (!WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err, reason)) {
         err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
         return ExitFailure;
     }
@@ -135,7 +135,10 @@ void ProvideRuntimeFolder() {
         return;
     }
     static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/korva-runtime-XXXXXX"));
-    if (runtime.isValid()) {
+    // The umask may take even the owner's rights (umask 777); the folder must be the owner's to use,
+    // and to remove again at the end.
+    if (runtime.isValid() && QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                       QFileDevice::ExeOwner)) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
 #endif
@@ -155,7 +158,8 @@ bool WritesComparisonReport(int argc, char** argv) {
         if (argument == "--") {
             return false;
         }
-        if (argument.startsWith("-o") || argument.startsWith("--output")) {
+        // -o FILE, -oFILE, --output FILE, --output=FILE, and --o, which the parser takes as well.
+        if (argument.startsWith("-o") || argument.startsWith("--o")) {
             return true;
         }
     }
@@ -166,7 +170,9 @@ bool WritesComparisonReport(int argc, char** argv) {
 
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
     if ((argc >= 2 && qstrcmp(argv[1], "report") == 0) || WritesComparisonReport(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Nothing is shown, so no display is needed, whatever platform the environment names (xcb
+        // without DISPLAY would abort). A configured offscreen platform (a screen's size) is kept.
+        if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         ProvideRuntimeFolder();

@@ -345,6 +345,96 @@ void QualitySection(Pages& p, const responce& r) {
     }
 }
 
+// A text this long is shown by its start wherever it stands (cells, labels, keys, the footer), with a
+// number that leads to the section "Lange Texte", where it stands once, whole up to WholeTextLimit
+// characters and all of them together up to LongTextsBudget. A case may hold 40 concepts of 100 kB:
+// written into every table and chart, they would take the report minutes; this way every case the
+// reader takes reports in seconds.
+constexpr qsizetype LongTextLimit = 1'000;
+constexpr qsizetype ShortenedLength = 200;
+constexpr qsizetype WholeTextLimit = 20'000;
+constexpr qsizetype LongTextsBudget = 100'000;
+
+struct LongText {
+    QString where; // "Name", "Skala 3", "Begriff 12"
+    QString text;
+};
+
+// The start of `text` up to `length` characters, never ending inside a surrogate pair.
+QString StartOf(const QString& text, qsizetype length) {
+    if (length < text.size() && text[length].isLowSurrogate()) {
+        --length;
+    }
+    return text.left(length);
+}
+
+// The start of `text` for a cell: up to `length` characters, ended at a blank where one is near, and
+// " …" when there is more.
+QString Shortened(const QString& text, qsizetype length) {
+    if (text.size() <= length) {
+        return text;
+    }
+    QString start = StartOf(text, length);
+    const qsizetype blank = start.lastIndexOf(QLatin1Char(' '));
+    if (!text[start.size()].isSpace() && blank > length * 3 / 4) {
+        start.truncate(blank);
+    }
+    return start.trimmed() + QStringLiteral(" …");
+}
+
+// `record` with its long texts shortened; `longTexts` gets them whole, numbered in order from 1. A scale
+// keeps both its poles, each shortened, so that the charts still show a pole at either end.
+responce ShortenLongTexts(const responce& record, std::vector<LongText>& longTexts) {
+    responce shown = record;
+    const auto shorten = [&longTexts](std::string& text, const QString& where, bool poles) {
+        const QString whole = ToQ(text);
+        if (whole.size() <= LongTextLimit) {
+            return;
+        }
+        longTexts.push_back({where, whole});
+        const qsizetype hyphen = poles ? whole.indexOf(QLatin1Char('-')) : -1;
+        const QString start = hyphen < 0 ? Shortened(whole, ShortenedLength)
+                                         : Shortened(whole.left(hyphen), ShortenedLength / 2) + QLatin1Char('-') +
+                                               Shortened(whole.mid(hyphen + 1), ShortenedLength / 2);
+        text = ToStd(io::Format(u"%1 [%2]", start, longTexts.size()));
+    };
+    shorten(shown.Name, QStringLiteral("Name"), false);
+    shorten(shown.BirthDate, QStringLiteral("Geburtsdatum"), false);
+    shorten(shown.TestDate, QStringLiteral("Testdatum"), false);
+    for (int s = 1; s <= ScaleCount(record); ++s) {
+        shorten(shown.ScaleNames[s], io::Format(u"Skala %1", s), true);
+    }
+    for (int c = 1; c <= ConceptCount(record); ++c) {
+        shorten(shown.ConceptNames[c], io::Format(u"Begriff %1", c), false);
+    }
+    return shown;
+}
+
+void LongTextsSection(Pages& p, const std::vector<LongText>& longTexts) {
+    if (longTexts.empty()) {
+        return;
+    }
+    const QString intro = io::Format(u"Diese Texte sind länger als %1 Zeichen. In den Tabellen und Grafiken steht ihr "
+                                     "Anfang mit ihrer Nummer in eckigen Klammern, hier der Text selbst.",
+                                     LongTextLimit);
+    p.StartPage();
+    p.Heading(QStringLiteral("Lange Texte"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    const qsizetype limit =
+        std::clamp(LongTextsBudget / static_cast<qsizetype>(longTexts.size()), LongTextLimit, WholeTextLimit);
+    for (std::size_t k = 0; k < longTexts.size(); ++k) {
+        const LongText& t = longTexts[k];
+        QString text = t.text;
+        if (text.size() > limit) {
+            text = Shortened(t.text, limit); // ends in " …"
+            text += io::Format(u" (Die übrigen %1 Zeichen stehen nur in der Falldatei.)",
+                               t.text.size() - (text.size() - 2));
+        }
+        p.SubHeading(io::Format(u"[%1] %2 (%3 Zeichen)", k + 1, t.where, t.text.size()), p.ParagraphHeight(text));
+        p.Paragraph(text);
+    }
+}
+
 void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
     Heading(p, r, a);
     FactorSection(p, r, a);
@@ -362,12 +452,18 @@ void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const 
 
 bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
                       QByteArray& pdf, QString& error) {
-    const QString name = ToQ(record.Name).trimmed();
+    std::vector<LongText> longTexts;
+    const responce shown = ShortenLongTexts(record, longTexts);
+    const QString name = ToQ(shown.Name).trimmed();
     return RenderReport(
         QStringLiteral("Semantisches Differential – Bericht") +
             (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
-        io::Format(u"Korva · %1 · Testdatum %2", OrDash(record.Name), OrDash(record.TestDate)),
-        [&](Pages& p) { Compose(p, record, result, options); }, pdf, error);
+        io::Format(u"Korva · %1 · Testdatum %2", OrDash(shown.Name), OrDash(shown.TestDate)),
+        [&](Pages& p) {
+            Compose(p, shown, result, options);
+            LongTextsSection(p, longTexts);
+        },
+        pdf, error);
 }
 
 bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,

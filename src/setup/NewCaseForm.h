@@ -7,6 +7,7 @@
 // CaseData (a case whose rating procedure is to be continued).
 
 #include "platform/Form.h"
+#include "setup/CaseLists.h"
 
 #include <QStringList>
 
@@ -36,8 +37,8 @@ public:
     static const QStringList& DefaultScales();
     static const QStringList& DefaultConcepts();
     // Fewest entries a case needs for its analysis.
-    static constexpr int MinScales = 3;
-    static constexpr int MinConcepts = 2;
+    static constexpr int MinScales = MinCaseScales;
+    static constexpr int MinConcepts = MinCaseConcepts;
 
     void PresentButtonClick();
     void NeuFallAbbrechenClick();
@@ -58,9 +59,6 @@ private:
     void FillFromCase();
     void SetCaseMode(bool showCase);
     void ArrangePanels();
-    // The message that refuses lists too short to analyse; empty when they will do.
-    static QString ShortListMessage(int scales, int concepts);
-    void LoadList(ListGrid* grid, const QString& filter, const QString& what);
     void SaveList(ListGrid* grid, const QString& filter, const QString& suffix, const QString& what);
 
     bool showCase_ = false;

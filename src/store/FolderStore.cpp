@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace korva::store {
 
@@ -57,6 +58,23 @@ void Apply(responce& record, io::CaseInvitation& invitation, const Answer& answe
 
 AppendResult Result(AppendResult::Status status, const responce& record, QString message = {}) {
     return AppendResult{status, NextOf(record), io::AnsweredCount(record), TotalItems(record), std::move(message)};
+}
+
+// The answer to `answer` when the case as read settles it without a write: its id was stored before, or
+// every item is answered already.
+std::optional<AppendResult> Settled(const responce& record, const io::CaseInvitation& invitation,
+                                    const Answer& answer) {
+    const auto same = std::find_if(invitation.AnswerIds.begin(), invitation.AnswerIds.end(),
+                                   [&answer](const io::AnswerId& a) { return a.Id == answer.ClientId; });
+    if (same != invitation.AnswerIds.end()) {
+        // The same id for another item is no repetition: the sender is confused, and told what is due.
+        const bool sameItem = same->Concept == answer.Concept && same->Scale == answer.Scale;
+        return Result(sameItem ? AppendResult::Status::Repeated : AppendResult::Status::NotNext, record);
+    }
+    if (NextOf(record).Done()) {
+        return Result(AppendResult::Status::Complete, record);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -187,29 +205,30 @@ AppendResult FolderStore::AppendAnswer(const QString& key, const Answer& answer)
     const std::lock_guard turn(CaseMutex(key));
     io::CaseLock lock;
     QString refusal;
+    auto stored = std::make_unique<responce>();
+    responce& record = *stored;
+    io::CaseInvitation invitation;
     if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
+        // A desktop Korva that has the complete case open, to analyse or correct it, holds it for hours.
+        // An answer stored before, or one to a complete case, needs no write: it is answered from the file
+        // as it stands (only ever replaced whole), so that a page whose acknowledgement was lost hears it.
+        if (!io::ReadInvitedCase(path, record, invitation)) {
+            if (std::optional<AppendResult> settled = Settled(record, invitation, answer)) {
+                return *settled;
+            }
+        }
         return AppendResult{AppendResult::Status::Busy, {}, 0, 0, refusal};
     }
     if (!QFileInfo::exists(path)) {
         return AppendResult{AppendResult::Status::Missing, {}, 0, 0, {}};
     }
-    auto stored = std::make_unique<responce>();
-    responce& record = *stored;
-    io::CaseInvitation invitation;
     if (const std::optional<io::ReadError> failed = io::ReadInvitedCase(path, record, invitation)) {
         return AppendResult{AppendResult::Status::Failed, {}, 0, 0, failed->message};
     }
-    const auto same = std::find_if(invitation.AnswerIds.begin(), invitation.AnswerIds.end(),
-                                   [&answer](const io::AnswerId& a) { return a.Id == answer.ClientId; });
-    if (same != invitation.AnswerIds.end()) {
-        // The same id for another item is no repetition: the sender is confused, and told what is due.
-        const bool sameItem = same->Concept == answer.Concept && same->Scale == answer.Scale;
-        return Result(sameItem ? AppendResult::Status::Repeated : AppendResult::Status::NotNext, record);
+    if (std::optional<AppendResult> settled = Settled(record, invitation, answer)) {
+        return *settled;
     }
     const NextItem next = NextOf(record);
-    if (next.Done()) {
-        return Result(AppendResult::Status::Complete, record);
-    }
     if (answer.Concept != next.Concept || answer.Scale != next.Scale || answer.Value < MinRating ||
         answer.Value > MaxRating || (answer.Ms && (*answer.Ms < 0 || *answer.Ms > MaxResponseTimeMs)) ||
         !io::IsAnswerId(QString::fromStdString(answer.ClientId))) {

@@ -12,6 +12,7 @@
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "library/CaseLibraryForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -233,7 +234,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
     EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Distanzen",
-                                     "Fälle", "—", "Namen in Dateinamen"}));
+                                     "Fälle", "Einladungen", "—", "Namen in Dateinamen"}));
     // Each command its own picture.
     std::vector<std::pair<QString, QImage>> pictures;
     for (const QAction* a : window->FileMenu->actions()) {
@@ -247,16 +248,22 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         pictures.emplace_back(a->text(), picture);
     }
 
-    // The case library opens modally; closed again at once.
+    // The case library and the invitations open modally; closed again at once.
     CaseLibraryForm library;
     caseLibraryForm = &library;
+    InvitationForm invitations;
+    invitationForm = &invitations;
     int libraryShown = 0;
+    int invitationsShown = 0;
     QTimer closer;
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == &library) {
             ++libraryShown;
             library.close();
+        } else if (QApplication::activeModalWidget() == &invitations) {
+            ++invitationsShown;
+            invitations.close();
         }
     });
     closer.start();
@@ -276,12 +283,14 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
         {window->DistancesAction, QKeySequence(Qt::CTRL | Qt::Key_D), [&] { return said(NoResults); }},
         {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
+        {window->InvitationsAction, QKeySequence(Qt::CTRL | Qt::Key_E),
+         [&] { return std::exchange(invitationsShown, 0) == 1; }},
     };
-    // By the keyboard, in the main window.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // By the keyboard, in the main window (active again once a window opened by a command is closed).
     for (const Command& c : commands) {
         SCOPED_TRACE(c.action->text().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         EXPECT_EQ(c.action->shortcut(), c.keys);
         responder.messages.clear();
         responder.files.clear();
@@ -311,6 +320,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         EXPECT_TRUE(c.reached());
     }
     caseLibraryForm = nullptr;
+    invitationForm = nullptr;
 }
 
 TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
@@ -336,7 +346,7 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
     EXPECT_EQ(window->StatusBar->text(),
               "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P · "
-              "Distanzen: Strg+D · Fälle: Strg+L");
+              "Distanzen: Strg+D · Fälle: Strg+L · Einladungen: Strg+E");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());

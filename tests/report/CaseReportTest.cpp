@@ -339,8 +339,9 @@ TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
     }
 }
 
-// Texts of several kilobytes: wrapped, a table row taller than a page continued on the next page
-// under the repeated header, every word kept and every word of the tables inside its page.
+// Texts of several kilobytes: shortened to their start with a number in the tables and charts, and
+// whole once in "Lange Texte", wrapped over further pages; every word kept and every word of the tables
+// inside its page. A text longer than a report should print is printed as far as it goes, and says so.
 TEST_F(CaseReportTest, LongTextsContinueOnFurtherPages) {
     responce r = ShippedExample();
     const auto words = [](const QString& stem, int count) {
@@ -355,14 +356,26 @@ TEST_F(CaseReportTest, LongTextsContinueOnFurtherPages) {
     const QStringList right = words(QStringLiteral("Rechts"), 600);
     r.Name = name.join(QLatin1Char(' ')).toStdString();
     r.ScaleNames[1] = (left.join(QLatin1Char(' ')) + QLatin1Char('-') + right.join(QLatin1Char(' '))).toStdString();
+    const QStringList endless = words(QStringLiteral("Endlos"), 3000); // 33,000 characters
+    r.ConceptNames[2] = endless.join(QLatin1Char(' ')).toStdString();
     const QString pdf = dir_.filePath(QStringLiteral("lang.pdf"));
     WriteReport(r, pdf);
 
     const QString all = PageText(pdf);
-    for (const QString& w : name + left + right) {
+    for (const QString& w : name + left + right + endless.mid(0, 1800)) {
         ASSERT_TRUE(all.contains(w)) << w.toStdString();
     }
-    EXPECT_TRUE(all.contains(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")));
+    EXPECT_FALSE(all.contains(endless.last()));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Endlos\\d{4} \\.\\.\\. \\(Die übrigen 1\\d{4} Zeichen "
+                                                               "stehen nur in der Falldatei\\.\\)"))))
+        << all.right(300).toStdString();
+    const int longTexts = PageOf(pdf, QStringLiteral("Lange Texte"));
+    ASSERT_GT(longTexts, 0);
+    EXPECT_TRUE(PageText(pdf, longTexts, longTexts)
+                    .contains(QStringLiteral("[1] Name (%1 Zeichen) Name0001").arg(r.Name.size())));
+    // Before it, in the tables, the start of the scale with its number (the page text is NFKC: "…" reads "...").
+    EXPECT_TRUE(PageText(pdf, 1, longTexts - 1).contains(QStringLiteral("Links0010 ...-Rechts0001")));
+    EXPECT_FALSE(PageText(pdf, 1, longTexts - 1).contains(left.last()));
 
     // The charts cut labels that long at their edges; the tables and texts keep to the page.
     const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));

@@ -201,6 +201,35 @@ TEST(FolderStore, LeavesACaseThatAnotherProgramHoldsAlone) {
         << "a lease keeps out this program's server too";
 }
 
+// A desktop Korva that has the complete case open holds it for as long as it shows its results: a page
+// whose last acknowledgement was lost still hears that its answer is stored.
+TEST(FolderStore, AnswersARepetitionAndACompleteCaseWhileAnotherProgramHoldsIt) {
+    Invited invited;
+    FolderStore& store = *invited.store;
+    using S = AppendResult::Status;
+    const Answer answers[] = {{1, 1, 10, 100, "a"}, {1, 2, 20, 100, "b"}, {2, 1, 30, 100, "c"}, {2, 2, 40, 100, "d"}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(store.AppendAnswer(invited.key, answers[i]).status, S::Stored);
+    }
+    const QString path = store.PathOf(invited.key);
+    {
+        test::LockHolder holder(path);
+        ASSERT_TRUE(holder.Holds());
+        EXPECT_EQ(store.AppendAnswer(invited.key, answers[2]).status, S::Repeated);
+        EXPECT_EQ(store.AppendAnswer(invited.key, answers[3]).status, S::Busy) << "a new answer waits for the lock";
+    }
+    ASSERT_EQ(store.AppendAnswer(invited.key, answers[3]).status, S::Stored);
+    test::LockHolder holder(path);
+    ASSERT_TRUE(holder.Holds());
+    const QByteArray before = invited.FileBytes();
+    const AppendResult repeated = store.AppendAnswer(invited.key, answers[3]);
+    EXPECT_EQ(repeated.status, S::Repeated);
+    EXPECT_TRUE(repeated.Next.Done());
+    EXPECT_EQ(repeated.Answered, 4);
+    EXPECT_EQ(store.AppendAnswer(invited.key, {2, 2, 50, 100, "e"}).status, S::Complete);
+    EXPECT_EQ(invited.FileBytes(), before);
+}
+
 TEST(FolderStore, RefusesKeysThatLeaveTheFolder) {
     QTemporaryDir dir;
     FolderStore store(dir.filePath("faelle"));
