@@ -127,7 +127,7 @@ Start FileLimit(qint64 bytes, const QString& stdoutFile = QString()) {
     start.stdoutFile = stdoutFile;
     return start;
 }
-Start MemoryLimit(qint64 bytes) {
+[[maybe_unused]] Start MemoryLimit(qint64 bytes) { // unused where the sanitizer skips its test
     Start start;
     start.limitMemory = bytes;
     return start;
