@@ -149,10 +149,9 @@ struct Figures {
 };
 
 std::string Post(const Participant& p, int item) {
-    const std::string body = "{\"concept\":" + std::to_string(item / Side + 1) +
-                             ",\"scale\":" + std::to_string(item % Side + 1) +
-                             ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] +
-                             "\"}";
+    const std::string body =
+        "{\"concept\":" + std::to_string(item / Side + 1) + ",\"scale\":" + std::to_string(item % Side + 1) +
+        ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] + "\"}";
     return "POST /api/r/" + p.token + "/answers HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -287,12 +286,11 @@ int RunOnce(const QString& korva, const Run& run) {
     const Clock::time_point until = start + std::chrono::milliseconds(static_cast<long>(run.seconds * 1000));
     std::vector<std::thread> threads;
     for (int i = 0; i < run.participants; ++i) {
-        threads.emplace_back(
-            [&, i] {
-                // Paced participants begin spread over one interval, as people do, not all in one instant.
-                const int startMs = run.intervalMs == 100 ? 0 : i * run.intervalMs / run.participants;
-                Answer(participants[static_cast<std::size_t>(i)], i, until, run.intervalMs, startMs, figures);
-            });
+        threads.emplace_back([&, i] {
+            // Paced participants begin spread over one interval, as people do, not all in one instant.
+            const int startMs = run.intervalMs == 100 ? 0 : i * run.intervalMs / run.participants;
+            Answer(participants[static_cast<std::size_t>(i)], i, until, run.intervalMs, startMs, figures);
+        });
     }
     double downMs = 0;
     if (run.kill) {
@@ -314,13 +312,15 @@ int RunOnce(const QString& korva, const Run& run) {
 
     long stored = 0;
     const int problems = Verify(cases, participants, stored);
-    const QByteArray paced =
-        run.intervalMs == 100 ? QByteArray() : QByteArray(" (je eine Antwort alle ") + QByteArray::number(run.intervalMs) + " ms)";
+    const QByteArray paced = run.intervalMs == 100
+                                 ? QByteArray()
+                                 : QByteArray(" (je eine Antwort alle ") + QByteArray::number(run.intervalMs) + " ms)";
     std::printf("%s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung Median %.1f ms, "
                 "p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld gespeichert%s%s\n",
-                run.kill ? "SIGKILL-Lauf " : "", run.participants, paced.constData(), static_cast<double>(figures.durable) / elapsed,
-                figures.durable, elapsed, Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99),
-                figures.refused, problems, stored, cleanExit ? "" : "; Server endete nicht mit 0",
+                run.kill ? "SIGKILL-Lauf " : "", run.participants, paced.constData(),
+                static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
+                Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99), figures.refused, problems,
+                stored, cleanExit ? "" : "; Server endete nicht mit 0",
                 run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");
     std::fflush(stdout);
     return problems == 0 && cleanExit && stored >= figures.durable ? 0 : 1;

@@ -4,8 +4,8 @@
 #include "case/OnlineCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
-#include "io/CaseInvitation.h"
 #include "io/CaseFileNames.h"
+#include "io/CaseInvitation.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
@@ -31,7 +31,7 @@ struct Session {
     bool armed = false;   // a procedure of the case run is under way: answers are saved
     bool lastSaveFailed = false;
     QString lastError;
-    bool unsaved = false; // the answers in memory are on no disk
+    bool unsaved = false;    // the answers in memory are on no disk
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
     // The invitation of the case's file (its token hash and the ids of the answers from the browser):
     // written with every save to that file, so that the link keeps leading to the case.

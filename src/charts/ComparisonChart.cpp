@@ -16,7 +16,7 @@ namespace {
 
 constexpr int KeyColumnWidth = 240;
 constexpr int Swatch = 24;
-constexpr int SwatchGap = 6; // between a swatch and its text
+constexpr int SwatchGap = 6;  // between a swatch and its text
 constexpr int KeyPadding = 8; // around each entry of a column
 
 struct KeyEntry {

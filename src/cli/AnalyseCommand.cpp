@@ -22,8 +22,7 @@ JudgedAnalysis JudgeAnalysis(const QString& file, const Fanal::AnalysisResult& r
     return {AnalysisOutcome::Refused, ExitFailure, reason};
 }
 
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
-                            Output& err) {
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result, Output& err) {
     result = Fanal::Analyse(record);
     const JudgedAnalysis judged = JudgeAnalysis(file, result);
     if (!judged.reason.empty()) {

@@ -34,8 +34,7 @@ JudgedAnalysis JudgeAnalysis(const QString& file, const Fanal::AnalysisResult& r
 
 // Analyses `record`, read from `file`, into `result`. For any outcome but Complete the reason goes to
 // `err`, one line.
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
-                            Output& err);
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result, Output& err);
 
 int RunAnalyse(const QStringList& arguments, Output& out, Output& err);
 std::string AnalyseHelp();

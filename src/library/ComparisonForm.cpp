@@ -10,8 +10,8 @@
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
-#include "platform/Surface.h"
 #include "platform/Screen.h"
+#include "platform/Surface.h"
 #include "report/ComparisonReport.h"
 #include "report/PageLayout.h"
 #include "study/MeanCase.h"
@@ -291,8 +291,8 @@ void ComparisonForm::PrintChart() {
         const QRectF room(10, 30, printer->PageWidth() - 60, printer->PageHeight() - 60);
         const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
         platform::Canvas& cv = printer->PageCanvas();
-        cv.SetTransform(QTransform(scale, 0, 0, scale, room.left() - drawn.left() * scale,
-                                   room.top() - drawn.top() * scale));
+        cv.SetTransform(
+            QTransform(scale, 0, 0, scale, room.left() - drawn.left() * scale, room.top() - drawn.top() * scale));
         draw(cv);
         cv.SetTransform(QTransform());
         printer->EndDoc();

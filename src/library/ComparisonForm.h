@@ -27,7 +27,7 @@ namespace korva {
 namespace platform {
 class Canvas;
 class Surface;
-}
+} // namespace platform
 
 class ComparisonForm : public platform::Form {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "report/BoundsDevice.h"
 
-#include <QPainterPath>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QTextItem>
 
 #include <algorithm>

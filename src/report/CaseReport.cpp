@@ -151,13 +151,14 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
     const double axisRange = OpeningAxisRange(r, a.FactorScores);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
-    p.Paragraph(io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
-                           "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
-                           "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
-                           "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
-                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
-                           "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
-                           FixedText(axisRange, 2), limitText));
+    p.Paragraph(
+        io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
+                   "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
+                   "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
+                   "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
+                   "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
+                   "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
+                   FixedText(axisRange, 2), limitText));
 
     // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
     // it fits the box with them, so that the page never scales the type down.

@@ -389,7 +389,8 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
         EXPECT_EQ(ClosingModals(replace), nullptr);
         ASSERT_EQ(responder.messages.size(), 1);
         EXPECT_TRUE(responder.messages[0].noByDefault);
-        EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("nicht gespeichert"))) << responder.Texts()[0].toStdString();
+        EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("nicht gespeichert")))
+            << responder.Texts()[0].toStdString();
         EXPECT_TRUE(SameCase(*CaseData, unsaved));
         EXPECT_TRUE(main_->isVisible());
     }

@@ -234,8 +234,9 @@ QStringList PdfFonts(const QString& pdf) {
 QStringList PlacedWords(const QString& pdf) {
     QStringList placed;
     for (const Word& w : Words(pdf)) {
-        placed << QStringLiteral("%1 %2 %3 %4").arg(QString::number(w.page), QString::number(w.xMin, 'f', 1),
-                                                     QString::number(w.yMin, 'f', 1), w.text);
+        placed << QStringLiteral("%1 %2 %3 %4")
+                      .arg(QString::number(w.page), QString::number(w.xMin, 'f', 1), QString::number(w.yMin, 'f', 1),
+                           w.text);
     }
     return placed;
 }
@@ -266,7 +267,8 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_FALSE(io::ReadCaseFile(example, *CaseData));
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     const QString windowCase = dir_.filePath(QStringLiteral("fenster.pdf"));
-    ASSERT_TRUE(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase, error)) << error.toStdString();
+    ASSERT_TRUE(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase, error))
+        << error.toStdString();
     const QString lineCase = dir_.filePath(QStringLiteral("befehl.pdf"));
     program({QStringLiteral("report"), example, QStringLiteral("-o"), lineCase});
 

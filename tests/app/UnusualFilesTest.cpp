@@ -687,8 +687,8 @@ TEST_F(UnusualFilesTest, RunningOutOfMemoryIsSaidInGerman) {
                 }
                 continue;
             }
-            ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " signal " << r.signal << " "
-                                                        << r.err.toStdString();
+            ASSERT_TRUE(r.status == 0 || r.status == 1)
+                << r.status << " signal " << r.signal << " " << r.err.toStdString();
             if (r.status == 1) {
                 // Libraries that ran out too (fontconfig, Qt's plugins) may have said so before, in English.
                 EXPECT_TRUE(r.err.startsWith("korva") || r.err.contains("\nkorva")) << r.err.toStdString();

@@ -20,8 +20,8 @@ int Width(const QString& text) {
 void ExpectNoneCovers(const std::vector<PageLabel>& labels, const std::vector<QRect>& obstacles = {}) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t k = i + 1; k < labels.size(); ++k) {
-            EXPECT_FALSE(labels[i].box.intersects(labels[k].box)) << labels[i].lines.join(',').toStdString() << " / "
-                                                                    << labels[k].lines.join(',').toStdString();
+            EXPECT_FALSE(labels[i].box.intersects(labels[k].box))
+                << labels[i].lines.join(',').toStdString() << " / " << labels[k].lines.join(',').toStdString();
         }
         for (const QRect& o : obstacles) {
             EXPECT_FALSE(labels[i].box.intersects(o)) << labels[i].lines.join(',').toStdString();
@@ -71,7 +71,8 @@ TEST(PageLabels, NamesOfNearPointsMoveApartAndThoseOfACrowdAreJoined) {
     EXPECT_LT(labels.size(), crowd.size());
     EXPECT_EQ(NamesIn(labels), 12);
     ExpectNoneCovers(labels);
-    const auto joined = std::find_if(labels.begin(), labels.end(), [](const PageLabel& l) { return l.lines.size() > 1; });
+    const auto joined =
+        std::find_if(labels.begin(), labels.end(), [](const PageLabel& l) { return l.lines.size() > 1; });
     ASSERT_NE(joined, labels.end());
     EXPECT_TRUE(std::is_sorted(joined->members.begin(), joined->members.end()));
 }

@@ -41,9 +41,7 @@ responce TrickyCase(int answered) {
 class CaseCliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QString WriteCase(const char* name, const responce& record) {
         return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record);

@@ -47,9 +47,7 @@ QJsonObject ParseJson(const std::string& text) {
 class CliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Write(const char* name, const QByteArray& content) {
         const QString path = dir_.filePath(QString::fromLatin1(name));

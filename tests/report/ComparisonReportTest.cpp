@@ -118,4 +118,3 @@ TEST_F(ComparisonReportTest, ChartsKeepTheirTypeReadableAndTheirKeysWhole) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Mittelwert ± 1 Standardabweichung")));
 }
-

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTransform>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
