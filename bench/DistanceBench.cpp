@@ -3,8 +3,8 @@
 // compute them, and the chart of the window drawn at 1920 x 1080. Opening the window or choosing a
 // pair costs one computation and one drawing; both together should stay well under a frame (16.7 ms).
 #include "analysis/ConceptDistances.h"
-#include "platform/Surface.h"
 #include "charts/DistanceChart.h"
+#include "platform/Surface.h"
 
 #include <benchmark/benchmark.h>
 

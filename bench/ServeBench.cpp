@@ -149,15 +149,15 @@ struct Figures {
 };
 
 std::string Post(const Participant& p, int item) {
-    const std::string body = "{\"concept\":" + std::to_string(item / Side + 1) +
-                             ",\"scale\":" + std::to_string(item % Side + 1) +
-                             ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] +
-                             "\"}";
+    const std::string body =
+        "{\"concept\":" + std::to_string(item / Side + 1) + ",\"scale\":" + std::to_string(item % Side + 1) +
+        ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] + "\"}";
     return "POST /api/r/" + p.token + "/answers HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-void Answer(Participant& p, int number, Clock::time_point until, Figures& figures) {
+void Answer(Participant& p, int number, Clock::time_point until, int intervalMs, int startMs, Figures& figures) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(startMs));
     Connection connection;
     std::vector<double> latencies;
     long durable = 0;
@@ -180,10 +180,11 @@ void Answer(Participant& p, int number, Clock::time_point until, Figures& figure
             if (item % 20 == 7 && connection.Exchange(Post(p, item)) != 200) { // a duplicate sending
                 ++refused;
             }
-            // At most ten answers a second: the server's limit per token allows twenty requests.
+            // At most one answer every `intervalMs` (by default ten a second: the server's limit per token
+            // allows twenty requests).
             const auto spent = Clock::now() - sentAt;
-            if (spent < std::chrono::milliseconds(100)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100) - spent);
+            if (spent < std::chrono::milliseconds(intervalMs)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs) - spent);
             }
         } else {
             ++refused;
@@ -267,6 +268,7 @@ struct Run {
     int participants = 0;
     double seconds = 0;
     bool kill = false;
+    int intervalMs = 100; // the least time between one participant's answers
 };
 
 int RunOnce(const QString& korva, const Run& run) {
@@ -284,8 +286,11 @@ int RunOnce(const QString& korva, const Run& run) {
     const Clock::time_point until = start + std::chrono::milliseconds(static_cast<long>(run.seconds * 1000));
     std::vector<std::thread> threads;
     for (int i = 0; i < run.participants; ++i) {
-        threads.emplace_back(
-            [&, i] { Answer(participants[static_cast<std::size_t>(i)], i, until, figures); });
+        threads.emplace_back([&, i] {
+            // Paced participants begin spread over one interval, as people do, not all in one instant.
+            const int startMs = run.intervalMs == 100 ? 0 : i * run.intervalMs / run.participants;
+            Answer(participants[static_cast<std::size_t>(i)], i, until, run.intervalMs, startMs, figures);
+        });
     }
     double downMs = 0;
     if (run.kill) {
@@ -307,11 +312,15 @@ int RunOnce(const QString& korva, const Run& run) {
 
     long stored = 0;
     const int problems = Verify(cases, participants, stored);
-    std::printf("%s%4d Teilnehmende: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung Median %.1f ms, "
+    const QByteArray paced = run.intervalMs == 100
+                                 ? QByteArray()
+                                 : QByteArray(" (je eine Antwort alle ") + QByteArray::number(run.intervalMs) + " ms)";
+    std::printf("%s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung Median %.1f ms, "
                 "p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld gespeichert%s%s\n",
-                run.kill ? "SIGKILL-Lauf " : "", run.participants, static_cast<double>(figures.durable) / elapsed,
-                figures.durable, elapsed, Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99),
-                figures.refused, problems, stored, cleanExit ? "" : "; Server endete nicht mit 0",
+                run.kill ? "SIGKILL-Lauf " : "", run.participants, paced.constData(),
+                static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
+                Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99), figures.refused, problems,
+                stored, cleanExit ? "" : "; Server endete nicht mit 0",
                 run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");
     std::fflush(stdout);
     return problems == 0 && cleanExit && stored >= figures.durable ? 0 : 1;
@@ -331,6 +340,10 @@ int main(int argc, char** argv) {
     for (const int n : {50, 200, 500}) {
         status |= RunOnce(korva, {n, seconds, false});
     }
+    // As fast as acknowledgements come, the runs above measure what the server can take, and their
+    // latency is that of a full queue. This one offers 200 participants' answers at about 400 a
+    // second, more than a study's participants give at once, and measures the latency at that rate.
+    status |= RunOnce(korva, {200, seconds, false, 500});
     status |= RunOnce(korva, {200, seconds, true});
     return status;
 }

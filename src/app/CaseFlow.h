@@ -12,6 +12,7 @@ class QWidget;
 
 namespace korva {
 
+class TNewCaseForm;
 class TPresentationForm;
 class TantwForm;
 class TfasForm;
@@ -26,6 +27,11 @@ public:
     explicit CaseFlow(QWidget* window);
 
     static const QString NoCaseText;
+
+    // Whether the case in memory may be replaced (or the program end): true unless its answers are on
+    // no disk (its saving failed) and the examiner, asked, keeps them (Nein, the default) to save them
+    // with "Fall speichern" first.
+    bool MayReplaceCase();
 
     // NEUER FALL: the progress of the case is reset and PresentUndAuswert runs.
     void NewCase();
@@ -57,6 +63,8 @@ public:
     // Writes the report of the case and its results as PDF, to a file the examiner picks.
     void WriteReport(const QString& dialogFilter);
 
+    // The case the form starts the rating procedure on is the one the case session saves after answers.
+    void ConnectNewCaseForm(TNewCaseForm& form);
     // Every answer the display stores is saved at once (the case session's autosave).
     void ConnectRatingDisplay(TPresentationForm& display);
     // Corrections saved in the table are recorded in the case (case/Corrections.h), saved to the case's

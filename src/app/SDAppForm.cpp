@@ -263,6 +263,11 @@ bool TSDAppForm::event(QEvent* e) {
 }
 
 void TSDAppForm::closeEvent(QCloseEvent* e) {
+    // Closed by the window manager (Alt+F4, its close button): the same question as Ende.
+    if (!flow_->MayReplaceCase()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -380,6 +385,10 @@ void TSDAppForm::helpBBtnClick() {
 }
 
 void TSDAppForm::ExitItemClick() {
+    // Answers that could not be saved are not given up without a question.
+    if (!flow_->MayReplaceCase()) {
+        return;
+    }
     ReleaseCaseState();
     close();
 }

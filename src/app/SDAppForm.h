@@ -56,12 +56,12 @@ public:
     QToolButton* ExitBtn = nullptr;
     QToolButton* FileButton = nullptr; // "Datei": opens FileMenu
     QMenu* FileMenu = nullptr;
-    QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
-    QAction* SaveAction = nullptr;   // "Fall speichern"
-    QAction* ReportAction = nullptr; // "Bericht (PDF)"
-    QAction* DistancesAction = nullptr; // "Distanzen": how close the concepts lie
-    QAction* TableAction = nullptr;  // "Tabelle öffnen"
-    QAction* CasesAction = nullptr;  // "Fälle": the case library
+    QAction* OpenAction = nullptr;        // "Fall öffnen", as OpenButton
+    QAction* SaveAction = nullptr;        // "Fall speichern"
+    QAction* ReportAction = nullptr;      // "Bericht (PDF)"
+    QAction* DistancesAction = nullptr;   // "Distanzen": how close the concepts lie
+    QAction* TableAction = nullptr;       // "Tabelle öffnen"
+    QAction* CasesAction = nullptr;       // "Fälle": the case library
     QAction* InvitationsAction = nullptr; // "Einladungen": to answer in a browser
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
     QAction* NamesAction = nullptr;

@@ -91,6 +91,7 @@ void CreateOtherWindows() {
     caseLibraryForm = new CaseLibraryForm(SDAppForm);
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
     invitationForm = new InvitationForm(SDAppForm);
+    SDAppForm->Flow().ConnectNewCaseForm(*NewCaseForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);

@@ -7,6 +7,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace korva {
 
@@ -14,27 +16,59 @@ namespace {
 
 constexpr int KeyColumnWidth = 240;
 constexpr int Swatch = 24;
+constexpr int SwatchGap = 6;  // between a swatch and its text
+constexpr int KeyPadding = 8; // around each entry of a column
 
-int KeyColumns(int width) {
-    return std::max(1, width / KeyColumnWidth);
-}
+struct KeyEntry {
+    QColor color;
+    bool dotted = false;
+    int penWidth = 2;
+    bool band = false; // the mean's: its line over the grey band of one standard deviation
+    QString text;
+};
 
 // The entries of the key: the cases when they have colours of their own, and the mean.
-int KeyEntries(const ComparisonChartData& data) {
-    const int cases = static_cast<int>(data.profiles.size());
-    return (cases <= MostColouredCases ? cases : 1) + (data.showMean ? 1 : 0);
+std::vector<KeyEntry> KeyEntries(const ComparisonChartData& data) {
+    std::vector<KeyEntry> entries;
+    const int count = static_cast<int>(data.profiles.size());
+    if (count <= MostColouredCases) {
+        for (int k = 1; k <= count; ++k) {
+            entries.push_back({ComparedCaseColor(k, count), ComparedCaseDotted(k, count), 2, false,
+                               data.profiles[static_cast<std::size_t>(k - 1)].key});
+        }
+    } else {
+        entries.push_back({ComparedCaseColor(1, count), false, 1, false, io::Format(u"die %1 Fälle", count)});
+    }
+    if (data.showMean) {
+        entries.push_back({Qt::black, false, 3, true, QStringLiteral("Mittelwert ± 1 Standardabweichung")});
+    }
+    return entries;
 }
 
-void Swatched(platform::Canvas& cv, int x, int y, const QColor& color, bool dotted, int width, const QString& text,
-              int textWidth) {
+// As many columns as the widest entry leaves room for, so that no entry is cut while one column can
+// hold it; at most one per KeyColumnWidth pixels.
+int KeyColumns(platform::Canvas& cv, int width, const std::vector<KeyEntry>& entries) {
+    int widest = 0;
+    for (const KeyEntry& entry : entries) {
+        widest = std::max(widest, cv.TextWidth(entry.text));
+    }
+    return std::max(1, width / std::max(KeyColumnWidth, Swatch + SwatchGap + widest + KeyPadding + 4));
+}
+
+void Swatched(platform::Canvas& cv, int x, int y, const KeyEntry& entry, int textWidth) {
     const int middle = y + cv.TextHeight(QStringLiteral("Ag")) / 2;
-    cv.SetPenColor(color);
-    cv.SetPenWidth(width);
-    cv.SetPenStyle(dotted ? platform::PenStyle::Dot : platform::PenStyle::Solid);
+    if (entry.band) {
+        cv.SetBrushColor(MeanBandColor);
+        cv.FillRect(x, middle - 5, x + Swatch, middle + 6);
+        cv.SetBrushClear();
+    }
+    cv.SetPenColor(entry.color);
+    cv.SetPenWidth(entry.penWidth);
+    cv.SetPenStyle(entry.dotted ? platform::PenStyle::Dot : platform::PenStyle::Solid);
     cv.MoveTo(x, middle);
     cv.LineTo(x + Swatch, middle);
-    const QFontMetrics fm(cv.Font());
-    cv.TextOut(x + Swatch + 6, y, fm.elidedText(text, Qt::ElideRight, textWidth));
+    const QFontMetrics fm = cv.Device() != nullptr ? QFontMetrics(cv.Font(), cv.Device()) : QFontMetrics(cv.Font());
+    cv.TextOut(x + Swatch + SwatchGap, y, fm.elidedText(entry.text, Qt::ElideRight, textWidth));
 }
 
 } // namespace
@@ -52,7 +86,9 @@ void SetComparisonKeyFont(platform::Canvas& cv) {
 }
 
 int ComparisonKeyHeight(platform::Canvas& cv, int width, const ComparisonChartData& data) {
-    const int rows = (KeyEntries(data) + KeyColumns(width) - 1) / KeyColumns(width);
+    const std::vector<KeyEntry> entries = KeyEntries(data);
+    const int columns = KeyColumns(cv, width, entries);
+    const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
     return rows * (cv.TextHeight(QStringLiteral("Ag")) + 4);
 }
 
@@ -99,29 +135,17 @@ void DrawComparisonChart(platform::Canvas& cv, const ProfileGeometry& g, const C
 }
 
 void DrawComparisonKey(platform::Canvas& cv, const ComparisonChartData& data, int left, int keyTop, int width) {
-    const int count = static_cast<int>(data.profiles.size());
     SetComparisonKeyFont(cv);
     cv.SetBrushClear();
-    const int columns = KeyColumns(width);
+    const std::vector<KeyEntry> entries = KeyEntries(data);
+    const int columns = KeyColumns(cv, width, entries);
     const int columnWidth = width / columns;
     const int rowHeight = cv.TextHeight(QStringLiteral("Ag")) + 4;
-    const int textWidth = columnWidth - Swatch - 14;
-    int entry = 0;
-    const auto place = [&](const QColor& color, bool dotted, int penWidth, const QString& text) {
-        Swatched(cv, left + (entry % columns) * columnWidth + 4, keyTop + (entry / columns) * rowHeight, color, dotted,
-                 penWidth, text, textWidth);
-        ++entry;
-    };
-    if (count <= MostColouredCases) {
-        for (int k = 1; k <= count; ++k) {
-            place(ComparedCaseColor(k, count), ComparedCaseDotted(k, count), 2,
-                  data.profiles[static_cast<std::size_t>(k - 1)].key);
-        }
-    } else {
-        place(ComparedCaseColor(1, count), false, 1, io::Format(u"die %1 Fälle", count));
-    }
-    if (data.showMean) {
-        place(Qt::black, false, 3, QStringLiteral("Mittelwert ± 1 Standardabweichung"));
+    const int textWidth = columnWidth - Swatch - SwatchGap - KeyPadding;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int entry = static_cast<int>(i);
+        Swatched(cv, left + (entry % columns) * columnWidth + 4, keyTop + (entry / columns) * rowHeight, entries[i],
+                 textWidth);
     }
     cv.SetBrushColor(Qt::white);
 }

@@ -2,12 +2,16 @@
 
 #include "analysis/Fanal.h"
 #include "case/Text.h"
+#include "charts/PageLabels.h"
 #include "platform/Canvas.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace korva {
 
@@ -114,6 +118,51 @@ void DrawConceptPoint(platform::Canvas& canvas, const geo::View& v, bool colour,
     }
 }
 
+QString Shortened(const platform::Canvas& canvas, const QString& text, int width) {
+    const QFontMetrics fm =
+        canvas.Device() != nullptr ? QFontMetrics(canvas.Font(), canvas.Device()) : QFontMetrics(canvas.Font());
+    return fm.elidedText(text, Qt::ElideRight, width);
+}
+
+// The pole words of one end of an axis, one under the other, as one block.
+struct PoleBlock {
+    QStringList lines;
+    QColor color;
+    QRect box;
+};
+
+std::vector<PoleBlock> PoleBlocks(platform::Canvas& canvas, const geo::View& v, const FactorSpaceOptions& options,
+                                  const responce& record, const FactorSpaceValues& values, int line, int maxWidth) {
+    const QColor colours[] = {Blue, Green, Red};
+    std::vector<PoleBlock> blocks;
+    for (std::uint8_t factor = 1; factor <= 3; ++factor) {
+        for (const bool first : {true, false}) {
+            PoleBlock block;
+            block.color = options.colour ? colours[factor - 1] : Black;
+            const Fanal::ScaleOrderArray& order = values.poles[factor - 1];
+            for (int i = 1; i <= ScaleCount(record); ++i) {
+                if (std::fabs(values.loadings[factor][order[i]]) >= options.satLimit) {
+                    QString First;
+                    QString Second;
+                    GetPoleTexts(record, values, First, Second, factor, static_cast<std::uint8_t>(i));
+                    block.lines << Shortened(canvas, first ? First : Second, maxWidth);
+                }
+            }
+            if (block.lines.isEmpty()) {
+                continue;
+            }
+            int width = 0;
+            for (const QString& text : block.lines) {
+                width = std::max(width, canvas.TextWidth(text));
+            }
+            block.box = QRect(geo::LabelPosition(v, factor, first, 1, line),
+                              QSize(width, line * static_cast<int>(block.lines.size())));
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
+}
+
 } // namespace
 
 void SortScalesByLoading(const Fanal::LoadingMatrix& loadings, int factor, int m, Fanal::ScaleOrderArray& order,
@@ -166,6 +215,64 @@ void DrawFactorSpace(platform::Canvas& canvas, const geo::View& view, const Fact
     for (int c = 1; c <= ConceptCount(record); ++c) {
         DrawConceptPoint(canvas, view, options.colour, ToQ(record.ConceptNames[c]), values.scores[c][1] * scales.plane,
                          values.scores[c][2] * scales.plane, values.scores[c][3] * scales.height, options.showNames);
+    }
+}
+
+void DrawFactorSpaceForPage(platform::Canvas& canvas, const geo::View& view, const FactorSpaceOptions& options,
+                            const responce& record, const FactorSpaceValues& values, int pt, int maxLabelWidth) {
+    const geo::PixelScales scales = geo::ScalesFor(view, options.axisRange);
+
+    // Lines and points first, the labels over them.
+    canvas.SetPenColor(options.colour ? Blue : Black);
+    canvas.SetPenWidth(2);
+    canvas.SetPenStyle(platform::PenStyle::Solid);
+    for (const int factor : {1, 2}) {
+        if (factor == 2 && options.colour) {
+            canvas.SetPenColor(Green);
+        }
+        const geo::Segment axis = geo::AxisLine(view, factor);
+        canvas.MoveTo(axis.from.x(), axis.from.y());
+        canvas.LineTo(axis.to.x(), axis.to.y());
+    }
+    canvas.SetPenWidth(1);
+    std::vector<QPoint> points;
+    QStringList names;
+    for (int c = 1; c <= ConceptCount(record); ++c) {
+        const double a = values.scores[c][1] * scales.plane;
+        const double b = values.scores[c][2] * scales.plane;
+        const double h = values.scores[c][3] * scales.height;
+        DrawConceptPoint(canvas, view, options.colour, QString(), a, b, h, false);
+        points.push_back(geo::MarkConcept(view, a, b, h).P);
+    }
+
+    canvas.SetFont(QStringLiteral("Times New Roman"), pt, Black);
+    const int line = canvas.TextHeight(QStringLiteral("Ag"));
+    std::vector<PoleBlock> blocks = PoleBlocks(canvas, view, options, record, values, line, maxLabelWidth);
+    std::vector<QRect> boxes;
+    for (const PoleBlock& block : blocks) {
+        boxes.push_back(block.box);
+    }
+    SeparateBlocks(boxes, line);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        canvas.SetFontColor(blocks[i].color);
+        for (int k = 0; k < blocks[i].lines.size(); ++k) {
+            canvas.TextOut(boxes[i].left(), boxes[i].top() + k * line, blocks[i].lines[k]);
+        }
+    }
+
+    if (!options.showNames) {
+        return;
+    }
+    canvas.SetFont(QStringLiteral("Tahoma"), pt, Black);
+    const int nameLine = canvas.TextHeight(QStringLiteral("Ag"));
+    for (int c = 1; c <= ConceptCount(record); ++c) {
+        names << Shortened(canvas, ToQ(record.ConceptNames[c]), maxLabelWidth);
+    }
+    const auto width = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+    for (const PageLabel& label : PlacePageLabels(points, names, width, nameLine, boxes)) {
+        for (int k = 0; k < label.lines.size(); ++k) {
+            canvas.TextOut(label.box.left(), label.box.top() + k * nameLine, label.lines[k]);
+        }
     }
 }
 

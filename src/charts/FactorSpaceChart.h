@@ -57,6 +57,14 @@ struct FactorSpaceValues {
 void DrawFactorSpace(platform::Canvas& canvas, const FasGeometry::View& view, const FactorSpaceOptions& options,
                      const responce& record, const FactorSpaceValues& values);
 
+// The chart for a printed page, where type must stay large enough to read: the same axes, points and
+// colours, every label in `pt`-point type and at most `maxLabelWidth` pixels wide (a longer one is
+// shortened with "…"), the pole words of each axis end as one block, blocks that would cover each other
+// moved apart, and the concepts' names moved to a free place beside their points or, where points lie
+// too close for that, joined one under the other.
+void DrawFactorSpaceForPage(platform::Canvas& canvas, const FasGeometry::View& view, const FactorSpaceOptions& options,
+                            const responce& record, const FactorSpaceValues& values, int pt, int maxLabelWidth);
+
 // The axis range the chart opens with: the largest absolute score on factor 1 of the record's concepts.
 double OpeningAxisRange(const responce& record, const Fanal::FactorScoreMatrix& scores);
 

@@ -11,22 +11,24 @@
 
 namespace korva::cli {
 
-namespace {
-
-std::string Utf8(const QString& text) {
-    return text.toStdString();
+JudgedAnalysis JudgeAnalysis(const QString& file, const Fanal::AnalysisResult& result) {
+    if (result.Successful()) {
+        return {};
+    }
+    const std::string reason = "korva: " + Shown(file) + ": " + Fanal::StatusMessage(result.status);
+    if (result.FactorsComplete()) {
+        return {AnalysisOutcome::NoFactorScores, ExitNoFactorScores, reason};
+    }
+    return {AnalysisOutcome::Refused, ExitFailure, reason};
 }
 
-} // namespace
-
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result,
-                            Output& err) {
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result, Output& err) {
     result = Fanal::Analyse(record);
-    if (result.Successful()) {
-        return AnalysisOutcome::Complete;
+    const JudgedAnalysis judged = JudgeAnalysis(file, result);
+    if (!judged.reason.empty()) {
+        err += judged.reason + '\n';
     }
-    err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(result.status) + '\n';
-    return result.FactorsComplete() ? AnalysisOutcome::NoFactorScores : AnalysisOutcome::Refused;
+    return judged.outcome;
 }
 
 std::string AnalyseHelp() {
@@ -79,24 +81,25 @@ int RunAnalyse(const QStringList& arguments, Output& out, Output& err) {
     auto record = std::make_unique<responce>();
     QStringList warnings;
     if (const std::optional<io::ReadError> failed = ReadRatingsInput(file, *record, warnings)) {
-        err += "korva: " + Utf8(failed->message) + '\n';
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(file, warnings, err);
 
-    const auto result = std::make_unique<Fanal::AnalysisResult>();
-    const AnalysisOutcome outcome = AnalyseRead(file, *record, *result, err);
-    if (outcome == AnalysisOutcome::Refused) {
-        return ExitFailure;
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
+    const JudgedAnalysis judged = JudgeAnalysis(file, *result);
+    if (!judged.reason.empty()) {
+        err += judged.reason + '\n';
     }
-    const bool success = outcome == AnalysisOutcome::Complete;
-    // Hints, not failures: the exit status stays.
-    for (const SolutionWarning& w : Fanal::AnalysedSolutionWarnings(*record, *result)) {
-        err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
-               "): " + Shown(QString::fromStdString(w.message)) + '\n';
+    if (judged.outcome != AnalysisOutcome::Refused) {
+        // Hints, not failures: the exit status stays.
+        for (const SolutionWarning& w : Fanal::AnalysedSolutionWarnings(*record, *result)) {
+            err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
+                   "): " + Shown(QString::fromStdString(w.message)) + '\n';
+        }
+        out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
     }
-    out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
-    return success ? ExitComplete : ExitNoFactorScores;
+    return judged.exitStatus;
 }
 
 } // namespace korva::cli

@@ -24,10 +24,6 @@ namespace korva::cli {
 
 namespace {
 
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
-
 const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]\n";
 
 } // namespace
@@ -90,40 +86,37 @@ int RunReport(const QStringList& arguments, Output& out, Output& err) {
     auto record = std::make_unique<responce>();
     QStringList warnings;
     if (const std::optional<io::ReadError> failed = ReadCompleteCase(caseFile, *record, warnings)) {
-        err += "korva: " + Utf8(failed->message) + '\n';
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(caseFile, warnings, err);
 
     const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
-    const bool success = result->Successful();
-    const Fanal::AnalysisStatus status = result->status;
-    if (!result->FactorsComplete()) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
-        return ExitFailure;
+    const JudgedAnalysis judged = JudgeAnalysis(caseFile, *result);
+    if (judged.outcome == AnalysisOutcome::Refused) {
+        err += judged.reason + '\n';
+        return judged.exitStatus;
     }
     report::ReportOptions options;
     options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
     QString error;
     if (!report::RenderCaseReport(*record, *result, options, pdf, error)) {
-        err += "korva: " + Utf8(error) + '\n';
+        err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
     QString reason;
     if (!WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err, reason)) {
-        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
+        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone
         out += "Bericht geschrieben: " + Shown(pdfPath) + '\n';
     }
-    if (!success) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) +
-               " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
-        return ExitNoFactorScores;
+    if (judged.outcome == AnalysisOutcome::NoFactorScores) {
+        err += judged.reason + " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
     }
-    return ExitComplete;
+    return judged.exitStatus;
 }
 
 namespace {
@@ -196,9 +189,11 @@ std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** arg
         }
         ProvideRuntimeFolder();
         qtHandler = qInstallMessageHandler(FatalWhileStarting);
-        auto app = std::make_unique<QGuiApplication>(argc, argv);
+        auto application = std::make_unique<QGuiApplication>(argc, argv);
         qInstallMessageHandler(qtHandler);
-        return app;
+        // The fonts the windows' reports are drawn in, so that a report written here is the same PDF.
+        platform::RegisterFonts();
+        return application;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

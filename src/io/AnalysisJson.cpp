@@ -29,13 +29,13 @@ std::string AnalysisJson(const responce& record, const Fanal::AnalysisResult& re
     key("communalities",
         JsonList(m, [&result](int s) { return JsonNumber(result.Loadings[Fanal::CommunalityRow][s]); }));
     key("success", success ? "true" : "false");
-    key("factorScores",
-        success ? JsonRows(n,
-                           [&](int c) {
-                               return JsonList(Fanal::ScoredFactors,
-                                               [&](int f) { return JsonNumber(result.FactorScores[c][f]); });
-                           })
-                : std::string("null"));
+    key("factorScores", success ? JsonRows(n,
+                                           [&](int c) {
+                                               return JsonList(Fanal::ScoredFactors, [&](int f) {
+                                                   return JsonNumber(result.FactorScores[c][f]);
+                                               });
+                                           })
+                                : std::string("null"));
     AppendSolutionJson(out, record, Fanal::AnalysedSolutionWarnings(record, result),
                        Fanal::AnalysedVarianceShares(record, result));
     out += "}\n";

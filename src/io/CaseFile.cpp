@@ -272,7 +272,8 @@ QString ReadInvitation(const QJsonObject& o, const responce& next, CaseInvitatio
     for (int c = 1; c <= n; ++c) {
         const QJsonValue row = rows.at(c - 1);
         if (!row.isArray() || row.toArray().size() != m) {
-            return Format(u"Die Kennungen der Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", QString::number(c), QString::number(m));
+            return Format(u"Die Kennungen der Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.",
+                          QString::number(c), QString::number(m));
         }
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
@@ -282,10 +283,12 @@ QString ReadInvitation(const QJsonObject& o, const responce& next, CaseInvitatio
             }
             if (!cell.isString() || !IsAnswerId(cell.toString())) {
                 return Format(u"Die Kennung der Antwort zu Begriff %1, Skala %2 besteht nicht aus 1 bis %3 "
-                                      "Buchstaben, Ziffern, „-“ oder „_“.", QString::number(c), QString::number(s), QString::number(MaxAnswerIdLength));
+                              "Buchstaben, Ziffern, „-“ oder „_“.",
+                              QString::number(c), QString::number(s), QString::number(MaxAnswerIdLength));
             }
             if (!ItemAnswered(next, c, s)) {
-                return Format(u"Zu Begriff %1, Skala %2 steht eine Kennung, aber keine Antwort.", QString::number(c), QString::number(s));
+                return Format(u"Zu Begriff %1, Skala %2 steht eine Kennung, aber keine Antwort.", QString::number(c),
+                              QString::number(s));
             }
             invitation.AnswerIds.push_back(AnswerId{c, s, cell.toString().toStdString()});
         }

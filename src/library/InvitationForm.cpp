@@ -181,8 +181,8 @@ InvitationForm::InvitationForm(QWidget* parent) : platform::Form(parent), server
 
     auto* links = new QVBoxLayout;
     links->addWidget(MakeHeading(panel, QStringLiteral("Links"), QColor(0, 0, 0)));
-    LinkGrid = MakeList(panel, {QStringLiteral("Nr."), QStringLiteral("Name"), QStringLiteral("Datei"),
-                                QStringLiteral("Link")});
+    LinkGrid = MakeList(
+        panel, {QStringLiteral("Nr."), QStringLiteral("Name"), QStringLiteral("Datei"), QStringLiteral("Link")});
     LinkGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     links->addWidget(LinkGrid, 1);
     auto* shown = new QHBoxLayout;
@@ -193,14 +193,16 @@ InvitationForm::InvitationForm(QWidget* parent) : platform::Form(parent), server
     LinkLabel = MakeText(panel, QString());
     LinkLabel->setWordWrap(true);
     LinkLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    NoteLabel = MakeText(panel, QStringLiteral(
-        "Ein Link führt zu Korva, solange der Ordner der Fälle unter seiner Adresse angeboten wird: hier mit "
-        "„Im Netzwerk anbieten“ oder auf einem Server mit „korva serve“. Sein Schlüssel wird nirgends "
-        "gespeichert; dieses Fenster zeigt ihn bis zum Ende des Programms.\n\n"
-        "Über http:// gehen Links und Antworten unverschlüsselt durch das Netzwerk: Bieten Sie den Ordner nur "
-        "in einem Netz an, dem Sie vertrauen, etwa dem geschützten WLAN der Praxis. Der Browser nennt die Seite "
-        "dann „nicht sicher“; sie braucht nichts, was nur sichere Seiten dürfen, und behält jede Antwort, bis "
-        "Korva sie gespeichert hat."));
+    NoteLabel = MakeText(
+        panel,
+        QStringLiteral(
+            "Ein Link führt zu Korva, solange der Ordner der Fälle unter seiner Adresse angeboten wird: hier mit "
+            "„Im Netzwerk anbieten“ oder auf einem Server mit „korva serve“. Sein Schlüssel wird nirgends "
+            "gespeichert; dieses Fenster zeigt ihn bis zum Ende des Programms.\n\n"
+            "Über http:// gehen Links und Antworten unverschlüsselt durch das Netzwerk: Bieten Sie den Ordner nur "
+            "in einem Netz an, dem Sie vertrauen, etwa dem geschützten WLAN der Praxis. Der Browser nennt die Seite "
+            "dann „nicht sicher“; sie braucht nichts, was nur sichere Seiten dürfen, und behält jede Antwort, bis "
+            "Korva sie gespeichert hat."));
     NoteLabel->setWordWrap(true);
     QPalette grey = NoteLabel->palette();
     grey.setColor(QPalette::WindowText, QColor(64, 64, 64));
@@ -268,8 +270,9 @@ void InvitationForm::keyPressEvent(QKeyEvent* event) {
     // Enter in a list ends the edit of its row; the invitations are not made with a row half typed.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QWidget* focus = QApplication::focusWidget();
-    if (enter && focus != nullptr && (ScaleGrid->isAncestorOf(focus) || ConceptGrid->isAncestorOf(focus) ||
-                                      focus == ScaleGrid || focus == ConceptGrid)) {
+    if (enter && focus != nullptr &&
+        (ScaleGrid->isAncestorOf(focus) || ConceptGrid->isAncestorOf(focus) || focus == ScaleGrid ||
+         focus == ConceptGrid)) {
         event->accept();
         return;
     }
@@ -349,15 +352,16 @@ bool InvitationForm::CreateInvitations() {
         LinkGrid->selectRow(first);
         LinkGrid->scrollToItem(LinkGrid->item(first, 0));
         StatusLabel->setStyleSheet(QString());
-        StatusLabel->setText(made.size() == 1
-                                 ? io::Format(u"1 Einladung ist im Ordner %1 angelegt.", Quoted(cases->Location()))
-                                 : io::Format(u"%1 Einladungen sind im Ordner %2 angelegt.", made.size(),
-                                              Quoted(cases->Location())));
+        StatusLabel->setText(
+            made.size() == 1
+                ? io::Format(u"1 Einladung ist im Ordner %1 angelegt.", Quoted(cases->Location()))
+                : io::Format(u"%1 Einladungen sind im Ordner %2 angelegt.", made.size(), Quoted(cases->Location())));
     }
     if (!ok) {
-        Warn(made.isEmpty() ? error
-                            : io::Format(u"%1\n\nDie %2 Einladungen davor sind angelegt; ihre Links stehen in der Liste.",
-                                         error, made.size()));
+        Warn(made.isEmpty()
+                 ? error
+                 : io::Format(u"%1\n\nDie %2 Einladungen davor sind angelegt; ihre Links stehen in der Liste.", error,
+                              made.size()));
     }
     return ok;
 }

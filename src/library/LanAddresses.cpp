@@ -18,8 +18,8 @@ bool IsPrivate(const QHostAddress& a) {
 
 // Bridges of containers and virtual machines, tunnels of VPNs: on Linux most of them report as Ethernet.
 bool VirtualByName(const QString& name) {
-    static const char* const prefixes[] = {"docker", "br-", "virbr", "veth", "vmnet", "vboxnet", "tun", "tap", "wg",
-                                           "zt", "lxc", "lxd", "cni", "flannel", "podman"};
+    static const char* const prefixes[] = {"docker", "br-", "virbr", "veth", "vmnet", "vboxnet", "tun",   "tap",
+                                           "wg",     "zt",  "lxc",   "lxd",  "cni",   "flannel", "podman"};
     return std::any_of(std::begin(prefixes), std::end(prefixes),
                        [&name](const char* p) { return name.startsWith(QLatin1String(p)); });
 }

@@ -10,7 +10,7 @@
 namespace korva {
 
 struct InterfaceAddress {
-    QString address; // IPv4, dotted
+    QString address;               // IPv4, dotted
     bool virtualInterface = false; // a bridge of virtual machines or containers, a VPN
 };
 

@@ -12,8 +12,8 @@
 namespace korva {
 
 struct QrCode {
-    int size = 0;             // modules along each side; 0 when the text could not be encoded
-    std::vector<bool> dark;   // row by row, size × size
+    int size = 0;           // modules along each side; 0 when the text could not be encoded
+    std::vector<bool> dark; // row by row, size × size
     bool Dark(int x, int y) const { return dark[static_cast<std::size_t>(y) * size + x]; }
 };
 

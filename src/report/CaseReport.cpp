@@ -11,6 +11,7 @@
 #include "charts/ProfileChart.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
+#include "io/ResultTables.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
 #include "report/DistanceSection.h"
@@ -36,10 +37,10 @@ int ConceptCount(const responce& r) {
 }
 
 QString ScaleLabel(const responce& r, int s) {
-    return QString::number(s) + QStringLiteral(". ") + ToQ(r.ScaleNames[s]);
+    return io::NumberedLabel(s, r.ScaleNames[s]);
 }
 QString ConceptLabel(const responce& r, int c) {
-    return QString::number(c) + QStringLiteral(". ") + ToQ(r.ConceptNames[c]);
+    return io::NumberedLabel(c, r.ConceptNames[c]);
 }
 
 void Heading(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
@@ -64,8 +65,7 @@ void Heading(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     }
 }
 
-void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
-    const int m = ScaleCount(r);
+void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const io::ResultTables& cells) {
 
     // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
     // scale there; the same top is used here.
@@ -87,52 +87,42 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) 
     Table t;
     t.caption = QStringLiteral("Eigenwerte und Ladungen");
     t.headerRows = 4;
-    QStringList eigenHeads{QStringLiteral("Eigenwerte")};
-    QStringList eigenValues{QString()};
-    QStringList shares{QStringLiteral("Varianzanteil")};
-    QStringList factorHeads{QStringLiteral("Skalen")};
     const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
-    for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
-        eigenValues << FixedText(a.Eigenvalues[k], 2);
-        shares << FixedText(100 * varianceShares[static_cast<std::size_t>(k - 1)], 1) + QStringLiteral(" %");
-        factorHeads << QString::number(k) + QStringLiteral(". Faktor");
+    QStringList shares{QStringLiteral("Varianzanteil")};
+    for (const double share : varianceShares) {
+        shares << FixedText(100 * share, 1) + QStringLiteral(" %");
     }
-    eigenHeads << QString();
-    eigenValues << QString();
     shares << QString();
-    factorHeads << QStringLiteral("h^2");
-    t.rows = {eigenHeads, eigenValues, shares, factorHeads};
-    for (int i = 1; i <= m; ++i) {
-        QStringList row{ScaleLabel(r, i)};
-        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row << FixedText(a.Loadings[f][i], 4);
-        }
-        t.rows.push_back(row);
+    t.rows = {QStringList{io::ResultTables::EigenvalueCorner} + cells.eigenvalueHeads + QStringList{QString()},
+              QStringList{QString()} + cells.eigenvalues + QStringList{QString()}, shares,
+              QStringList{io::ResultTables::ScaleCorner} + cells.factorHeads};
+    for (std::size_t i = 0; i < cells.loadings.size(); ++i) {
+        t.rows.push_back(QStringList{ScaleLabel(r, static_cast<int>(i + 1))} + cells.loadings[i]);
     }
     SizeColumns(p, t, p.Width() - 6 * 62, 62);
     p.DrawTable(t);
 }
 
-void CorrelationSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
+void CorrelationSection(Pages& p, const responce& r, const io::ResultTables& cells) {
     const int m = ScaleCount(r);
     QStringList labels;
     for (int i = 1; i <= m; ++i) {
         labels << ScaleLabel(r, i);
     }
-    TableSection(p, QStringLiteral("Korrelationsmatrix"),
-                 QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
-                                "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
-                 MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
-                              [&a](int i, int j) { return FixedText(a.RFull[i][j], 2); }));
+    TableSection(
+        p, QStringLiteral("Korrelationsmatrix"),
+        QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
+                       "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
+        MatrixBlocks(p, QStringLiteral("Korrelationen"), io::ResultTables::ScaleCorner, labels, m,
+                     [&cells](int i, int j) { return cells.correlations[static_cast<std::size_t>(i - 1)][j - 1]; }));
 }
 
-void StatisticsSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
+void StatisticsSection(Pages& p, const responce& r, const io::ResultTables& cells) {
     Table t;
     t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
-    t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
-    for (int s = 1; s <= ScaleCount(r); ++s) {
-        t.rows.push_back({ScaleLabel(r, s), FixedText(a.ScaleStats[s].mean, 2), FixedText(a.ScaleStats[s].sd, 2)});
+    t.rows.push_back({io::ResultTables::ScaleCorner, io::ResultTables::MeanHead, io::ResultTables::DeviationHead});
+    for (std::size_t s = 0; s < cells.statistics.size(); ++s) {
+        t.rows.push_back(QStringList{ScaleLabel(r, static_cast<int>(s + 1))} + cells.statistics[s]);
     }
     SizeColumns(p, t, p.Width() - 2 * 120);
     TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
@@ -141,8 +131,8 @@ void StatisticsSection(Pages& p, const responce& r, const Fanal::AnalysisResult&
                  {t});
 }
 
-void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
-    const int n = ConceptCount(r);
+void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const io::ResultTables& cells,
+                        const ReportOptions& options) {
     p.StartPage();
     p.Heading(QStringLiteral("Faktorenraum"), 600);
     if (!a.Successful()) {
@@ -161,42 +151,47 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
     const double axisRange = OpeningAxisRange(r, a.FactorScores);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
-    p.Paragraph(io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
-                           "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
-                           "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
-                           "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
-                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.",
-                           FixedText(axisRange, 2), limitText));
+    p.Paragraph(
+        io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
+                   "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
+                   "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
+                   "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
+                   "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
+                   "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
+                   FixedText(axisRange, 2), limitText));
 
-    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
-    // size relative to the chart.
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
+    // it fits the box with them, so that the page never scales the type down.
     const FactorSpaceOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
-    const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
     const PoleOrders poles = SortPoles(a.Loadings, ScaleCount(r));
-    p.y += p.Figure(
-               [&](platform::Canvas& cv) {
-                   DrawFactorSpace(cv, view, chart, r, {a.Loadings, a.FactorScores, poles});
-               },
-               box, limit) +
-           20;
+    const FactorSpaceValues values{a.Loadings, a.FactorScores, poles};
+    const auto drawing = [&](const FasGeometry::View& view) {
+        return [&, view](platform::Canvas& cv) {
+            DrawFactorSpaceForPage(cv, view, chart, r, values, TablePt, box.width() / 4);
+        };
+    };
+    double width = box.width();
+    double height = box.height();
+    FasGeometry::View view = FasGeometry::MakeView(box.width(), box.height(), 0, 30);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QRectF extent = Pages::Extent(drawing(view));
+        if (extent.width() <= box.width() && extent.height() <= box.height()) {
+            break;
+        }
+        const double shrink = 0.97 * std::min(box.width() / extent.width(), box.height() / extent.height());
+        width *= shrink;
+        height *= shrink;
+        view = FasGeometry::MakeView(static_cast<int>(width), static_cast<int>(height), 0, 30);
+    }
+    p.y += p.Figure(drawing(view), box) + 20;
 
     // The numbers behind the points.
     Table t;
     t.caption = QStringLiteral("Faktorenwerte");
-    QStringList head{QStringLiteral("Begriffe")};
-    for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-        head << QString::number(f) + QStringLiteral(". Faktor");
-    }
-    t.rows.push_back(head);
-    for (int c = 1; c <= n; ++c) {
-        QStringList row{ConceptLabel(r, c)};
-        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row << FixedText(a.FactorScores[c][f], 4);
-        }
-        t.rows.push_back(row);
+    t.rows.push_back(QStringList{io::ResultTables::ConceptCorner} + cells.scoreHeads);
+    for (std::size_t c = 0; c < cells.scores.size(); ++c) {
+        t.rows.push_back(QStringList{ConceptLabel(r, static_cast<int>(c + 1))} + cells.scores[c]);
     }
     SizeColumns(p, t, p.Width() - 3 * 80, 80);
     TableSection(p, QStringLiteral("Faktorenwerte"),
@@ -424,15 +419,16 @@ void LongTextsSection(Pages& p, const std::vector<LongText>& longTexts) {
 }
 
 void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
+    const io::ResultTables cells = io::MakeResultTables(r, a);
     Heading(p, r, a);
-    FactorSection(p, r, a);
-    CorrelationSection(p, r, a);
-    FactorSpaceSection(p, r, a, options);
+    FactorSection(p, r, a, cells);
+    CorrelationSection(p, r, cells);
+    FactorSpaceSection(p, r, a, cells, options);
     ProfileSection(p, r);
     DistanceSection(p, r, options.comparedConcepts);
     AnswersSection(p, r);
     CorrectionsSection(p, r);
-    StatisticsSection(p, r, a);
+    StatisticsSection(p, r, cells);
     QualitySection(p, r);
 }
 

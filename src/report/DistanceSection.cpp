@@ -2,10 +2,10 @@
 
 #include "case/ConceptPair.h"
 #include "case/Text.h"
+#include "charts/DistanceChart.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
 #include "report/PageLayout.h"
-#include "charts/DistanceChart.h"
 
 #include <algorithm>
 

@@ -51,8 +51,8 @@ void LoadListInto(ListGrid& grid, QWidget* parent, const QString& filter, const 
         platform::ShowMessage(platform::MessageType::Information,
                               io::Format(u"Die Datei „%1“ enthält %2 Einträge, die Liste hat aber nur %3 Zeilen.\n"
                                          "Geladen wurden die ersten %3; %4",
-                                         io::EscapeControls(QFileInfo(path).fileName()), loaded.total,
-                                         grid.rowCount(), left),
+                                         io::EscapeControls(QFileInfo(path).fileName()), loaded.total, grid.rowCount(),
+                                         left),
                               platform::ButtonsOk, {}, parent);
     }
 }

@@ -336,6 +336,7 @@ void TNewCaseForm::PresentButtonClick() {
         // The answers to come are a new case's: corrections of an earlier one do not describe them.
         CaseData->Corrections.clear();
     }
+    emit procedureStarting(*CaseData);
     if (PresentationForm != nullptr) {
         PresentationForm->ShowModal();
     }

@@ -6,6 +6,7 @@
 // Every showing starts from the default lists and today's date, unless ShowCase asks for the case in
 // CaseData (a case whose rating procedure is to be continued).
 
+#include "analysis/CaseRecord.h"
 #include "platform/Form.h"
 #include "setup/CaseLists.h"
 
@@ -47,6 +48,11 @@ public:
     void SaveSkaButtonClick();
     void LoadBegButtonClick();
     void SaveBegButtonClick();
+
+signals:
+    // Starten: the rating procedure is about to start on `record`, the case with the form's data and
+    // lists (or the opened case as it is, to be continued).
+    void procedureStarting(const korva::responce& record);
 
 protected:
     void FormShow() override;

@@ -30,9 +30,8 @@ class FolderWatch final : public StoreWatch {
 public:
     FolderWatch(const QString& folder, std::function<void()> changed) {
         watcher_.addPath(folder);
-        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [changed = std::move(changed)] {
-            changed();
-        });
+        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
+                         [changed = std::move(changed)] { changed(); });
     }
 
 private:
@@ -52,7 +51,8 @@ void Apply(responce& record, io::CaseInvitation& invitation, const Answer& answe
     record.CurScale = static_cast<std::uint8_t>(answer.Scale + 1);
     if (record.CurScale > record.ScaleCount) {
         ++record.CurConcept;
-        record.CurScale = record.CurConcept > record.ConceptCount ? static_cast<std::uint8_t>(record.ScaleCount + 1) : 1;
+        record.CurScale =
+            record.CurConcept > record.ConceptCount ? static_cast<std::uint8_t>(record.ScaleCount + 1) : 1;
     }
 }
 
@@ -88,8 +88,8 @@ QString FolderStore::Location() const {
 QString FolderStore::PathOf(const QString& key) const {
     // A key names a file in the folder and nothing else: no separators, no hidden or special names.
     if (key.isEmpty() || key.size() > 255 || key.startsWith(QLatin1Char('.')) || key.contains(QLatin1Char('/')) ||
-        key.contains(QLatin1Char('\\')) || key.contains(QLatin1Char(':')) || io::FindControlCharacter(key, false) >= 0 ||
-        !key.endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive)) {
+        key.contains(QLatin1Char('\\')) || key.contains(QLatin1Char(':')) ||
+        io::FindControlCharacter(key, false) >= 0 || !key.endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive)) {
         return {};
     }
     return QDir(folder_).filePath(key);
@@ -110,8 +110,8 @@ bool FolderStore::List(std::vector<QString>& keys, QString& error) {
         return false;
     }
     keys.clear();
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.sed"), QStringLiteral("*.SED")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("*.sed"), QStringLiteral("*.SED")},
+                                            QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (!PathOf(name).isEmpty()) {
             keys.push_back(name);
@@ -139,9 +139,8 @@ bool FolderStore::Create(const responce& record, const io::CaseInvitation& invit
             return false;
         }
     }
-    const QString path =
-        io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate), QString::fromStdString(record.Name),
-                            QDateTime::currentDateTime(), false);
+    const QString path = io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate),
+                                             QString::fromStdString(record.Name), QDateTime::currentDateTime(), false);
     if (!io::WriteInvitedCase(path, record, invitation, error)) {
         return false;
     }
@@ -262,7 +261,8 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
     }
     if (conceptNo < 1 || conceptNo > record.ConceptCount || scaleNo < 1 || scaleNo > record.ScaleCount ||
         !io::ItemAnswered(record, conceptNo, scaleNo) || to < MinRating || to > MaxRating) {
-        error = io::Format(u"Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.", QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
+        error = io::Format(u"Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.",
+                           QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
         return false;
     }
     const int from = record.Ratings[conceptNo][scaleNo];

@@ -5,8 +5,8 @@
 // the examiner chose last (io/Preferences.h); a click on a cell of the matrix chooses its two
 // concepts. The chart prints under a heading naming the case and its test date.
 
-#include "platform/Form.h"
 #include "charts/DistanceChart.h"
+#include "platform/Form.h"
 
 class QComboBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "charts/EigenChart.h"
-#include "io/NumberText.h"
+#include "io/ResultTables.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
@@ -219,24 +219,24 @@ void TFAForm::ShowFaktorMatrix() {
     g->SetRowCount(m + 3);
     g->SetColCount(GridColumns);
 
+    const io::ResultTables cells = io::MakeResultTables(*CaseData, Fanal::StoredResult());
     // The grid keeps texts across a change of view, so every cell of the heading rows is written.
-    g->SetCell(0, 0, QStringLiteral("Eigenwerte"));
+    g->SetCell(0, 0, io::ResultTables::EigenvalueCorner);
     g->SetCell(0, 1, QString());
-    g->SetCell(0, 2, QStringLiteral("Skalen"));
+    g->SetCell(0, 2, io::ResultTables::ScaleCorner);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        g->SetCell(k, 0, QString::number(k) + QStringLiteral(". E-Wert"));
-        g->SetCell(k, 1, FixedText(Fanal::Eigenvalues[k], 2));
-        g->SetCell(k, 2, QString::number(k) + QStringLiteral(". Faktor"));
+        g->SetCell(k, 0, cells.eigenvalueHeads[k - 1]);
+        g->SetCell(k, 1, cells.eigenvalues[k - 1]);
+        g->SetCell(k, 2, cells.factorHeads[k - 1]);
     }
     g->SetCell(6, 0, QString());
     g->SetCell(6, 1, QString());
-    g->SetCell(6, 2, QStringLiteral("h^2"));
+    g->SetCell(6, 2, cells.factorHeads[Fanal::CommunalityRow - 1]);
     for (int i = 1; i <= m; ++i) {
         g->SetCell(0, i + 2, ToQ(CaseData->ScaleNames[i]));
-        for (int f = 1; f <= Fanal::FactorCount; ++f) {
-            g->SetCell(f, i + 2, FixedText(Fanal::Loadings[f][i], 4));
+        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
+            g->SetCell(f, i + 2, cells.loadings[static_cast<std::size_t>(i - 1)][f - 1]);
         }
-        g->SetCell(6, i + 2, FixedText(Fanal::Loadings[Fanal::CommunalityRow][i], 4));
     }
 
     chartShown_ = true;
@@ -279,12 +279,14 @@ void TFAForm::ShowKorrMatrix() {
     g->SetRowCount(m + 1);
     g->SetColCount(m + 1);
 
-    g->SetCell(0, 0, QStringLiteral("Skalen"));
+    const io::ResultTables cells = io::MakeResultTables(*CaseData, Fanal::StoredResult());
+    g->SetCell(0, 0, io::ResultTables::ScaleCorner);
     for (int i = 1; i <= m; ++i) {
-        g->SetCell(i, 0, QString::number(i) + QStringLiteral(".Skala"));
-        g->SetCell(0, i, QString::number(i) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[i]));
+        g->SetCell(i, 0, cells.correlationHeads[i - 1]);
+        g->SetCell(0, i, io::NumberedLabel(i, CaseData->ScaleNames[i]));
         for (int j = 1; j <= m; ++j) {
-            g->SetCell(j, i, Fanal::RFull.exists() ? FixedText(Fanal::RFull[i][j], 2) : QString());
+            g->SetCell(j, i,
+                       Fanal::RFull.exists() ? cells.correlations[static_cast<std::size_t>(i - 1)][j - 1] : QString());
         }
     }
 }

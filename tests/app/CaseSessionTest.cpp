@@ -139,6 +139,7 @@ protected:
         form_ = &Install(NewCaseForm);
         display_ = &Install(PresentationForm);
         answers_ = &Make<TantwForm>();
+        main_->Flow().ConnectNewCaseForm(*form_);
         main_->Flow().ConnectRatingDisplay(*display_);
         main_->Flow().ConnectAnswersTable(*answers_);
         main_->show();
@@ -372,6 +373,29 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
 
+    // Answers on no disk are not given up without a question whose default keeps them: neither by
+    // NEUER FALL, nor by opening another case, nor by Ende, nor by closing the window.
+    const responce unsaved = *CaseData;
+    const QString other = WriteCase(QStringLiteral("anderer.sed"), MakeCase(12));
+    const std::vector<std::function<void()>> replacing = {
+        [this] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); },
+        [this, &other] { main_->OpenCaseFile(other); },
+        [this] { QTest::mouseClick(main_->ExitBtn, Qt::LeftButton); },
+        [this] { main_->close(); },
+    };
+    for (const auto& replace : replacing) {
+        responder.messages.clear();
+        responder.answers.push_back(platform::MessageButton::No);
+        EXPECT_EQ(ClosingModals(replace), nullptr);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].noByDefault);
+        EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("nicht gespeichert")))
+            << responder.Texts()[0].toStdString();
+        EXPECT_TRUE(SameCase(*CaseData, unsaved));
+        EXPECT_TRUE(main_->isVisible());
+    }
+    responder.messages.clear();
+
     // Saved under a chosen name; a name without a suffix gets ".sed".
     responder.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
     main_->SaveAction->trigger();
@@ -379,8 +403,11 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_TRUE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, "Alle Dateien(*.*)|*.*");
     EXPECT_EQ(QFileInfo(responder.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
-    EXPECT_EQ(responder.messages.size(), 4);
+    EXPECT_TRUE(responder.messages.isEmpty());
     ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
+    // Now on a disk: another case opens without a question.
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(other); }), nullptr);
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
 }
 
 // "Fall speichern" proposes the case's own file, or the cases folder, made if missing: never the folder

@@ -6,7 +6,6 @@
 #include "CliRunner.h"
 
 #include "analysis/CaseRecord.h"
-#include "analysis/Fanal.h"
 #include "io/CaseFile.h"
 
 #include <QCoreApplication>
@@ -42,10 +41,7 @@ responce TrickyCase(int answered) {
 class CaseCliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        Fanal::CreateState();
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QString WriteCase(const char* name, const responce& record) {
         return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record);
@@ -102,9 +98,9 @@ TEST_F(CaseCliTest, TextsThatLookLikeFormulasAreWrittenAsText) {
     const CliResult exported = RunCli({"export", fall, "-o", Path("fall.csv")});
     ASSERT_EQ(exported.status, 0) << exported.err;
     const QByteArray csv = Read(Path("fall.csv"));
-    for (const char* cell : {"\"'=HYPERLINK(\"\"http://x.example\"\";\"\"klick\"\")-ENDE\"", "\"'-TRAURIG\"",
-                             "\"'+1-2\"", "\"A-B\"", "\"'@SUMME(A1)\",48,81,35,11", "\"'\tTAB\"",
-                             "\"''=SCHON GESCHÜTZT\"", "\"MUTTER\"", "\"'NUR APOSTROPH\""}) {
+    for (const char* cell :
+         {"\"'=HYPERLINK(\"\"http://x.example\"\";\"\"klick\"\")-ENDE\"", "\"'-TRAURIG\"", "\"'+1-2\"", "\"A-B\"",
+          "\"'@SUMME(A1)\",48,81,35,11", "\"'\tTAB\"", "\"''=SCHON GESCHÜTZT\"", "\"MUTTER\"", "\"'NUR APOSTROPH\""}) {
         EXPECT_TRUE(csv.contains(cell)) << cell << "\n" << csv.toStdString();
     }
     // Read back, every text is the case's own again.

@@ -47,11 +47,7 @@ QJsonObject ParseJson(const std::string& text) {
 class CliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        Fanal::CreateState();
-        Fanal::ResetState();
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Write(const char* name, const QByteArray& content) {
         const QString path = dir_.filePath(QString::fromLatin1(name));
@@ -136,7 +132,8 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
     // The same analysis in this process: every number must read back to the same double.
     auto record = std::make_unique<responce>();
     ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
-    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const Fanal::AnalysisResult result = Fanal::Analyse(*record);
+    ASSERT_TRUE(result.Successful());
     const int m = record->ScaleCount;
     const int n = record->ConceptCount;
     ASSERT_EQ(m, 13);
@@ -145,25 +142,25 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
     EXPECT_EQ(json["concepts"].toArray()[12].toString(), QStringLiteral("ZUKUNFT"));
     EXPECT_TRUE(json["success"].toBool());
     for (int s = 1; s <= m; ++s) {
-        EXPECT_EQ(json["means"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].mean);
-        EXPECT_EQ(json["sds"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].sd);
-        EXPECT_EQ(json["communalities"].toArray()[s - 1].toDouble(), Fanal::Loadings[6][s]);
+        EXPECT_EQ(json["means"].toArray()[s - 1].toDouble(), result.ScaleStats[s].mean);
+        EXPECT_EQ(json["sds"].toArray()[s - 1].toDouble(), result.ScaleStats[s].sd);
+        EXPECT_EQ(json["communalities"].toArray()[s - 1].toDouble(), result.Loadings[6][s]);
         for (int j = 1; j <= m; ++j) {
-            EXPECT_EQ(json["correlations"].toArray()[s - 1].toArray()[j - 1].toDouble(), Fanal::RFull[s][j]);
+            EXPECT_EQ(json["correlations"].toArray()[s - 1].toArray()[j - 1].toDouble(), result.RFull[s][j]);
         }
         for (int f = 1; f <= 5; ++f) {
-            EXPECT_EQ(json["loadings"].toArray()[f - 1].toArray()[s - 1].toDouble(), Fanal::Loadings[f][s]);
+            EXPECT_EQ(json["loadings"].toArray()[f - 1].toArray()[s - 1].toDouble(), result.Loadings[f][s]);
         }
     }
     ASSERT_EQ(json["eigenvalues"].toArray().size(), 5);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_EQ(json["eigenvalues"].toArray()[f - 1].toDouble(), Fanal::Eigenvalues[f]);
+        EXPECT_EQ(json["eigenvalues"].toArray()[f - 1].toDouble(), result.Eigenvalues[f]);
     }
     ASSERT_EQ(json["factorScores"].toArray().size(), n);
     for (int c = 1; c <= n; ++c) {
         ASSERT_EQ(json["factorScores"].toArray()[c - 1].toArray().size(), 3);
         for (int f = 1; f <= 3; ++f) {
-            EXPECT_EQ(json["factorScores"].toArray()[c - 1].toArray()[f - 1].toDouble(), Fanal::FactorScores[c][f]);
+            EXPECT_EQ(json["factorScores"].toArray()[c - 1].toArray()[f - 1].toDouble(), result.FactorScores[c][f]);
         }
     }
     // The example's solution has h² above 1 on two scales and a fifth eigenvalue above the fourth: two
@@ -259,17 +256,18 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
 
     auto record = std::make_unique<responce>();
     ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
-    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const Fanal::AnalysisResult result = Fanal::Analyse(*record);
+    ASSERT_TRUE(result.Successful());
 
     // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.
-    std::string eigen = FormatFixed(Fanal::Eigenvalues[1], 2);
+    std::string eigen = FormatFixed(result.Eigenvalues[1], 2);
     for (int f = 2; f <= 5; ++f) {
-        eigen += " " + FormatFixed(Fanal::Eigenvalues[f], 2);
+        eigen += " " + FormatFixed(result.Eigenvalues[f], 2);
     }
     std::string firstScale = "SCHÖN-HÄSSLICH";
     std::string loadings;
     for (int f = 1; f <= 6; ++f) {
-        loadings += " " + FormatFixed(Fanal::Loadings[f][1], 4);
+        loadings += " " + FormatFixed(result.Loadings[f][1], 4);
     }
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -299,13 +297,13 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     EXPECT_TRUE(hasLine(firstScale + loadings)) << loadings;
     std::string correlations = "1. " + firstScale;
     for (int j = 1; j <= 13; ++j) {
-        correlations += " " + FormatFixed(Fanal::RFull[1][j], 2);
+        correlations += " " + FormatFixed(result.RFull[1][j], 2);
     }
     EXPECT_TRUE(hasLine(correlations)) << correlations;
-    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(Fanal::FactorScores[1][1], 4) + " " +
-                        FormatFixed(Fanal::FactorScores[1][2], 4) + " " + FormatFixed(Fanal::FactorScores[1][3], 4)));
-    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(Fanal::ScaleStats[1].mean, 2) + " " +
-                        FormatFixed(Fanal::ScaleStats[1].sd, 2)));
+    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(result.FactorScores[1][1], 4) + " " +
+                        FormatFixed(result.FactorScores[1][2], 4) + " " + FormatFixed(result.FactorScores[1][3], 4)));
+    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(result.ScaleStats[1].mean, 2) + " " +
+                        FormatFixed(result.ScaleStats[1].sd, 2)));
     EXPECT_EQ(r.out.find(','), std::string::npos); // no decimal comma anywhere
 }
 

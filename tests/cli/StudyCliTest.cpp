@@ -330,7 +330,8 @@ TEST_F(StudyCliTest, AWarningSharedByManyCasesIsSaidOnce) {
         scales << QStringLiteral("S%1-T").arg(s);
     }
     for (const char* name : {"studie/a.sed", "studie/b.sed", "studie/c.sed"}) {
-        Write(name, test::BuildCase(scales, Concepts, [](int c, int s) { return c + s; }, 35 * 3));
+        Write(name, test::BuildCase(
+                        scales, Concepts, [](int c, int s) { return c + s; }, 35 * 3));
     }
     const CliResult r = RunCli({"export", "--long", Path("studie"), "-o", Path("lang.csv")});
     ASSERT_EQ(r.status, 0) << r.err;

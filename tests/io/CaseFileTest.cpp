@@ -285,7 +285,7 @@ TEST(CaseFile, BadResponseTimesAreRefusedNamingTheItem) {
 TEST(CaseFile, CorrectionsAreKeptInOrderAndOlderFilesHaveNone) {
     responce r = Interrupted();
     EXPECT_FALSE(Json(r).contains("corrections")); // an uncorrected case's file is as before
-    r.Ratings[1][2] = 60; // each item's last correction leads to its answer
+    r.Ratings[1][2] = 60;                          // each item's last correction leads to its answer
     r.Ratings[2][1] = 0;
     r.Corrections = {{1, 2, 50, 55, "2026-12-16T10:15:42+01:00"},
                      {2, 1, 7, 0, "2026-12-16T09:15:42Z"},
@@ -401,8 +401,9 @@ TEST(CaseFile, BadCorrectionsAreRefusedNamingTheCorrection) {
         {"to is not the answer", with("to", 56),
          "Die Korrektur 2 in „corrections“ (Begriff 1, Skala 2) führt zur Antwort 56 („to“), in „ratings“ steht aber "
          "55."},
-        {"corrected answer still timed", QJsonArray{good}, "Zur Korrektur 1 in „corrections“ (Begriff 1, Skala 2) "
-                                                          "steht in „responseTimes“ noch eine Antwortzeit"},
+        {"corrected answer still timed", QJsonArray{good},
+         "Zur Korrektur 1 in „corrections“ (Begriff 1, Skala 2) "
+         "steht in „responseTimes“ noch eine Antwortzeit"},
     };
     responce corrected = Interrupted();
     corrected.Ratings[1][2] = 55; // where `good` leads

@@ -116,7 +116,8 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
          QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
-        {Write(QStringLiteral("c1.SKA"), "A-B\nC\xC2\x9B" "2J-D\n"),
+        {Write(QStringLiteral("c1.SKA"), "A-B\nC\xC2\x9B"
+                                         "2J-D\n"),
          QStringLiteral(", Zeile 2: Der Eintrag enthält ein Steuerzeichen (\\x9b)."), 2},
         {Write(QStringLiteral("beschaedigt.SKA"), "SCHÖN-HÄSSLICH\nGRO\xDF-KLEIN\n"),
          QStringLiteral(", Zeile 2: Hier steht ein Zeichen, das kein gültiges UTF-8 ist"), 2},

@@ -14,10 +14,10 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -183,8 +183,8 @@ TEST_F(CaseLibraryTest, NamesInGermanOrderAndDatesWithoutLeadingZerosAsDates) {
                     Case(QStringLiteral("eva Ulm"), QStringLiteral("01.01.1990"), QStringLiteral("01.01.2026"), 3, 2));
     form->Refresh();
     form->Grid->sortByColumn(CaseLibraryForm::NameColumn, Qt::AscendingOrder);
-    EXPECT_EQ(Shown(), (QStringList{"d.sed", "Anna Berg", "Bernd Ahrens", "Clara Anders", "eva Ulm", "Özdemir",
-                                    "Zander"}));
+    EXPECT_EQ(Shown(),
+              (QStringList{"d.sed", "Anna Berg", "Bernd Ahrens", "Clara Anders", "eva Ulm", "Özdemir", "Zander"}));
     form->Grid->sortByColumn(CaseLibraryForm::TestColumn, Qt::AscendingOrder);
     EXPECT_EQ(Shown().mid(0, 3), (QStringList{"Özdemir", "Zander", "Bernd Ahrens"}));
     form->Grid->sortByColumn(CaseLibraryForm::BirthColumn, Qt::AscendingOrder);
@@ -368,11 +368,12 @@ TEST_F(CaseLibraryTest, ShowsInvitationsAndTheirProgressAsParticipantsAnswer) {
     store::FolderStore cases(dir_.path());
     QStringList links;
     QString error;
-    ASSERT_TRUE(store::CreateInvitations(cases, Case(QStringLiteral("Dora Ernst"), QString(), QStringLiteral("01.03.2026"),
-                                                     3, 2, 0),
-                                         1, store::DefaultBaseUrl(), links, error))
+    ASSERT_TRUE(store::CreateInvitations(
+        cases, Case(QStringLiteral("Dora Ernst"), QString(), QStringLiteral("01.03.2026"), 3, 2, 0), 1,
+        store::DefaultBaseUrl(), links, error))
         << error.toStdString();
-    const QString key = cases.FindByTokenHash(store::TokenHash(links[0].section('/', -1).toLatin1())).value_or(QString());
+    const QString key =
+        cases.FindByTokenHash(store::TokenHash(links[0].section('/', -1).toLatin1())).value_or(QString());
     const QString dora = QDir(dir_.path()).filePath(key);
     const auto stateOf = [this, &dora] {
         const int row = RowOf(dora);
@@ -401,9 +402,9 @@ TEST_F(CaseLibraryTest, ShowsInvitationsAndTheirProgressAsParticipantsAnswer) {
 // An invitation still answered in a browser is not opened here: the library says why and stays; asked
 // to delete it, it says that its link then leads nowhere.
 TEST_F(CaseLibraryTest, AnInvitationStillAnsweredIsNotOpenedAndItsDeletionSaysSo) {
-    const QString online = test::WriteInvitation(
-        QDir(dir_.path()), QStringLiteral("e.sed"),
-        Case(QStringLiteral("Emil Falk"), QString(), QStringLiteral("02.03.2026"), 3, 2, 2));
+    const QString online =
+        test::WriteInvitation(QDir(dir_.path()), QStringLiteral("e.sed"),
+                              Case(QStringLiteral("Emil Falk"), QString(), QStringLiteral("02.03.2026"), 3, 2, 2));
     form->Refresh();
     EXPECT_EQ(Cell(online, CaseLibraryForm::StateColumn), QStringLiteral("in Bearbeitung: 2 von 6 Antworten"));
     QSignalSpy opened(form, &CaseLibraryForm::openCaseRequested);
@@ -471,10 +472,9 @@ TEST_F(SmallScreenLibraryTest, EveryColumnStaysOnScreenAndKeepsItsWidth) {
     // Chosen in the folder dialog: a folder with a long name, a file named the older way and a file
     // whose long reason fills the state column.
     const QDir d(dir_.path());
-    const QString named = test::WriteCase(
-        d, QStringLiteral("03_04_2025_Anna_Beispiel_Musterfrau_20250403-101512.sed"),
-        Case(QStringLiteral("Anna Beispiel-Musterfrau von Hohenstein"), QStringLiteral("03.04.1990"),
-             QStringLiteral("03.04.2025"), 13, 13));
+    const QString named = test::WriteCase(d, QStringLiteral("03_04_2025_Anna_Beispiel_Musterfrau_20250403-101512.sed"),
+                                          Case(QStringLiteral("Anna Beispiel-Musterfrau von Hohenstein"),
+                                               QStringLiteral("03.04.1990"), QStringLiteral("03.04.2025"), 13, 13));
     QFile broken(d.filePath(QStringLiteral("2025-04-03_1015_K7F3.sed")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"format\": \"korva-case\", \"version\": 1, \"name\": \"x\", \"scales\": [\"a-b\"]}");

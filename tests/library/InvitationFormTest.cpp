@@ -68,9 +68,7 @@ protected:
         qputenv("HOME", savedHome_);
     }
 
-    QStringList CaseFiles() const {
-        return QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files);
-    }
+    QStringList CaseFiles() const { return QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files); }
     static QByteArray TokenOf(const QString& link) { return link.section(QLatin1Char('/'), -1).toLatin1(); }
 
     QTemporaryDir home_;
@@ -298,7 +296,8 @@ TEST_F(InvitationFormTest, ServesOnlyOverHttpOnAnAddressOfThisComputerAndAFreePo
         QString said;
     };
     const Case cases[] = {
-        {QStringLiteral("http://198.51.100.7:8470"), QStringLiteral("„198.51.100.7“ ist keine Adresse dieses Rechners")},
+        {QStringLiteral("http://198.51.100.7:8470"),
+         QStringLiteral("„198.51.100.7“ ist keine Adresse dieses Rechners")},
         {QStringLiteral("https://127.0.0.1:8470"), QStringLiteral("über http://")},
         {QStringLiteral("http://127.0.0.1:") + QString::number(taken.serverPort()),
          QStringLiteral("Der Ordner lässt sich nicht im Netzwerk anbieten.")},
@@ -320,11 +319,11 @@ TEST_F(InvitationFormTest, ServesOnlyOverHttpOnAnAddressOfThisComputerAndAFreePo
 TEST_F(InvitationFormTest, FitsA1024By768Screen) {
     ASSERT_TRUE(form->CreateInvitations());
     ASSERT_EQ(form->size(), QSize(1024, 768));
-    const QList<QWidget*> parts{form->CloseButton, form->CreateButton, form->CopyButton, form->ScalesButton,
-                                form->ConceptsButton, form->NameEdit,  form->BirthEdit, form->TestEdit,
-                                form->CountBox,     form->AddressBox,  form->ServeButton, form->ScaleGrid,
-                                form->ConceptGrid,  form->LinkGrid,    form->QrView,    form->LinkLabel,
-                                form->NoteLabel,    form->StatusLabel};
+    const QList<QWidget*> parts{form->CloseButton,    form->CreateButton, form->CopyButton,  form->ScalesButton,
+                                form->ConceptsButton, form->NameEdit,     form->BirthEdit,   form->TestEdit,
+                                form->CountBox,       form->AddressBox,   form->ServeButton, form->ScaleGrid,
+                                form->ConceptGrid,    form->LinkGrid,     form->QrView,      form->LinkLabel,
+                                form->NoteLabel,      form->StatusLabel};
     for (QWidget* part : parts) {
         SCOPED_TRACE(part->objectName().toStdString() + " " + part->metaObject()->className());
         EXPECT_TRUE(part->isVisible());
@@ -338,17 +337,15 @@ TEST_F(InvitationFormTest, FitsA1024By768Screen) {
 
 TEST(LanAddresses, OffersThePrivateAddressesOfRealInterfacesFirst) {
     const std::vector<InterfaceAddress> found{
-        {QStringLiteral("172.17.0.1"), true},    // a container bridge
-        {QStringLiteral("127.0.0.1"), false},    // never
-        {QStringLiteral("169.254.3.4"), false},  // self-assigned: never
-        {QStringLiteral("203.0.113.5"), false},  // a public address
-        {QStringLiteral("fe80::1"), false},      // IPv6: not offered
-        {QStringLiteral("192.168.178.20"), false},
-        {QStringLiteral("10.1.2.3"), false},
+        {QStringLiteral("172.17.0.1"), true},   // a container bridge
+        {QStringLiteral("127.0.0.1"), false},   // never
+        {QStringLiteral("169.254.3.4"), false}, // self-assigned: never
+        {QStringLiteral("203.0.113.5"), false}, // a public address
+        {QStringLiteral("fe80::1"), false},     // IPv6: not offered
+        {QStringLiteral("192.168.178.20"), false}, {QStringLiteral("10.1.2.3"), false},
         {QStringLiteral("192.168.178.20"), false}, // twice: once
     };
-    EXPECT_EQ(RankLanAddresses(found),
-              QStringList({"192.168.178.20", "10.1.2.3", "203.0.113.5", "172.17.0.1"}));
+    EXPECT_EQ(RankLanAddresses(found), QStringList({"192.168.178.20", "10.1.2.3", "203.0.113.5", "172.17.0.1"}));
     EXPECT_TRUE(IsOwnAddress(QStringLiteral("127.0.0.1")));
     EXPECT_FALSE(IsOwnAddress(QStringLiteral("198.51.100.7")));
     EXPECT_FALSE(IsOwnAddress(QStringLiteral("umfrage.example.org")));

@@ -1,5 +1,5 @@
 // The case report read back with poppler's tools: its sections and numbers for the shipped example,
-// the factor-space chart in the window's proportions, the 40 x 40 case that must fit on its pages, and
+// the factor-space chart drawn for the page, the 40 x 40 case that must fit on its pages, and
 // texts long enough to continue on further pages.
 #include "report/CaseReport.h"
 
@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace korva;
@@ -231,41 +233,61 @@ TEST_F(CaseReportTest, CorrectionsAreListedOnlyWhenThereAreAny) {
               PageOf(pdf, QStringLiteral("Korrekturen Antworten, die nach dem Rating")));
 }
 
-// The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
-// page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
-// clear of the pole labels at the end of factor 1.
-TEST_F(CaseReportTest, FactorSpaceChartHasTheWindowsProportions) {
-    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
-    responce r;
-    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), r));
-    WriteReport(r, pdf);
-    const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
-    const auto word = [&](const QString& text) {
-        for (const Word& w : Words(pdf)) {
-            if (w.page == page && w.text == text) {
-                return w;
+// The factor-space chart is drawn for the page: its labels in type no smaller than the footer's 7 points
+// (scaled down from the window's chart they were under 4), no label covering another, and the names
+// of points too close to stand apart joined, not lost. The example has a tight cluster; the 40 x 40 case
+// has long pole blocks and 40 names.
+TEST_F(CaseReportTest, FactorSpaceChartIsDrawnForThePage) {
+    const auto chartWords = [](const QString& pdf, int page) {
+        const std::vector<Word> words = Words(pdf);
+        double top = 0;
+        double bottom = 0;
+        for (const Word& w : words) {
+            if (w.page == page && w.text == QStringLiteral("Punkten.")) {
+                top = w.yMax; // the end of the paragraph above the chart
+            }
+            if (w.page == page && w.text == QStringLiteral("Faktorenwerte") && bottom == 0) {
+                bottom = w.yMin;
             }
         }
-        ADD_FAILURE() << text.toStdString() << " not on page " << page;
-        return Word{};
+        EXPECT_GT(bottom, top);
+        std::vector<Word> chart;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(chart),
+                     [&](const Word& w) { return w.page == page && w.yMin > top && w.yMax < bottom; });
+        return chart;
     };
-    // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
-    const Word lustig = word(QStringLiteral("LUSTIG"));
-    const Word traurig = word(QStringLiteral("TRAURIG"));
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
-    const double windowDistance =
-        FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
-    QFont times(QStringLiteral("Times New Roman"));
-    times.setPointSize(8);
-    QImage screen(1, 1, QImage::Format_RGB32); // 96 dots per inch, as the window's surface
-    const double windowWidth = QFontMetricsF(times, &screen).horizontalAdvance(QStringLiteral("LUSTIG"));
-    const double pageRatio = (lustig.xMax - lustig.xMin) / (traurig.xMin - lustig.xMin);
-    EXPECT_NEAR(pageRatio / (windowWidth / windowDistance), 1.0, 0.1);
+    responce example;
+    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), example));
+    for (const responce& r : {example, LargeCase()}) {
+        const QString pdf = dir_.filePath(QStringLiteral("faktorenraum.pdf"));
+        WriteReport(r, pdf);
+        const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
+        ASSERT_GT(page, 0);
+        constexpr double FooterTop = 57; // points above the foot of the page: the footer's margin
+        EXPECT_GE(SmallestText(TextRuns(pdf), page, FooterTop), 7.0);
 
-    const Word krankheit = word(QStringLiteral("KRANKHEIT"));
-    const Word pessimistisch = word(QStringLiteral("PESSIMISTISCH"));
-    EXPECT_TRUE(krankheit.yMin >= pessimistisch.yMax || krankheit.xMin >= pessimistisch.xMax);
-    word(QStringLiteral("MUTTER"));
+        const std::vector<Word> chart = chartWords(pdf, page);
+        for (std::size_t i = 0; i < chart.size(); ++i) {
+            for (std::size_t k = i + 1; k < chart.size(); ++k) {
+                const Word& a = chart[i];
+                const Word& b = chart[k];
+                const double across = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                const double down = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                EXPECT_FALSE(across > 1 && down > 2) << a.text.toStdString() << " covers " << b.text.toStdString();
+            }
+        }
+        // Every concept is named in the chart, joined or alone.
+        QStringList shown;
+        for (const Word& w : chart) {
+            shown << w.text;
+        }
+        const QString text = shown.join(QLatin1Char(' '));
+        for (int c = 1; c <= r.ConceptCount; ++c) {
+            const QString first = ToQ(r.ConceptNames[c]).split(QLatin1Char(' ')).front();
+            const QString name = ToQ(r.ConceptNames[c]).size() > 20 ? first : ToQ(r.ConceptNames[c]);
+            EXPECT_TRUE(text.contains(name)) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {

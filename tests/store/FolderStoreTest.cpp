@@ -69,7 +69,8 @@ TEST(Invitations, MakeNameFreePrivateCasesThatOnlyTheirTokenFinds) {
     FolderStore store(dir.filePath("neu/faelle"));
     QStringList links;
     QString error;
-    ASSERT_TRUE(CreateInvitations(store, *TwoByTwo(), 3, QStringLiteral("https://umfrage.example/korva/"), links, error))
+    ASSERT_TRUE(
+        CreateInvitations(store, *TwoByTwo(), 3, QStringLiteral("https://umfrage.example/korva/"), links, error))
         << error.toStdString();
     ASSERT_EQ(links.size(), 3);
     std::vector<QString> keys;
@@ -140,7 +141,7 @@ TEST(FolderStore, AppendsAnswersInOrderOnceEachByTheirIds) {
         int nextConcept, nextScale, answered;
     };
     const Step steps[] = {
-        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0},  // not the item due
+        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0}, // not the item due
         {{1, 1, 10, 1200, "a"}, S::Stored, 1, 2, 1},
         {{1, 1, 10, 1200, "a"}, S::Repeated, 1, 2, 1}, // the acknowledgement was lost
         {{1, 2, 20, {}, "b"}, S::Stored, 2, 1, 2},     // untimed

@@ -107,8 +107,9 @@ TEST(CaseListing, TellsInvitationsByTheirProgressAndReadsAgainOnlyWhatChanged) {
     for (const ListedCase& c : again.cases) {
         seen << c.fileName + ":" + c.name + ":" + c.state();
     }
-    EXPECT_EQ(seen, QStringList({"a.sed:vorher:eingeladen: 0 von 6 Antworten", "b.sed::in Bearbeitung: 5 von 6 Antworten",
-                                 "d.sed:vorher:4 von 6 Antworten", "e.sed::eingeladen: 0 von 6 Antworten"}));
+    EXPECT_EQ(seen,
+              QStringList({"a.sed:vorher:eingeladen: 0 von 6 Antworten", "b.sed::in Bearbeitung: 5 von 6 Antworten",
+                           "d.sed:vorher:4 von 6 Antworten", "e.sed::eingeladen: 0 von 6 Antworten"}));
     EXPECT_EQ(again.cases[1].path, started);
 }
 

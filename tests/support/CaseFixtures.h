@@ -58,8 +58,7 @@ inline QString WriteInvitation(const QDir& dir, const QString& name, const respo
     for (int c = 1; c <= record.ConceptCount; ++c) {
         for (int s = 1; s <= record.ScaleCount; ++s) {
             if (io::ItemAnswered(record, c, s)) {
-                invitation.AnswerIds.push_back(
-                    {c, s, "id-" + std::to_string(c) + "-" + std::to_string(s)});
+                invitation.AnswerIds.push_back({c, s, "id-" + std::to_string(c) + "-" + std::to_string(s)});
             }
         }
     }
