@@ -2,9 +2,10 @@
 
 function(korva_target_settings target)
     if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+        target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                                 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:-Werror>)
     endif()
     if(KORVA_SANITIZE AND NOT MSVC)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
