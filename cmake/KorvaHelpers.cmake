@@ -45,10 +45,13 @@ function(korva_add_test)
     if(T_LABELS)
         set(labels LABELS "${T_LABELS}")
     endif()
+    # The environment goes through a launcher: test discovery flattens a list given as the value of
+    # ENVIRONMENT (every variable after the first would be read as the name of a property).
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
     gtest_discover_tests(${T_NAME}
         TEST_SUFFIX "${T_SUFFIX}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 ${labels})
+        PROPERTIES TIMEOUT 120 ${labels})
 endfunction()
 
 # korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt
