@@ -14,11 +14,13 @@ function(korva_target_settings target)
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...])
-# GUI tests get a QApplication from the shared test main and run offscreen; ENV adds to the tests'
-# environment (a locale, or an offscreen screen of a given size).
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...])
+# GUI tests get a QApplication from the shared test main and run offscreen; DATABASE tests run while the
+# private PostgreSQL server of the test run is up (the fixture "database", tests/CMakeLists.txt), whose
+# address they get in KORVA_TEST_DATABASE; ENV adds to the tests' environment (a locale, or an
+# offscreen screen of a given size).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "GUI;DATABASE" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -33,9 +35,14 @@ function(korva_add_test)
     if(NOT T_ENV MATCHES "QT_QPA_PLATFORM=")
         list(PREPEND T_ENV "QT_QPA_PLATFORM=offscreen")
     endif()
+    set(fixtures "")
+    if(T_DATABASE)
+        list(APPEND T_ENV "KORVA_TEST_DATABASE=${KORVA_TEST_DATABASE}")
+        set(fixtures database)
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 FIXTURES_REQUIRED "${fixtures}")
 endfunction()
 
 # korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt
