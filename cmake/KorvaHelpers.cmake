@@ -17,7 +17,7 @@ endfunction()
 # korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...])
 # GUI tests get a QApplication from the shared test main and run offscreen; DATABASE tests run while the
 # private PostgreSQL server of the test run is up (the fixture "database", tests/CMakeLists.txt), whose
-# address they get in KORVA_TEST_DATABASE; ENV adds to the tests' environment (a locale, or an
+# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); ENV adds to the tests' environment (a locale, or an
 # offscreen screen of a given size).
 function(korva_add_test)
     cmake_parse_arguments(T "GUI;DATABASE" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
@@ -35,14 +35,15 @@ function(korva_add_test)
     if(NOT T_ENV MATCHES "QT_QPA_PLATFORM=")
         list(PREPEND T_ENV "QT_QPA_PLATFORM=offscreen")
     endif()
-    set(fixtures "")
+    set(more "")
     if(T_DATABASE)
-        list(APPEND T_ENV "KORVA_TEST_DATABASE=${KORVA_TEST_DATABASE}")
-        set(fixtures database)
+        # The server's address is built in: test discovery splits a list of variables into properties.
+        target_compile_definitions(${T_NAME} PRIVATE KORVA_TEST_DATABASE="${KORVA_TEST_DATABASE}")
+        set(more FIXTURES_REQUIRED database)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 FIXTURES_REQUIRED "${fixtures}")
+        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 ${more})
 endfunction()
 
 # korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt

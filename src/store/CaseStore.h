@@ -136,6 +136,12 @@ public:
     virtual bool ReadEach(const CaseVisitor& visit, QString& error);
     // Removes a case. False with a German message.
     virtual bool Remove(const QString& key, QString& error) = 0;
+    // Whether the store can be reached now; false with a German message saying why.
+    virtual bool Reachable(QString& why) = 0;
+    // Writes the whole case `key` as the windows hold it (texts, answers, corrections, progress) while
+    // this program holds its `lease` (from Lease of this store); answer ids and the invitation stay. False
+    // with a German message.
+    virtual bool Save(const QString& key, const responce& record, CaseLease& lease, QString& error) = 0;
     // Calls `changed` (on the thread that called Watch, from its event loop) when cases were added,
     // changed or removed.
     virtual std::unique_ptr<StoreWatch> Watch(std::function<void()> changed) = 0;

@@ -343,6 +343,33 @@ bool FolderStore::Summaries(std::vector<CaseSummary>& cases, QString& error, con
     return true;
 }
 
+bool FolderStore::Reachable(QString& why) {
+    if (QFileInfo(folder_).isDir()) {
+        return true;
+    }
+    why = io::Format(u"Den Ordner %1 gibt es nicht (mehr).", Quoted(folder_));
+    return false;
+}
+
+bool FolderStore::Save(const QString& key, const responce& record, CaseLease& lease, QString& error) {
+    (void)lease; // the case's lock is held by it; this process's writers still take turns
+    const QString path = PathOf(key);
+    if (path.isEmpty()) {
+        error = io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_));
+        return false;
+    }
+    const std::lock_guard turn(CaseMutex(key));
+    // The invitation and the ids of answers that still stand are kept.
+    auto stored = std::make_unique<responce>();
+    io::CaseInvitation invitation;
+    if (QFileInfo::exists(path) && io::ReadInvitedCase(path, *stored, invitation)) {
+        invitation = {};
+    }
+    std::erase_if(invitation.AnswerIds,
+                  [&](const io::AnswerId& a) { return !io::ItemAnswered(record, a.Concept, a.Scale); });
+    return io::WriteInvitedCase(path, record, invitation, error);
+}
+
 std::unique_ptr<StoreWatch> FolderStore::Watch(std::function<void()> changed) {
     return std::make_unique<FolderWatch>(folder_, std::move(changed));
 }

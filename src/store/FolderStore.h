@@ -32,6 +32,8 @@ public:
                         QString& error) override;
     bool Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress = {}) override;
     bool Remove(const QString& key, QString& error) override;
+    bool Reachable(QString& why) override;
+    bool Save(const QString& key, const responce& record, CaseLease& lease, QString& error) override;
     std::unique_ptr<StoreWatch> Watch(std::function<void()> changed) override;
 
     // The file of a key, or an empty text for a key that is no plain case file name.

@@ -10,8 +10,11 @@ namespace korva::store {
 
 namespace {
 
-// The lock that makes programs starting at once set up the tables one after the other: 'Korv', 0.
-constexpr const char* LockSetup = "SELECT pg_advisory_xact_lock(1265594998, 0)";
+// The lock that makes programs starting at once set up the tables one after the other: 'Korv', 0. It is
+// taken before the transaction begins, so that the transaction sees the tables another program has just
+// made (the server's catalogue caches are brought up to date when a transaction begins).
+constexpr const char* LockSetup = "SELECT pg_advisory_lock(1265594998, 0)";
+constexpr const char* UnlockSetup = "SELECT pg_advisory_unlock(1265594998, 0)";
 
 const PgStatement SchemaPresent{"korva_schema_present", "SELECT to_regclass('korva.schema_version') IS NOT NULL"};
 const PgStatement SchemaVersion{"korva_schema_version", "SELECT coalesce(max(version), 0) FROM korva.schema_version"};
@@ -84,6 +87,7 @@ bool PrepareSchema(PgConnection& connection, const QString& shown, QString& erro
     // the version is read again under it.
     const auto fail = [&](const PgResult& result) {
         connection.Command("ROLLBACK");
+        connection.Command(UnlockSetup);
         if (result.State() == "42501") { // insufficient privilege
             error = io::Format(
                 u"Die Datenbank %1 ist für Korva noch nicht eingerichtet (oder älter als dieses Korva), und die "
@@ -97,17 +101,18 @@ bool PrepareSchema(PgConnection& connection, const QString& shown, QString& erro
         }
         return false;
     };
-    if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
-        return fail(begun);
-    }
     if (PgResult locked = connection.Command(LockSetup); !locked.Ok()) {
         return fail(locked);
+    }
+    if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
+        return fail(begun);
     }
     if (!VersionIn(connection, version, failed)) {
         return fail(failed);
     }
     if (version > KnownSchemaVersion()) {
         connection.Command("ROLLBACK");
+        connection.Command(UnlockSetup);
         error = Newer(shown, version);
         return false;
     }
@@ -123,6 +128,7 @@ bool PrepareSchema(PgConnection& connection, const QString& shown, QString& erro
     if (PgResult committed = connection.Command("COMMIT"); !committed.Ok()) {
         return fail(committed);
     }
+    connection.Command(UnlockSetup);
     return true;
 }
 

@@ -118,6 +118,29 @@ const PgStatement InsertCorrections{
     "(t.e->>3)::smallint, t.e->>4 FROM json_array_elements($2::json) WITH ORDINALITY AS t(e, i)"};
 const PgStatement Announce{"korva_announce", "SELECT pg_notify('korva_cases', $1)"};
 
+// A whole case written anew by the station that holds its lease: its row, then its answers (the ids
+// stored with them stay), then its corrections.
+const PgStatement LockLeased{"korva_lock_leased", "SELECT c.id FROM korva.cases c WHERE c.id = $1 AND c.case_key = $2 "
+                                                  "FOR UPDATE"};
+const PgStatement UpdateCase{
+    "korva_update_case",
+    "UPDATE korva.cases SET name = $2, birth_date = $3, test_date = $4, "
+    "scales = ARRAY(SELECT e FROM json_array_elements_text($5::json) WITH ORDINALITY AS t(e, i) ORDER BY i), "
+    "concepts = ARRAY(SELECT e FROM json_array_elements_text($6::json) WITH ORDINALITY AS t(e, i) ORDER BY i), "
+    "cur_concept = $7, cur_scale = $8, answered = $9, changed_at = now() WHERE id = $1"};
+const PgStatement DropCorrections{"korva_drop_corrections", "DELETE FROM korva.corrections WHERE case_id = $1"};
+const PgStatement DropOtherAnswers{
+    "korva_drop_other_answers",
+    "DELETE FROM korva.answers a WHERE a.case_id = $1 AND NOT EXISTS (SELECT 1 FROM json_array_elements($2::json) "
+    "AS e WHERE (e->>0)::smallint = a.concept_no AND (e->>1)::smallint = a.scale_no)"};
+const PgStatement UpsertAnswers{
+    "korva_upsert_answers",
+    "INSERT INTO korva.answers (case_id, concept_no, scale_no, value, ms, client_id) "
+    "SELECT $1, (e->>0)::smallint, (e->>1)::smallint, (e->>2)::smallint, (e->>3)::integer, e->>4 "
+    "FROM json_array_elements($2::json) AS e ON CONFLICT (case_id, concept_no, scale_no) "
+    "DO UPDATE SET value = EXCLUDED.value, ms = EXCLUDED.ms"};
+const PgStatement Ping{"korva_ping", "SELECT 1"};
+
 const PgStatement FindForLease{"korva_find_for_lease", "SELECT c.id FROM korva.cases c WHERE c.case_key = $1"};
 const PgStatement TakeLease{"korva_take_lease", "SELECT pg_try_advisory_lock(" KORVA_CASE_LOCK
                                                 ") FROM korva.cases c WHERE c.id = $1"};
@@ -317,6 +340,9 @@ class PgLease final : public CaseLease {
 public:
     PgLease(std::unique_ptr<PgConnection> connection, std::string caseId)
         : connection_(std::move(connection)), caseId_(std::move(caseId)) {}
+    // The lease's own connection: only it may write the case while the lease is held.
+    PgConnection& Connection() { return *connection_; }
+    const std::string& CaseId() const { return caseId_; }
     ~PgLease() override {
         if (connection_->Alive()) {
             connection_->Run(DropHolder, {caseId_});
@@ -850,8 +876,9 @@ bool PgStore::Summaries(std::vector<CaseSummary>& cases, QString& error, const P
             c.answered = static_cast<int>(rows.Number(r, 7));
             c.invited = rows.Bool(r, 8);
             // Texts the case file's reader would refuse are not shown as they stand.
+            // (A case file's texts may hold line breaks, its name may not.)
             for (const QString* text : {&c.key, &c.name, &c.birthDate, &c.testDate}) {
-                if (io::FindControlCharacter(*text, false) >= 0) {
+                if (io::FindControlCharacter(*text, text != &c.key) >= 0) {
                     c.error = io::Format(u"Der Fall %1 hat ein Steuerzeichen in seinen Angaben.", Quoted(c.key));
                 }
             }
@@ -905,6 +932,79 @@ bool PgStore::ReadEach(const CaseVisitor& visit, QString& error) {
             }
         }
     }, &visited);
+}
+
+bool PgStore::Reachable(QString& why) {
+    return WithConnection(why, [&](PgConnection& connection) {
+        const PgResult pong = connection.Run(Ping);
+        if (!pong.Ok()) {
+            why = Failure(QStringLiteral("Die Datenbank antwortet nicht"), pong);
+        }
+        return pong.Ok();
+    });
+}
+
+bool PgStore::Save(const QString& key, const responce& record, CaseLease& lease, QString& error) {
+    auto* held = dynamic_cast<PgLease*>(&lease);
+    if (held == nullptr) {
+        error = io::Format(u"Der Fall %1 ist nicht für dieses Korva geöffnet.", Quoted(key));
+        return false;
+    }
+    PgConnection& connection = held->Connection();
+    if (!connection.Alive()) {
+        error = io::Format(u"Die Verbindung zur Datenbank %1 ist verloren: %2", uri_.shown, connection.LastMessage());
+        return false;
+    }
+    QJsonArray answers;
+    QJsonArray corrections;
+    if (!CaseRows(record, io::CaseInvitation{}, answers, corrections, error)) {
+        return false;
+    }
+    QJsonArray scales;
+    for (int s = 1; s <= record.ScaleCount; ++s) {
+        scales.append(QString::fromStdString(record.ScaleNames[s]));
+    }
+    QJsonArray concepts;
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        concepts.append(QString::fromStdString(record.ConceptNames[c]));
+    }
+    const auto failed = [&](const PgResult& result) {
+        connection.Command("ROLLBACK");
+        error = Failure(io::Format(u"Der Fall %1 lässt sich nicht speichern", Quoted(key)), result);
+        return false;
+    };
+    if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
+        return failed(begun);
+    }
+    const std::string& id = held->CaseId();
+    const PgResult row = connection.Run(LockLeased, {id, Text(key)});
+    if (!row.Ok()) {
+        return failed(row);
+    }
+    if (row.Rows() == 0) {
+        connection.Command("ROLLBACK");
+        error = io::Format(u"Den Fall %1 gibt es in der Datenbank %2 nicht mehr.", Quoted(key), uri_.shown);
+        return false;
+    }
+    const std::string answerList = Json(answers);
+    const PgResult steps[] = {
+        connection.Run(UpdateCase, {id, record.Name, record.BirthDate, record.TestDate, Json(scales), Json(concepts),
+                                    Number(record.CurConcept), Number(record.CurScale), Number(answers.size())}),
+        connection.Run(DropCorrections, {id}),
+        connection.Run(DropOtherAnswers, {id, answerList}),
+        connection.Run(UpsertAnswers, {id, answerList}),
+        connection.Run(InsertCorrections, {id, Json(corrections), "0"}),
+        connection.Run(Announce, {Text(key)}),
+    };
+    for (const PgResult& step : steps) {
+        if (!step.Ok()) {
+            return failed(step);
+        }
+    }
+    if (PgResult committed = connection.Command("COMMIT"); !committed.Ok()) {
+        return failed(committed);
+    }
+    return true;
 }
 
 std::unique_ptr<StoreWatch> PgStore::Watch(std::function<void()> changed) {

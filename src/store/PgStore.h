@@ -41,6 +41,8 @@ public:
     bool Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress = {}) override;
     bool ReadEach(const CaseVisitor& visit, QString& error) override;
     bool Remove(const QString& key, QString& error) override;
+    bool Reachable(QString& why) override;
+    bool Save(const QString& key, const responce& record, CaseLease& lease, QString& error) override;
     std::unique_ptr<StoreWatch> Watch(std::function<void()> changed) override;
 
 private:

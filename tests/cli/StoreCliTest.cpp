@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,9 +81,12 @@ TEST_F(StoreCliTest, CopiesAStudyIntoTheDatabaseAndBackUnchanged) {
     const QString back = dir_.filePath("zurueck");
     const CliResult out = RunCli({"store", "copy", Uri(), back});
     ASSERT_EQ(out.status, 0) << out.err;
-    for (const char* name : {"2025-04-03_1015_K7F3.sed", "b.sed", "c-unterbrochen.sed", "beispiel.sed"}) {
+    for (const char* name : {"2025-04-03_1015_K7F3.sed", "b.sed", "c-unterbrochen.sed"}) {
         EXPECT_EQ(Read(back + "/" + name), Read(Folder() + "/" + name)) << name;
     }
+    // The example was written by hand, its keys in another order than Korva writes them.
+    EXPECT_EQ(QJsonDocument::fromJson(Read(back + "/beispiel.sed")),
+              QJsonDocument::fromJson(Read(Folder() + "/beispiel.sed")));
     const CliResult analysed = RunCli({"analyse", back + "/beispiel.sed", "--json"});
     ASSERT_EQ(analysed.status, 0) << analysed.err;
     EXPECT_EQ(analysed.out, RunCli({"analyse", Folder() + "/beispiel.sed", "--json"}).out);

@@ -20,6 +20,11 @@ class TestDatabase {
 public:
     TestDatabase() {
         const char* admin = std::getenv("KORVA_TEST_DATABASE");
+#ifdef KORVA_TEST_DATABASE
+        if (admin == nullptr || *admin == '\0') {
+            admin = KORVA_TEST_DATABASE;
+        }
+#endif
         if (admin == nullptr || *admin == '\0') {
             ADD_FAILURE() << "KORVA_TEST_DATABASE is not set: run the database tests through ctest, which starts "
                              "the private server (scripts/test-database).";
