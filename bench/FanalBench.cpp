@@ -1,5 +1,7 @@
-// Times RunAnalysis on the example case (13 x 13), on a full 40 x 40 case and on a 13 x 13 case whose
-// fifth factor needs some 150,000 power iterations, and reports the iterations of each factor.
+// Times the analysis of the example case (13 x 13), of a full 40 x 40 case and of a 13 x 13 case whose
+// fifth factor needs some 150,000 power iterations, and reports the iterations of each factor: through
+// RunAnalysis, which computes in the module's arrays, and through Analyse, which makes its own working
+// arrays, on one thread and on two at once.
 #include "analysis/Fanal.h"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +73,17 @@ std::unique_ptr<korva::responce> Full40() {
     return record;
 }
 
-void Analyse(benchmark::State& state, const korva::responce& record) {
+void ReportIterations(benchmark::State& state, const Fanal::FactorRunArray& runs) {
+    long total = 0;
+    for (int f = 1; f <= Fanal::FactorCount; ++f) {
+        const long iterations = runs[f].iterations;
+        state.counters["it" + std::to_string(f)] = static_cast<double>(iterations);
+        total += iterations;
+    }
+    state.counters["it_total"] = static_cast<double>(total);
+}
+
+void RunInModule(benchmark::State& state, const korva::responce& record) {
     Fanal::CreateState();
     bool success = false;
     for (auto _ : state) {
@@ -82,23 +94,52 @@ void Analyse(benchmark::State& state, const korva::responce& record) {
         state.SkipWithError("the analysis did not succeed");
         return;
     }
-    long total = 0;
-    for (int f = 1; f <= Fanal::FactorCount; ++f) {
-        const long iterations = Fanal::LastFactorRuns()[f].iterations;
-        state.counters["it" + std::to_string(f)] = static_cast<double>(iterations);
-        total += iterations;
+    ReportIterations(state, Fanal::LastFactorRuns());
+}
+
+void AnalyseAsValue(benchmark::State& state, const korva::responce& record) {
+    auto result = std::make_unique<Fanal::AnalysisResult>();
+    for (auto _ : state) {
+        *result = Fanal::Analyse(record);
+        benchmark::DoNotOptimize(result->status);
     }
-    state.counters["it_total"] = static_cast<double>(total);
+    if (!result->Successful()) {
+        state.SkipWithError("the analysis did not succeed");
+        return;
+    }
+    ReportIterations(state, result->factorRuns);
+}
+
+const korva::responce& ExampleCase() {
+    static const auto record = FromTable(Example);
+    return *record;
+}
+const korva::responce& FullCase() {
+    static const auto record = Full40();
+    return *record;
+}
+const korva::responce& SlowCase() {
+    static const auto record = FromTable(Slow);
+    return *record;
 }
 
 void BM_Example13x13(benchmark::State& state) {
-    Analyse(state, *FromTable(Example));
+    RunInModule(state, ExampleCase());
 }
 void BM_Full40x40(benchmark::State& state) {
-    Analyse(state, *Full40());
+    RunInModule(state, FullCase());
 }
 void BM_Slow13x13(benchmark::State& state) {
-    Analyse(state, *FromTable(Slow));
+    RunInModule(state, SlowCase());
+}
+void BM_Analyse_Example13x13(benchmark::State& state) {
+    AnalyseAsValue(state, ExampleCase());
+}
+void BM_Analyse_Full40x40(benchmark::State& state) {
+    AnalyseAsValue(state, FullCase());
+}
+void BM_Analyse_Slow13x13(benchmark::State& state) {
+    AnalyseAsValue(state, SlowCase());
 }
 
 } // namespace
@@ -106,5 +147,9 @@ void BM_Slow13x13(benchmark::State& state) {
 BENCHMARK(BM_Example13x13)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Full40x40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Slow13x13)->Unit(benchmark::kMillisecond);
+// The cases are built before the threads start: the benchmark's threads share nothing else.
+BENCHMARK(BM_Analyse_Example13x13)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(BM_Analyse_Full40x40)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(2)->UseRealTime();
+BENCHMARK(BM_Analyse_Slow13x13)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(2)->UseRealTime();
 
 BENCHMARK_MAIN();

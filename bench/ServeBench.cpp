@@ -161,15 +161,16 @@ struct Figures {
 };
 
 std::string Post(const Participant& p, int item) {
-    const std::string body = "{\"concept\":" + std::to_string(item / Side + 1) +
-                             ",\"scale\":" + std::to_string(item % Side + 1) +
-                             ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] +
-                             "\"}";
+    const std::string body =
+        "{\"concept\":" + std::to_string(item / Side + 1) + ",\"scale\":" + std::to_string(item % Side + 1) +
+        ",\"value\":" + std::to_string(p.values[item]) + ",\"ms\":900,\"id\":\"" + p.ids[item] + "\"}";
     return "POST /api/r/" + p.token + "/answers HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-void Answer(Participant& p, int number, int servers, Clock::time_point until, Figures& figures) {
+void Answer(Participant& p, int number, int servers, Clock::time_point until, int intervalMs, int startMs,
+            Figures& figures) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(startMs));
     Connection connections[2] = {Connection(0), Connection(1)};
     int turn = number % servers;
     std::vector<double> latencies;
@@ -197,10 +198,11 @@ void Answer(Participant& p, int number, int servers, Clock::time_point until, Fi
             if (item % 20 == 7 && connections[turn].Exchange(Post(p, item)) != 200) { // a duplicate sending
                 ++refused;
             }
-            // At most ten answers a second: the server's limit per token allows twenty requests.
+            // At most one answer every `intervalMs` (by default ten a second: the server's limit per token
+            // allows twenty requests).
             const auto spent = Clock::now() - sentAt;
-            if (spent < std::chrono::milliseconds(100)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100) - spent);
+            if (spent < std::chrono::milliseconds(intervalMs)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs) - spent);
             }
         } else {
             ++refused;
@@ -286,6 +288,7 @@ struct Run {
     bool kill = false;
     bool database = false;
     int servers = 1;
+    int intervalMs = 100; // the least time between one participant's answers
 };
 
 // A database of its own for one run on the server at `admin`; its URI. Dropped by the next run's start.
@@ -336,8 +339,11 @@ int RunOnce(const QString& korva, const Run& run, const std::string& admin) {
     const Clock::time_point until = start + std::chrono::milliseconds(static_cast<long>(run.seconds * 1000));
     std::vector<std::thread> threads;
     for (int i = 0; i < run.participants; ++i) {
-        threads.emplace_back(
-            [&, i] { Answer(participants[static_cast<std::size_t>(i)], i, run.servers, until, figures); });
+        threads.emplace_back([&, i] {
+            // Paced participants begin spread over one interval, as people do, not all in one instant.
+            const int startMs = run.intervalMs == 100 ? 0 : i * run.intervalMs / run.participants;
+            Answer(participants[static_cast<std::size_t>(i)], i, run.servers, until, run.intervalMs, startMs, figures);
+        });
     }
     double downMs = 0;
     if (run.kill) {
@@ -365,11 +371,15 @@ int RunOnce(const QString& korva, const Run& run, const std::string& admin) {
 
     long stored = 0;
     const int problems = Verify(*cases, participants, stored);
-    std::printf("%-9s %d Server %s%4d Teilnehmende: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung "
+    const QByteArray paced = run.intervalMs == 100
+                                 ? QByteArray()
+                                 : QByteArray(" (je eine Antwort alle ") + QByteArray::number(run.intervalMs) + " ms)";
+    std::printf("%-9s %d Server %s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung "
                 "Median %.1f ms, p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld "
                 "gespeichert%s%s\n",
                 run.database ? "Datenbank" : "Ordner", run.servers, run.kill ? "SIGKILL-Lauf " : "",
-                run.participants, static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
+                run.participants, paced.constData(), static_cast<double>(figures.durable) / elapsed, figures.durable,
+                elapsed,
                 Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99), figures.refused, problems,
                 stored, cleanExit ? "" : "; Server endete nicht mit 0",
                 run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");
@@ -403,5 +413,9 @@ int main(int argc, char** argv) {
     if (!admin.empty()) {
         status |= RunOnce(korva, {200, seconds, true, true, 2}, admin);
     }
+    // As fast as acknowledgements come, the runs above measure what the server can take, and their
+    // latency is that of a full queue. This one offers 200 participants' answers at about 400 a
+    // second, more than a study's participants give at once, and measures the latency at that rate.
+    status |= RunOnce(korva, {200, seconds, false, false, 1, 500}, admin);
     return status;
 }

@@ -10,17 +10,24 @@ function(korva_target_settings target)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
+    if(KORVA_SANITIZE_THREAD AND NOT MSVC)
+        target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(${target} PUBLIC -fsanitize=thread)
+    endif()
     # Index checks of the 1-based arrays stay on in debug builds only.
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...])
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...] [SUFFIX text]
+#                [LABELS label ...])
 # GUI tests get a QApplication from the shared test main and run offscreen; DATABASE tests run while the
 # private PostgreSQL server of the test run is up (the fixture "database", tests/CMakeLists.txt), whose
-# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); ENV adds to the tests' environment (a locale, or an
-# offscreen screen of a given size).
+# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); ENV adds
+# to the tests' environment (a locale, or an offscreen screen of a given size). SUFFIX ends the names of
+# the tests, for one source built twice (on two screens, say). LABELS mark them for a test preset (tsan:
+# the tests that run under the thread sanitizer).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI;DATABASE" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "GUI;DATABASE" "NAME;SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -41,7 +48,11 @@ function(korva_add_test)
         target_compile_definitions(${T_NAME} PRIVATE KORVA_TEST_DATABASE="${KORVA_TEST_DATABASE}")
         set(more FIXTURES_REQUIRED database)
     endif()
+    if(T_LABELS)
+        list(APPEND more LABELS "${T_LABELS}")
+    endif()
     gtest_discover_tests(${T_NAME}
+        TEST_SUFFIX "${T_SUFFIX}"
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 ${more})
 endfunction()

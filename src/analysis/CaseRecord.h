@@ -59,4 +59,20 @@ inline bool IsComplete(const responce& record) {
     return record.CurConcept == record.ConceptCount + 1;
 }
 
+// The progress after the answer to the item (conceptNo, scaleNo): the concept's next scale, the next
+// concept's first scale, or after the last item one past the last concept and the last scale, where
+// IsComplete holds. The rating procedure and the case it saves after each answer move on by this rule.
+inline void MoveProgressPast(responce& record, int conceptNo, int scaleNo) {
+    if (scaleNo < record.ScaleCount) {
+        record.CurConcept = static_cast<std::uint8_t>(conceptNo);
+        record.CurScale = static_cast<std::uint8_t>(scaleNo + 1);
+    } else if (conceptNo < record.ConceptCount) {
+        record.CurConcept = static_cast<std::uint8_t>(conceptNo + 1);
+        record.CurScale = 1;
+    } else {
+        record.CurConcept = static_cast<std::uint8_t>(conceptNo + 1);
+        record.CurScale = static_cast<std::uint8_t>(scaleNo + 1);
+    }
+}
+
 } // namespace korva

@@ -1,33 +1,22 @@
 #include "analysis/Fanal.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
 
 namespace Fanal {
 
-MatrixBlock RMatrix;
-MatrixBlock RFull;
-MatrixBlock RInverse;
-MatrixBlock ZScores;
-korva::Array1<ScaleStat, MaxScales> ScaleStats;
-korva::Matrix1<double, CommunalityRow, MaxScales> Loadings;
-korva::Array1<double, FactorCount> Eigenvalues;
-korva::Matrix1<double, MaxScales, ScoredFactors> ScoreCoefs;
-korva::Matrix1<double, MaxConcepts, ScoredFactors> FactorScores;
-Vector PowerVec;
-Vector ProductVec;
-Vector NextVec;
-Vector DiffVec;
-korva::Array1<std::uint8_t, MaxScales> ScaleOrder;
-
 namespace {
 
+// The module's workspace: RunAnalysis computes in it, so that the working arrays the windows share end
+// as the specified stages leave them.
+Workspace moduleWork;
+
 AnalysisStatus status = AnalysisStatus::NotRun;
-korva::Array1<FactorRun, FactorCount> factorRuns;
-int currentFactor = 1; // the factor whose run PowerIterate records
-long iterationCap = DefaultIterationCap;
-IterationObserver observer = nullptr;
+FactorRunArray factorRuns;
+int lastScaleCount = 0;
+int lastConceptCount = 0;
 
 constexpr double ChangeLimit = 0.001;
 constexpr int RepeatLimit = 50; // stop when the repeat count exceeds this: the 51st equal change in a row
@@ -37,6 +26,21 @@ bool Finite(double value) {
 }
 
 } // namespace
+
+MatrixBlock& RMatrix = moduleWork.RMatrix;
+MatrixBlock RFull;
+MatrixBlock& RInverse = moduleWork.RInverse;
+MatrixBlock& ZScores = moduleWork.ZScores;
+ScaleStatArray ScaleStats;
+LoadingMatrix Loadings;
+EigenvalueArray Eigenvalues;
+ScoreCoefMatrix ScoreCoefs;
+FactorScoreMatrix FactorScores;
+Vector& PowerVec = moduleWork.PowerVec;
+Vector& ProductVec = moduleWork.ProductVec;
+Vector& NextVec = moduleWork.NextVec;
+Vector& DiffVec = moduleWork.DiffVec;
+ScaleOrderArray ScaleOrder;
 
 // --- State ----------------------------------------------------------------------------------------
 
@@ -56,11 +60,15 @@ void MatrixBlock::clear() {
     }
 }
 
-void CreateState() {
+void Workspace::create() {
     RMatrix.create();
-    RFull.create();
     RInverse.create();
     ZScores.create();
+}
+
+void CreateState() {
+    moduleWork.create();
+    RFull.create();
 }
 
 void ReleaseState() {
@@ -91,26 +99,15 @@ void ResetState() {
     ScaleOrder = {};
     status = AnalysisStatus::NotRun;
     factorRuns = {};
-    currentFactor = 1;
-    iterationCap = DefaultIterationCap;
-    observer = nullptr;
+    lastScaleCount = 0;
+    lastConceptCount = 0;
 }
 
 AnalysisStatus LastStatus() {
     return status;
 }
-const korva::Array1<FactorRun, FactorCount>& LastFactorRuns() {
+const FactorRunArray& LastFactorRuns() {
     return factorRuns;
-}
-
-void SetIterationCap(long cap) {
-    iterationCap = cap;
-}
-long CurrentIterationCap() {
-    return iterationCap;
-}
-void SetIterationObserver(IterationObserver newObserver) {
-    observer = newObserver;
 }
 
 std::string StatusMessage(AnalysisStatus s) {
@@ -168,27 +165,108 @@ AnalysisStatus CheckCounts(const korva::responce& caseData) {
     return CountStatus(caseData.ConceptCount, caseData.ScaleCount);
 }
 
-bool RunAnalysis(const korva::responce& caseData) {
+namespace {
+
+// The three stages in `work`, filling `result`, which starts as a fresh value.
+void RunStages(const korva::responce& caseData, const AnalysisOptions& options, Workspace& work,
+               AnalysisResult& result) {
     const int n = caseData.ConceptCount;
     const int m = caseData.ScaleCount;
-    factorRuns = {};
-    status = CountStatus(n, m);
-    if (status != AnalysisStatus::Successful) {
-        return false;
+    result.scaleCount = m;
+    result.conceptCount = n;
+    result.status = CountStatus(n, m);
+    if (result.status != AnalysisStatus::Successful) {
+        return;
     }
-    CreateState();
-    ComputeCorrelations(caseData, n, m);
-    status = ExtractFactors(m);
-    if (status != AnalysisStatus::Successful) {
-        return false;
+    work.create();
+    AnalysisRun run{work, result, options};
+    ComputeCorrelations(run, caseData, n, m);
+    result.status = ExtractFactors(run, m);
+    if (result.status != AnalysisStatus::Successful) {
+        return;
     }
-    status = EstimateFactorScores(caseData, n, m);
-    return status == AnalysisStatus::Successful;
+    result.status = EstimateFactorScores(run, caseData, n, m);
+}
+
+} // namespace
+
+AnalysisResult Analyse(const korva::responce& caseData, const AnalysisOptions& options) {
+    AnalysisResult result;
+    Workspace work; // its blocks are made only for a case the engine takes
+    RunStages(caseData, options, work, result);
+    return result;
+}
+
+bool RunAnalysis(const korva::responce& caseData) {
+    // Nothing is allocated here: the stages compute in the module's blocks, made at start-up.
+    AnalysisResult result;
+    if (CheckCounts(caseData) == AnalysisStatus::Successful) {
+        CreateState();
+    }
+    RunStages(caseData, AnalysisOptions{}, moduleWork, result);
+    StoreResult(result);
+    return result.Successful();
+}
+
+void StoreResult(const AnalysisResult& result) {
+    status = result.status;
+    factorRuns = result.factorRuns;
+    lastScaleCount = result.scaleCount;
+    lastConceptCount = result.conceptCount;
+    // A refused case was never computed; a stopped extraction has its statistics and correlations.
+    const bool computed = result.FactorsComplete() || result.status == AnalysisStatus::ZeroProduct ||
+                          result.status == AnalysisStatus::IterationCap;
+    if (!computed) {
+        return;
+    }
+    const int m = std::clamp(result.scaleCount, 0, MaxScales);
+    const int n = std::clamp(result.conceptCount, 0, MaxConcepts);
+    RFull.create();
+    for (int i = 1; i <= m; ++i) {
+        ScaleStats[i] = result.ScaleStats[i];
+        for (int j = 1; j <= m; ++j) {
+            RFull[i][j] = result.RFull[i][j];
+        }
+        for (int f = 1; f <= CommunalityRow; ++f) {
+            Loadings[f][i] = result.Loadings[f][i];
+        }
+    }
+    Eigenvalues = result.Eigenvalues;
+    if (!result.Successful()) {
+        return;
+    }
+    for (int f = 1; f <= ScoredFactors; ++f) {
+        for (int i = 1; i <= m; ++i) {
+            ScoreCoefs[i][f] = result.ScoreCoefs[i][f];
+        }
+        for (int c = 1; c <= n; ++c) {
+            FactorScores[c][f] = result.FactorScores[c][f];
+        }
+    }
+}
+
+AnalysisResult StoredResult() {
+    AnalysisResult result;
+    result.status = status;
+    result.scaleCount = lastScaleCount;
+    result.conceptCount = lastConceptCount;
+    result.ScaleStats = ScaleStats;
+    if (RFull.exists()) {
+        for (int i = 1; i <= MaxScales; ++i) {
+            result.RFull[i] = RFull[i];
+        }
+    }
+    result.Eigenvalues = Eigenvalues;
+    result.Loadings = Loadings;
+    result.ScoreCoefs = ScoreCoefs;
+    result.FactorScores = FactorScores;
+    result.factorRuns = factorRuns;
+    return result;
 }
 
 // --- Scale statistics and correlations ------------------------------------------------------------
 
-void ComputeCorrelations(const korva::responce& caseData, int n, int m) {
+void ComputeCorrelations(AnalysisRun& run, const korva::responce& caseData, int n, int m) {
     assert(n >= MinConcepts && n <= MaxConcepts && m >= 1 && m <= MaxScales);
     const auto& ratings = caseData.Ratings;
     const double dn = n;
@@ -223,50 +301,50 @@ void ComputeCorrelations(const korva::responce& caseData, int n, int m) {
             if (sdProduct != 0.0) {
                 r = (sxy - sum[i] * sum[j] / dn) / (sdProduct * (dn - 1.0));
             }
-            RMatrix[i][j] = r;
-            RMatrix[j][i] = r;
-            RFull[i][j] = r;
-            RFull[j][i] = r;
+            run.work.RMatrix[i][j] = r;
+            run.work.RMatrix[j][i] = r;
+            run.result.RFull[i][j] = r;
+            run.result.RFull[j][i] = r;
         }
     }
     for (int s = 1; s <= m; ++s) {
-        ScaleStats[s].mean = sum[s] / dn;
-        ScaleStats[s].sd = sd[s];
-        RMatrix[s][s] = 0.0;
-        RFull[s][s] = 1.0;
+        run.result.ScaleStats[s].mean = sum[s] / dn;
+        run.result.ScaleStats[s].sd = sd[s];
+        run.work.RMatrix[s][s] = 0.0;
+        run.result.RFull[s][s] = 1.0;
     }
 }
 
 // --- Principal-factor extraction ------------------------------------------------------------------
 
-void EstimateCommunalities(int m) {
+void EstimateCommunalities(AnalysisRun& run, int m) {
     for (int i = 1; i <= m; ++i) {
         double largest = 0.0;
         for (int j = 1; j <= m; ++j) {
-            const double a = std::fabs(RMatrix[i][j]);
+            const double a = std::fabs(run.work.RMatrix[i][j]);
             if (a > largest) {
                 largest = a;
             }
         }
-        RMatrix[i][i] = largest;
+        run.work.RMatrix[i][i] = largest;
     }
 }
 
-void PrepareExtraction(int m) {
+void PrepareExtraction(AnalysisRun& run, int m) {
     for (int f = 1; f <= FactorCount; ++f) {
-        Eigenvalues[f] = 0.0;
+        run.result.Eigenvalues[f] = 0.0;
     }
     for (int f = 1; f <= CommunalityRow; ++f) {
         for (int i = 1; i <= m; ++i) {
-            Loadings[f][i] = 0.0;
+            run.result.Loadings[f][i] = 0.0;
         }
     }
     for (int i = 1; i <= m; ++i) {
         double rowSum = 0.0;
         for (int j = 1; j <= m; ++j) {
-            rowSum += RMatrix[i][j];
+            rowSum += run.work.RMatrix[i][j];
         }
-        ProductVec[i] = rowSum;
+        run.work.ProductVec[i] = rowSum;
     }
 }
 
@@ -285,34 +363,34 @@ double LargestMagnitude(const Vector& v, int m) {
 
 } // namespace
 
-AnalysisStatus PowerIterate(int m) {
-    FactorRun& run = factorRuns[currentFactor];
-    run = FactorRun{};
+AnalysisStatus PowerIterate(AnalysisRun& run, int m) {
+    FactorRun& record = run.result.factorRuns[run.factor];
+    record = FactorRun{};
     double prevDiff = 0.0;
     int repeatCount = 0;
     for (;;) {
-        if (run.iterations >= iterationCap) {
+        if (record.iterations >= run.options.iterationCap) {
             return AnalysisStatus::IterationCap;
         }
-        ++run.iterations;
+        ++record.iterations;
 
-        double big = LargestMagnitude(ProductVec, m);
+        double big = LargestMagnitude(run.work.ProductVec, m);
         // An all-zero product has no direction to scale: stop before dividing 0 by 0.
         if (big == 0.0) {
             return AnalysisStatus::ZeroProduct;
         }
         for (int i = 1; i <= m; ++i) {
-            PowerVec[i] = ProductVec[i] / big;
+            run.work.PowerVec[i] = run.work.ProductVec[i] / big;
         }
 
         big = 0.0;
         for (int i = 1; i <= m; ++i) {
-            const auto& row = RMatrix[i];
+            const auto& row = run.work.RMatrix[i];
             double product = 0.0;
             for (int j = 1; j <= m; ++j) {
-                product += row[j] * PowerVec[j];
+                product += row[j] * run.work.PowerVec[j];
             }
-            ProductVec[i] = product;
+            run.work.ProductVec[i] = product;
             const double a = std::fabs(product);
             if (a > big) {
                 big = a;
@@ -323,11 +401,11 @@ AnalysisStatus PowerIterate(int m) {
         }
 
         for (int i = 1; i <= m; ++i) {
-            NextVec[i] = ProductVec[i] / big;
-            DiffVec[i] = NextVec[i] - PowerVec[i];
+            run.work.NextVec[i] = run.work.ProductVec[i] / big;
+            run.work.DiffVec[i] = run.work.NextVec[i] - run.work.PowerVec[i];
         }
-        const double diff = LargestMagnitude(DiffVec, m);
-        run.lastDiff = diff;
+        const double diff = LargestMagnitude(run.work.DiffVec, m);
+        record.lastDiff = diff;
 
         if (diff == prevDiff) {
             ++repeatCount;
@@ -335,72 +413,72 @@ AnalysisStatus PowerIterate(int m) {
             repeatCount = 0;
             prevDiff = diff;
         }
-        if (observer != nullptr) {
-            observer(currentFactor, run.iterations, diff);
+        if (run.options.observer) {
+            run.options.observer(run.factor, record.iterations, diff, run.work);
         }
         if (repeatCount > RepeatLimit) {
-            run.stop = StopRule::Repeat;
+            record.stop = StopRule::Repeat;
             return AnalysisStatus::Successful;
         }
         if (diff < ChangeLimit) {
-            run.stop = StopRule::SmallChange;
+            record.stop = StopRule::SmallChange;
             return AnalysisStatus::Successful;
         }
     }
 }
 
-AnalysisStatus ExtractFactors(int m) {
-    EstimateCommunalities(m);
-    PrepareExtraction(m);
+AnalysisStatus ExtractFactors(AnalysisRun& run, int m) {
+    EstimateCommunalities(run, m);
+    PrepareExtraction(run, m);
     for (int f = 1; f <= FactorCount; ++f) {
-        currentFactor = f;
-        const AnalysisStatus iterated = PowerIterate(m);
+        run.factor = f;
+        const AnalysisStatus iterated = PowerIterate(run, m);
         if (iterated != AnalysisStatus::Successful) {
             return iterated;
         }
 
-        const double lambda = LargestMagnitude(ProductVec, m);
-        Eigenvalues[f] = lambda;
+        const double lambda = LargestMagnitude(run.work.ProductVec, m);
+        run.result.Eigenvalues[f] = lambda;
         const double s = std::sqrt(lambda);
         double sumSq = 0.0;
         for (int i = 1; i <= m; ++i) {
-            sumSq += PowerVec[i] * PowerVec[i];
+            sumSq += run.work.PowerVec[i] * run.work.PowerVec[i];
         }
         const double norm = std::sqrt(sumSq); // at least 1: the largest element of PowerVec is +-1
         for (int i = 1; i <= m; ++i) {
-            DiffVec[i] = PowerVec[i] / norm;
-            NextVec[i] = s * DiffVec[i];
-            Loadings[f][i] = NextVec[i];
+            run.work.DiffVec[i] = run.work.PowerVec[i] / norm;
+            run.work.NextVec[i] = s * run.work.DiffVec[i];
+            run.result.Loadings[f][i] = run.work.NextVec[i];
         }
 
         for (int i = 1; i <= m; ++i) {
-            auto& row = RMatrix[i];
-            const double li = NextVec[i];
+            auto& row = run.work.RMatrix[i];
+            const double li = run.work.NextVec[i];
             for (int j = 1; j <= m; ++j) {
-                row[j] = row[j] - li * NextVec[j];
+                row[j] = row[j] - li * run.work.NextVec[j];
             }
         }
     }
     for (int i = 1; i <= m; ++i) {
         double h2 = 0.0;
         for (int f = 1; f <= FactorCount; ++f) {
-            h2 += Loadings[f][i] * Loadings[f][i];
+            h2 += run.result.Loadings[f][i] * run.result.Loadings[f][i];
         }
-        Loadings[CommunalityRow][i] = h2;
+        run.result.Loadings[CommunalityRow][i] = h2;
     }
     return AnalysisStatus::Successful;
 }
 
 // --- Factor scores --------------------------------------------------------------------------------
 
-void StandardizeRatings(const korva::responce& caseData, int n, int m) {
+void StandardizeRatings(AnalysisRun& run, const korva::responce& caseData, int n, int m) {
     for (int s = 1; s <= m; ++s) {
-        const ScaleStat stat = ScaleStats[s];
+        const ScaleStat stat = run.result.ScaleStats[s];
         for (int c = 1; c <= n; ++c) {
             if (stat.sd != 0.0) {
-                ZScores[c][s] = (caseData.Ratings[c][s] - stat.mean) / stat.sd;
+                run.work.ZScores[c][s] = (caseData.Ratings[c][s] - stat.mean) / stat.sd;
             } else {
-                ZScores[c][s] = 0.0;
+                run.work.ZScores[c][s] = 0.0;
             }
         }
     }
@@ -408,10 +486,10 @@ void StandardizeRatings(const korva::responce& caseData, int n, int m) {
 
 namespace {
 
-bool InversionFinite(int m) {
+bool InversionFinite(const Workspace& work, int m) {
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= m; ++j) {
-            if (!Finite(RMatrix[i][j]) || !Finite(RInverse[i][j])) {
+            if (!Finite(work.RMatrix[i][j]) || !Finite(work.RInverse[i][j])) {
                 return false;
             }
         }
@@ -422,14 +500,14 @@ bool InversionFinite(int m) {
 // Once an entry has overflowed, every later step keeps some entry non-finite (inf and NaN never turn
 // finite again under subtraction, and a non-finite pivot leaves NaN in its own place), so one scan
 // at the end finds any overflow along the way.
-AnalysisStatus FinishInversion(int m, AnalysisStatus outcome) {
-    if (InversionFinite(m)) {
+AnalysisStatus FinishInversion(Workspace& work, int m, AnalysisStatus outcome) {
+    if (InversionFinite(work, m)) {
         return outcome;
     }
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= m; ++j) {
-            RMatrix[i][j] = 0.0;
-            RInverse[i][j] = 0.0;
+            work.RMatrix[i][j] = 0.0;
+            work.RInverse[i][j] = 0.0;
         }
     }
     return AnalysisStatus::Overflow;
@@ -437,34 +515,34 @@ AnalysisStatus FinishInversion(int m, AnalysisStatus outcome) {
 
 } // namespace
 
-AnalysisStatus InvertMatrix(int m) {
+AnalysisStatus InvertMatrix(AnalysisRun& run, int m) {
     for (int k = 1; k <= m; ++k) {
         for (int j = 1; j <= m; ++j) {
-            RInverse[k][j] = 0.0;
+            run.work.RInverse[k][j] = 0.0;
         }
-        RInverse[k][k] = 1.0;
-        RMatrix[k][k] = 1.0;
+        run.work.RInverse[k][k] = 1.0;
+        run.work.RMatrix[k][k] = 1.0;
     }
 
     for (int k = 1; k <= m; ++k) {
         // Any pivot that is not exactly zero is taken: the singularity rule has no tolerance.
         int p = k;
-        while (p <= m && RMatrix[p][k] == 0.0) {
+        while (p <= m && run.work.RMatrix[p][k] == 0.0) {
             ++p;
         }
         if (p > m) {
-            return FinishInversion(m, AnalysisStatus::Singular);
+            return FinishInversion(run.work, m, AnalysisStatus::Singular);
         }
         if (p != k) {
             for (int c = 1; c <= m; ++c) {
-                std::swap(RMatrix[p][c], RMatrix[k][c]);
-                std::swap(RInverse[p][c], RInverse[k][c]);
+                std::swap(run.work.RMatrix[p][c], run.work.RMatrix[k][c]);
+                std::swap(run.work.RInverse[p][c], run.work.RInverse[k][c]);
             }
         }
 
-        const double pivot = RMatrix[k][k];
-        auto& pivotRow = RMatrix[k];
-        auto& pivotInverseRow = RInverse[k];
+        const double pivot = run.work.RMatrix[k][k];
+        auto& pivotRow = run.work.RMatrix[k];
+        auto& pivotInverseRow = run.work.RInverse[k];
         for (int c = 1; c <= m; ++c) {
             pivotRow[c] = pivotRow[c] / pivot;
             pivotInverseRow[c] = pivotInverseRow[c] / pivot;
@@ -474,8 +552,8 @@ AnalysisStatus InvertMatrix(int m) {
             if (r == k) {
                 continue;
             }
-            auto& row = RMatrix[r];
-            auto& inverseRow = RInverse[r];
+            auto& row = run.work.RMatrix[r];
+            auto& inverseRow = run.work.RInverse[r];
             const double factor = row[k];
             for (int c = 1; c <= m; ++c) {
                 row[c] = row[c] - pivotRow[c] * factor;
@@ -483,58 +561,58 @@ AnalysisStatus InvertMatrix(int m) {
             }
         }
     }
-    return FinishInversion(m, AnalysisStatus::Successful);
+    return FinishInversion(run.work, m, AnalysisStatus::Successful);
 }
 
-void ComputeScoreCoefs(int m) {
+void ComputeScoreCoefs(AnalysisRun& run, int m) {
     for (int f = 1; f <= ScoredFactors; ++f) {
         for (int i = 1; i <= m; ++i) {
             double coef = 0.0;
             for (int j = 1; j <= m; ++j) {
-                coef += Loadings[f][j] * RInverse[j][i];
+                coef += run.result.Loadings[f][j] * run.work.RInverse[j][i];
             }
-            ScoreCoefs[i][f] = coef;
+            run.result.ScoreCoefs[i][f] = coef;
         }
     }
 }
 
-void ComputeFactorScores(int n, int m) {
+void ComputeFactorScores(AnalysisRun& run, int n, int m) {
     for (int f = 1; f <= ScoredFactors; ++f) {
         for (int c = 1; c <= n; ++c) {
             double score = 0.0;
             for (int s = 1; s <= m; ++s) {
-                score += ZScores[c][s] * ScoreCoefs[s][f];
+                score += run.work.ZScores[c][s] * run.result.ScoreCoefs[s][f];
             }
-            FactorScores[c][f] = score;
+            run.result.FactorScores[c][f] = score;
         }
     }
 }
 
-AnalysisStatus EstimateFactorScores(const korva::responce& caseData, int n, int m) {
-    StandardizeRatings(caseData, n, m);
-    const AnalysisStatus inverted = InvertMatrix(m);
+AnalysisStatus EstimateFactorScores(AnalysisRun& run, const korva::responce& caseData, int n, int m) {
+    StandardizeRatings(run, caseData, n, m);
+    const AnalysisStatus inverted = InvertMatrix(run, m);
     if (inverted != AnalysisStatus::Successful) {
         return inverted;
     }
 
-    // A finite but huge inverse can still overflow in the sums below; then the scores of the last
-    // successful case stay, as they do after a singular matrix.
-    const auto previousCoefs = ScoreCoefs;
-    const auto previousScores = FactorScores;
-    ComputeScoreCoefs(m);
-    ComputeFactorScores(n, m);
+    // A finite but huge inverse can still overflow in the sums below; then the scores are taken back,
+    // and the module arrays keep those of the last successful case, as after a singular matrix.
+    const auto previousCoefs = run.result.ScoreCoefs;
+    const auto previousScores = run.result.FactorScores;
+    ComputeScoreCoefs(run, m);
+    ComputeFactorScores(run, n, m);
     bool finite = true;
     for (int f = 1; f <= ScoredFactors; ++f) {
         for (int i = 1; i <= m; ++i) {
-            finite = finite && Finite(ScoreCoefs[i][f]);
+            finite = finite && Finite(run.result.ScoreCoefs[i][f]);
         }
         for (int c = 1; c <= n; ++c) {
-            finite = finite && Finite(FactorScores[c][f]);
+            finite = finite && Finite(run.result.FactorScores[c][f]);
         }
     }
     if (!finite) {
-        ScoreCoefs = previousCoefs;
-        FactorScores = previousScores;
+        run.result.ScoreCoefs = previousCoefs;
+        run.result.FactorScores = previousScores;
         return AnalysisStatus::Overflow;
     }
     return AnalysisStatus::Successful;

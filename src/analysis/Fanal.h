@@ -2,25 +2,29 @@
 // The factor analysis engine: scale statistics, the correlation matrix, five principal factors by
 // power iteration with deflation, and factor scores of the concepts on the first three factors.
 //
-// Like the rest of the program's shared state, the engine works on module-level arrays that the views
-// read directly after a successful run. The stages run in this order inside RunAnalysis:
+// Analyse is a pure function: a case record in, one AnalysisResult out, its working arrays its own, so
+// that any number of cases can be analysed at once on any threads. RunAnalysis, which the windows know,
+// runs the same stages in the module's working arrays and copies the result into the module-level
+// arrays that the windows read. The stages run in this order:
 //   ComputeCorrelations -> ExtractFactors (EstimateCommunalities, PrepareExtraction, PowerIterate x 5)
 //   -> EstimateFactorScores (StandardizeRatings, InvertMatrix, ComputeScoreCoefs, ComputeFactorScores)
 // Indices are 1-based; m is the number of scales and n the number of concepts of the case.
 //
-// What a failed run leaves behind (the caller shows results only when RunAnalysis returned true):
-// - refused counts: nothing is touched;
+// What a failed run leaves in an AnalysisResult (entries past m and n are always 0):
+// - refused counts: nothing but the status;
 // - ZeroProduct or IterationCap in factor f: ScaleStats, RFull and factors 1..f-1 are complete,
-//   Eigenvalues[f..5], Loadings rows f..6 (communalities included) are 0, ZScores, ScoreCoefs and
-//   FactorScores are untouched;
-// - Singular or Overflow: correlations and factors are complete, ScoreCoefs and FactorScores keep the
-//   values of the last successful run; after an overflow RMatrix and RInverse are zero over 1..m.
-// No failure path writes a NaN or an infinity into any array.
+//   Eigenvalues[f..5] and Loadings rows f..6 (communalities included) are 0, no scores;
+// - Singular or Overflow: correlations and factors are complete, no scores.
+// What RunAnalysis leaves in the module arrays: the same, except that entries a run does not compute
+// keep what they held (the scores of the last successful run after Singular or Overflow, everything after
+// a refusal); after an overflow in the inversion RMatrix and RInverse are zero over 1..m.
+// No failure path writes a NaN or an infinity anywhere.
 
 #include "analysis/CaseRecord.h"
 #include "analysis/FixedArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +41,9 @@ inline constexpr long DefaultIterationCap = 1'000'000; // per factor; no run end
 
 using Vector = korva::Array1<double, MaxScales>;
 
-// One of the four 40 x 40 blocks that exist from start-up to exit. Row-major: [i][j] is element
-// (i - 1) * 40 + (j - 1) of the block. Indexing a block that does not exist is a programming error.
+// One of the 40 x 40 blocks: the module's four exist from start-up to exit, and every analysis by
+// Analyse makes three of its own. Row-major: [i][j] is element (i - 1) * 40 + (j - 1) of the block.
+// Indexing a block that does not exist is a programming error.
 class MatrixBlock {
 public:
     using Row = korva::Array1<double, MaxScales>;
@@ -86,64 +91,130 @@ struct FactorRun {
     StopRule stop = StopRule::None;
 };
 
-// --- Module-level state ---------------------------------------------------------------------------
-extern MatrixBlock RMatrix;  // [scale][scale] working matrix: reduced, deflated, then inverted in place
-extern MatrixBlock RFull;    // [scale][scale] correlations with unit diagonal
-extern MatrixBlock RInverse; // [scale][scale] inverse of the residual matrix with unit diagonal
-extern MatrixBlock ZScores;  // [concept][scale] standardised ratings
-extern korva::Array1<ScaleStat, MaxScales> ScaleStats;
-extern korva::Matrix1<double, CommunalityRow, MaxScales> Loadings; // [factor][scale], row 6 = h^2
-extern korva::Array1<double, FactorCount> Eigenvalues;
-extern korva::Matrix1<double, MaxScales, ScoredFactors> ScoreCoefs;     // [scale][factor]
-extern korva::Matrix1<double, MaxConcepts, ScoredFactors> FactorScores; // [concept][factor]
-extern Vector PowerVec;
-extern Vector ProductVec;
-extern Vector NextVec; // after a run: loadings of factor 5; the factor-space chart borrows it afterwards
-extern Vector DiffVec;
-extern korva::Array1<std::uint8_t, MaxScales> ScaleOrder; // filled and read only by the factor-space chart
+using ScaleStatArray = korva::Array1<ScaleStat, MaxScales>;
+using CorrelationMatrix = korva::Matrix1<double, MaxScales, MaxScales>;       // [scale][scale]
+using LoadingMatrix = korva::Matrix1<double, CommunalityRow, MaxScales>;      // [factor][scale], row 6 = h^2
+using EigenvalueArray = korva::Array1<double, FactorCount>;                   // [factor]
+using ScoreCoefMatrix = korva::Matrix1<double, MaxScales, ScoredFactors>;     // [scale][factor]
+using FactorScoreMatrix = korva::Matrix1<double, MaxConcepts, ScoredFactors>; // [concept][factor]
+using FactorRunArray = korva::Array1<FactorRun, FactorCount>;
+using ScaleOrderArray = korva::Array1<std::uint8_t, MaxScales>;
+
+// What one analysis found: a plain value, to be kept, copied and passed to whoever shows it. Which
+// parts are filled depends on the status (see the top of this file); the rest is 0.
+struct AnalysisResult {
+    AnalysisStatus status = AnalysisStatus::NotRun;
+    int scaleCount = 0;   // m and n of the analysed case, as the record gave them (a refused count may
+    int conceptCount = 0; // lie outside 1..40)
+    ScaleStatArray ScaleStats{};
+    CorrelationMatrix RFull{}; // unit diagonal
+    EigenvalueArray Eigenvalues{};
+    LoadingMatrix Loadings{};
+    ScoreCoefMatrix ScoreCoefs{};
+    FactorScoreMatrix FactorScores{};
+    FactorRunArray factorRuns{}; // entries past a failure are empty
+
+    // The factor scores exist.
+    bool Successful() const { return status == AnalysisStatus::Successful; }
+    // Statistics, correlations and all five factors exist (the scores perhaps not).
+    bool FactorsComplete() const {
+        return status == AnalysisStatus::Successful || status == AnalysisStatus::Singular ||
+               status == AnalysisStatus::Overflow;
+    }
+};
+
+// The working arrays of one analysis: RMatrix, reduced by each factor and then inverted in place, its
+// inverse, the standardised ratings and the four vectors of the power iteration.
+struct Workspace {
+    MatrixBlock RMatrix;
+    MatrixBlock RInverse;
+    MatrixBlock ZScores;
+    Vector PowerVec;
+    Vector ProductVec;
+    Vector NextVec;
+    Vector DiffVec;
+
+    void create(); // creates the three blocks that do not exist yet
+};
+
+// Called after every power iteration with the factor, the iteration number (from 1) and its change,
+// while the workspace's vectors hold that iteration's values.
+using IterationObserver = std::function<void(int factor, long iteration, double diff, const Workspace& work)>;
+
+// How one analysis runs; the defaults are the program's.
+struct AnalysisOptions {
+    long iterationCap = DefaultIterationCap; // per factor
+    IterationObserver observer;              // for tests; none by default
+};
+
+// --- Entry ----------------------------------------------------------------------------------------
+// Analyses the case with working arrays of its own. Reentrant: reads nothing but its arguments and
+// writes nothing but its result.
+AnalysisResult Analyse(const korva::responce& caseData, const AnalysisOptions& options = {});
+// Whether the engine takes the case's counts: Successful, or the refusal it would give before any
+// arithmetic.
+AnalysisStatus CheckCounts(const korva::responce& caseData);
+// A German sentence for the user, UTF-8; empty for NotRun and Successful. The main window words the
+// singular-matrix warning itself; this text is for other callers such as the command line.
+std::string StatusMessage(AnalysisStatus status);
+
+// --- Module-level state, for the windows ----------------------------------------------------------
+// The working arrays (RMatrix, RInverse, ZScores and the four vectors) are those of the module's
+// workspace, in which RunAnalysis computes.
+extern MatrixBlock& RMatrix;  // [scale][scale] working matrix: reduced, deflated, then inverted in place
+extern MatrixBlock RFull;     // [scale][scale] correlations with unit diagonal
+extern MatrixBlock& RInverse; // [scale][scale] inverse of the residual matrix with unit diagonal
+extern MatrixBlock& ZScores;  // [concept][scale] standardised ratings
+extern ScaleStatArray ScaleStats;
+extern LoadingMatrix Loadings; // [factor][scale], row 6 = h^2
+extern EigenvalueArray Eigenvalues;
+extern ScoreCoefMatrix ScoreCoefs;     // [scale][factor]
+extern FactorScoreMatrix FactorScores; // [concept][factor]
+extern Vector& PowerVec;
+extern Vector& ProductVec;
+extern Vector& NextVec; // after a run: loadings of factor 5; the factor-space chart borrows it afterwards
+extern Vector& DiffVec;
+extern ScaleOrderArray ScaleOrder; // filled and read only by the factor-space chart
 
 // Creates the four matrix blocks (start-up). Existing blocks are kept.
 void CreateState();
 // Releases the four matrix blocks (exit command). Safe to call twice.
 void ReleaseState();
-// For tests: zeroes every array, the blocks that exist, the status, the run records, the iteration cap
-// and the observer, as at start-up.
+// For tests: zeroes every array, the blocks that exist, the status and the run records, as at start-up.
 void ResetState();
 bool StateExists();
 
-// --- Entry ----------------------------------------------------------------------------------------
-// Runs the three stages on the case. True when the factor scores were computed; on false LastStatus()
-// says why. Creates the matrix blocks if they do not exist yet.
+// Runs the three stages on the case in the module's workspace and puts the result into the module
+// arrays (StoreResult). True when the factor scores were computed; on false LastStatus() says why.
+// Creates the matrix blocks if they do not exist yet.
 bool RunAnalysis(const korva::responce& caseData);
+// Copies a result into the module arrays as RunAnalysis leaves them: only the entries over its counts
+// that the run computed (see the top of this file).
+void StoreResult(const AnalysisResult& result);
+// The module arrays as a value: what the windows show, for code that takes a result (the report).
+AnalysisResult StoredResult();
 AnalysisStatus LastStatus();
-// Whether RunAnalysis takes the case's counts: Successful, or the refusal it would give before any
-// arithmetic. Changes no state, so that a case can be judged while the results of another are shown.
-AnalysisStatus CheckCounts(const korva::responce& caseData);
 // The iteration records of the five factors of the last run (entries past a failure are empty).
-const korva::Array1<FactorRun, FactorCount>& LastFactorRuns();
-// A German sentence for the user, UTF-8; empty for NotRun and Successful. The main window words the
-// singular-matrix warning itself; this text is for other callers such as the command line.
-std::string StatusMessage(AnalysisStatus status);
+const FactorRunArray& LastFactorRuns();
 
 // --- Stages, callable one by one for tests --------------------------------------------------------
-void ComputeCorrelations(const korva::responce& caseData, int n, int m);
-AnalysisStatus ExtractFactors(int m);
-void EstimateCommunalities(int m);
-void PrepareExtraction(int m);
-AnalysisStatus PowerIterate(int m); // one factor; records into the current factor's run
-AnalysisStatus EstimateFactorScores(const korva::responce& caseData, int n, int m);
-void StandardizeRatings(const korva::responce& caseData, int n, int m);
-AnalysisStatus InvertMatrix(int m);
-void ComputeScoreCoefs(int m);
-void ComputeFactorScores(int n, int m);
+// One analysis under way: the workspace it computes in, the result it fills and how it runs.
+struct AnalysisRun {
+    Workspace& work;
+    AnalysisResult& result;
+    const AnalysisOptions& options;
+    int factor = 1; // the factor whose iteration PowerIterate records
+};
 
-// --- Test hooks -----------------------------------------------------------------------------------
-// The cap on iterations per factor (DefaultIterationCap unless a test lowers it).
-void SetIterationCap(long cap);
-long CurrentIterationCap();
-// Called after every power iteration with the factor, the iteration number (from 1) and its change,
-// while PowerVec, ProductVec, NextVec and DiffVec hold that iteration's values.
-using IterationObserver = void (*)(int factor, long iteration, double diff);
-void SetIterationObserver(IterationObserver observer);
+void ComputeCorrelations(AnalysisRun& run, const korva::responce& caseData, int n, int m);
+AnalysisStatus ExtractFactors(AnalysisRun& run, int m);
+void EstimateCommunalities(AnalysisRun& run, int m);
+void PrepareExtraction(AnalysisRun& run, int m);
+AnalysisStatus PowerIterate(AnalysisRun& run, int m); // one factor; records into run.factor's entry
+AnalysisStatus EstimateFactorScores(AnalysisRun& run, const korva::responce& caseData, int n, int m);
+void StandardizeRatings(AnalysisRun& run, const korva::responce& caseData, int n, int m);
+AnalysisStatus InvertMatrix(AnalysisRun& run, int m);
+void ComputeScoreCoefs(AnalysisRun& run, int m);
+void ComputeFactorScores(AnalysisRun& run, int n, int m);
 
 } // namespace Fanal

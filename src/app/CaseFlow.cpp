@@ -5,6 +5,7 @@
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "case/Corrections.h"
+#include "case/OnlineCase.h"
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
@@ -13,6 +14,7 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/ListFile.h"
+#include "io/Preferences.h"
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -83,7 +85,27 @@ QString ReportFolder() {
 
 CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window) {}
 
+bool CaseFlow::MayReplaceCase() {
+    if (!CaseUnsaved()) {
+        return true;
+    }
+    const QString file = io::EscapeControls(QDir::toNativeSeparators(UnsavedCaseFile()));
+    const QString question =
+        io::Format(u"Der Fall im Speicher ist nicht gespeichert: Er ließ sich nicht unter „%1“ schreiben.\n"
+                   u"Speichern Sie ihn zuerst mit „Fall speichern“ an einem anderen Ort; sonst gehen seine Antworten "
+                   u"verloren.\n\nSoll der Fall verworfen werden?",
+                   file);
+    if (platform::AskNoByDefault(question, window_) != platform::MessageButton::Yes) {
+        return false;
+    }
+    MarkCaseSaved(); // given up: not asked about again
+    return true;
+}
+
 void CaseFlow::NewCase() {
+    if (!MayReplaceCase()) {
+        return;
+    }
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
     BeginNewCase();
     CaseData->CurScale = 0;
@@ -139,6 +161,9 @@ void CaseFlow::OpenCaseFile(const QString& path) {
         OpenScaleList(path);
         return;
     }
+    if (!MayReplaceCase()) {
+        return;
+    }
     // Read into a copy: a file that cannot be taken leaves the case in memory exactly as it was.
     responce loaded = *CaseData;
     QStringList warnings;
@@ -183,6 +208,9 @@ void CaseFlow::OpenScaleList(const QString& path) {
 }
 
 void CaseFlow::OpenTable(const QString& path) {
+    if (!MayReplaceCase()) {
+        return;
+    }
     // A record of its own: nothing of the case in memory may slip into the table's case.
     auto table = std::make_unique<responce>();
     if (const std::optional<io::ReadError> failed = ReadRatingsCsv(path, *table)) {
@@ -207,7 +235,7 @@ void CaseFlow::OpenTable(const QString& path) {
     }
     io::MakeTableCase(*table, participant);
     *CaseData = *table;
-    CaseComplete = true;
+    CaseComplete = IsComplete(*CaseData);
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
     QString error;
@@ -257,13 +285,19 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
     }
     const QString kept = QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten.");
     QString error;
-    if (io::CaseLockedElsewhere(path, error)) {
+    if (io::CaseLockedElsewhere(path, error) ||
+        CaseAnsweredOnline(path, error,
+                           QStringLiteral("Damit keine Antwort aus dem Browser verloren geht, wird die Datei hier "
+                                          "nicht ersetzt."))) {
         Warn(error + kept, window_);
         return;
     }
-    if (!io::WriteCaseFile(path, record, error)) {
+    // Its own file keeps its invitation; any other gets a copy that is none.
+    if (!SaveCaseTo(path, record, error)) {
         Warn(error + kept, window_);
+        return;
     }
+    MarkCaseSaved();
 }
 
 void CaseFlow::WriteReport(const QString& dialogFilter) {
@@ -280,8 +314,10 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     // Never over the case's own file.
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
-    options.satLimit = FasUnit::SatLimit; // the limit the examiner left in the factor-space chart
-    if (!report::WriteCaseReport(*CaseData, options, path, error, inputs)) {
+    options.satLimit = satLimit_;
+    options.comparedConcepts = io::ComparedConcepts();
+    // The results the windows show, which belong to the case in memory while ResultsReady holds.
+    if (!report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, error, inputs)) {
         Warn(error, window_);
         return;
     }
@@ -290,8 +326,16 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
            window_);
 }
 
+void CaseFlow::ConnectNewCaseForm(TNewCaseForm& form) {
+    connect(&form, &TNewCaseForm::procedureStarting, this, [](const responce& record) { ProcedureStarting(record); });
+}
+
 void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
-    connect(&display, &TPresentationForm::answerStored, this, [] { CaseAnswered(); });
+    connect(&display, &TPresentationForm::practiceAnswered, this, [] { PracticeAnswered(); });
+    connect(&display, &TPresentationForm::answerStored, this,
+            [](int conceptNo, int scaleNo, int value, ResponseTime time) {
+                CaseAnswered(conceptNo, scaleNo, value, time);
+            });
 }
 
 void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
@@ -299,6 +343,10 @@ void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
         RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
         CommitCorrectedCase(&answers);
     });
+}
+
+void CaseFlow::ConnectFactorSpaceChart(TfasForm& chart) {
+    connect(&chart, &TfasForm::satLimitChanged, this, [this](double limit) { satLimit_ = limit; });
 }
 
 void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {

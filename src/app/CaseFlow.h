@@ -12,8 +12,10 @@ class QWidget;
 
 namespace korva {
 
+class TNewCaseForm;
 class TPresentationForm;
 class TantwForm;
+class TfasForm;
 class CaseLibraryForm;
 class ComparisonForm;
 
@@ -25,6 +27,11 @@ public:
     explicit CaseFlow(QWidget* window);
 
     static const QString NoCaseText;
+
+    // Whether the case in memory may be replaced (or the program end): true unless its answers are on
+    // no disk (its saving failed) and the examiner, asked, keeps them (Nein, the default) to save them
+    // with "Fall speichern" first.
+    bool MayReplaceCase();
 
     // NEUER FALL: the progress of the case is reset and PresentUndAuswert runs.
     void NewCase();
@@ -56,17 +63,22 @@ public:
     // Writes the report of the case and its results as PDF, to a file the examiner picks.
     void WriteReport(const QString& dialogFilter);
 
+    // The case the form starts the rating procedure on is the one the case session saves after answers.
+    void ConnectNewCaseForm(TNewCaseForm& form);
     // Every answer the display stores is saved at once (the case session's autosave).
     void ConnectRatingDisplay(TPresentationForm& display);
     // Corrections saved in the table are recorded in the case (case/Corrections.h), saved to the case's
     // file and analysed.
     void ConnectAnswersTable(TantwForm& answers);
+    // The saturation limit the examiner leaves in the factor-space chart labels the chart of the report.
+    void ConnectFactorSpaceChart(TfasForm& chart);
     // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
     // opens it; cases chosen for comparing are compared.
     void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
 
 private:
     QWidget* window_;
+    double satLimit_ = 0.5; // as the factor-space chart starts
 };
 
 } // namespace korva

@@ -6,11 +6,13 @@
 #include "case/CaseState.h"
 #include "io/Preferences.h"
 #include "library/CaseLibraryForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -213,9 +215,17 @@ void TSDAppForm::FormCreate() {
     ReportAction = AddFileCommand(
         QStringLiteral("Bericht (PDF)"), QStringLiteral("Bericht des Falls mit allen Ergebnissen als PDF speichern"),
         QKeySequence::Print, CommandIcon(QStringLiteral("report")), &TSDAppForm::ReportItemClick);
+    // A result command beyond the bar's places: beside the report, the other command that needs results.
+    DistancesAction = AddFileCommand(
+        QStringLiteral("Distanzen"), QStringLiteral("Abstände der Begriffe und ihre Gruppen"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), CommandIcon(QStringLiteral("distances")), &TSDAppForm::DistancesItemClick);
     CasesAction = AddFileCommand(
         QStringLiteral("Fälle"), QStringLiteral("Die Fälle eines Ordners zeigen, öffnen, vergleichen und löschen"),
         QKeySequence(Qt::CTRL | Qt::Key_L), CommandIcon(QStringLiteral("cases")), &TSDAppForm::CasesItemClick);
+    InvitationsAction = AddFileCommand(
+        QStringLiteral("Einladungen"),
+        QStringLiteral("Einladungen anlegen, im Browser zu antworten, und den Ordner der Fälle im Netzwerk anbieten"),
+        QKeySequence(Qt::CTRL | Qt::Key_E), CommandIcon(QStringLiteral("invite")), &TSDAppForm::InvitationsItemClick);
     NamesAction->setText(QStringLiteral("Namen in Dateinamen"));
     const QString namesHint = QStringLiteral("Neue Fälle mit dem Namen der Person im Dateinamen speichern, nicht "
                                              "unter Datum, Uhrzeit und Fallkürzel");
@@ -253,6 +263,11 @@ bool TSDAppForm::event(QEvent* e) {
 }
 
 void TSDAppForm::closeEvent(QCloseEvent* e) {
+    // Closed by the window manager (Alt+F4, its close button): the same question as Ende.
+    if (!flow_->MayReplaceCase()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -348,9 +363,19 @@ void TSDAppForm::ReportItemClick() {
     flow_->WriteReport(ReportDialogFilter);
 }
 
+void TSDAppForm::DistancesItemClick() {
+    ShowResultWindow(distanceForm);
+}
+
 void TSDAppForm::CasesItemClick() {
     if (caseLibraryForm != nullptr) {
         caseLibraryForm->ShowModal();
+    }
+}
+
+void TSDAppForm::InvitationsItemClick() {
+    if (invitationForm != nullptr) {
+        invitationForm->ShowModal();
     }
 }
 
@@ -360,6 +385,10 @@ void TSDAppForm::helpBBtnClick() {
 }
 
 void TSDAppForm::ExitItemClick() {
+    // Answers that could not be saved are not given up without a question.
+    if (!flow_->MayReplaceCase()) {
+        return;
+    }
     ReleaseCaseState();
     close();
 }

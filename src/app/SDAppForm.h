@@ -56,11 +56,13 @@ public:
     QToolButton* ExitBtn = nullptr;
     QToolButton* FileButton = nullptr; // "Datei": opens FileMenu
     QMenu* FileMenu = nullptr;
-    QAction* OpenAction = nullptr;   // "Fall öffnen", as OpenButton
-    QAction* SaveAction = nullptr;   // "Fall speichern"
-    QAction* ReportAction = nullptr; // "Bericht (PDF)"
-    QAction* TableAction = nullptr;  // "Tabelle öffnen"
-    QAction* CasesAction = nullptr;  // "Fälle": the case library
+    QAction* OpenAction = nullptr;        // "Fall öffnen", as OpenButton
+    QAction* SaveAction = nullptr;        // "Fall speichern"
+    QAction* ReportAction = nullptr;      // "Bericht (PDF)"
+    QAction* DistancesAction = nullptr;   // "Distanzen": how close the concepts lie
+    QAction* TableAction = nullptr;       // "Tabelle öffnen"
+    QAction* CasesAction = nullptr;       // "Fälle": the case library
+    QAction* InvitationsAction = nullptr; // "Einladungen": to answer in a browser
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
     QAction* NamesAction = nullptr;
     QLabel* Label1 = nullptr;
@@ -75,6 +77,10 @@ public:
     void TableItemClick();
     // Shows the case library.
     void CasesItemClick();
+    // Shows the invitations to answer in a browser.
+    void InvitationsItemClick();
+    // Shows the distances of the concepts, once results exist.
+    void DistancesItemClick();
     void antwSBClick();
     void FaAnalButtonClick();
     void FASButtonClick();

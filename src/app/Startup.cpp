@@ -7,12 +7,14 @@
 #include "io/FileAccess.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
 #include "setup/TableCaseForm.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -85,10 +87,14 @@ void CreateOtherWindows() {
     fasForm = new TfasForm(SDAppForm);
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
+    distanceForm = new DistanceForm(SDAppForm);
     caseLibraryForm = new CaseLibraryForm(SDAppForm);
     comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
+    invitationForm = new InvitationForm(SDAppForm);
+    SDAppForm->Flow().ConnectNewCaseForm(*NewCaseForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
+    SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
 }
 
@@ -107,10 +113,14 @@ void ShowMainWindow() {
 }
 
 void DestroyWindows() {
+    delete invitationForm; // stops serving, if it does
+    invitationForm = nullptr;
     delete comparisonForm;
     comparisonForm = nullptr;
     delete caseLibraryForm;
     caseLibraryForm = nullptr;
+    delete distanceForm;
+    distanceForm = nullptr;
     delete antwForm;
     antwForm = nullptr;
     delete profilForm;

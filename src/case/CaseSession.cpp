@@ -1,9 +1,11 @@
 #include "case/CaseSession.h"
 
 #include "case/CaseState.h"
+#include "case/OnlineCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
 #include "io/CaseFileNames.h"
+#include "io/CaseInvitation.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <memory>
 
 namespace korva {
 
@@ -27,7 +31,13 @@ struct Session {
     bool armed = false;   // a procedure of the case run is under way: answers are saved
     bool lastSaveFailed = false;
     QString lastError;
+    bool unsaved = false;    // the answers in memory are on no disk
     bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
+    // The invitation of the case's file (its token hash and the ids of the answers from the browser):
+    // written with every save to that file, so that the link keeps leading to the case.
+    io::CaseInvitation invitation;
+    // The case of the procedure under way, as the answers reported: what the autosave writes.
+    std::unique_ptr<responce> rated;
 };
 
 Session g;
@@ -61,9 +71,10 @@ bool MakeFolderOf(const QString& path, QString& error) {
     return false;
 }
 
-bool Save(const responce& record, QString& error) {
+bool WriteToCaseFile(const responce& record, QString& error) {
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
+        g.invitation = {};
         g.lockWanted = true;
         lock.Release(); // the previous case's file is no longer this program's to write
     }
@@ -76,7 +87,13 @@ bool Save(const responce& record, QString& error) {
         QString refusal;
         lock.Acquire(g.path, refusal);
     }
-    return io::WriteCaseFile(g.path, record, error);
+    return io::WriteInvitedCase(g.path, record, g.invitation, error);
+}
+
+bool Save(const responce& record, QString& error) {
+    const bool saved = WriteToCaseFile(record, error);
+    g.unsaved = !saved;
+    return saved;
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
@@ -84,24 +101,56 @@ void Autosave() {
     if (g.pending) {
         g.pending = false;
         g.path.clear();
+        g.invitation = {};
     }
     g.exists = true;
     QString error;
-    g.lastSaveFailed = !Save(*CaseData, error);
+    g.lastSaveFailed = !Save(*g.rated, error);
     g.lastError = error;
 }
 
-} // namespace
-
-void CaseAnswered() noexcept {
+// Brings the rated case up to date and saves it, while a procedure is under way.
+template <typename Change> void AfterAnswer(Change change) noexcept {
     try {
-        if (g.armed && CaseData != nullptr) {
+        if (g.armed && g.rated) {
+            change(*g.rated);
             Autosave();
         }
     } catch (...) {
         // Nothing may reach the rating display; the examiner hears of it afterwards.
         g.lastSaveFailed = true;
+        g.unsaved = true;
     }
+}
+
+} // namespace
+
+const QString ContinuedOnline = QStringLiteral("Damit sich die Antworten aus dem Browser und die hier gegebenen "
+                                               "nicht überschreiben, wird er hier nicht fortgesetzt.");
+
+void ProcedureStarting(const responce& record) {
+    if (g.armed) {
+        g.rated = std::make_unique<responce>(record);
+    }
+}
+
+void PracticeAnswered() noexcept {
+    AfterAnswer([](responce& r) {
+        r.CurConcept = 1;
+        r.CurScale = 1;
+        r.ResponseTimes.fill({});
+    });
+}
+
+void CaseAnswered(int conceptNo, int scaleNo, int value, ResponseTime time) noexcept {
+    if (conceptNo < 1 || conceptNo > MaxConcepts || scaleNo < 1 || scaleNo > MaxScales) {
+        return; // no item of a case
+    }
+    AfterAnswer([=](responce& r) {
+        r.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(value);
+        r.ResponseTimes[conceptNo][scaleNo] = time;
+        MoveProgressPast(r, conceptNo, scaleNo);
+    });
 }
 
 QString CasesFolder() {
@@ -140,6 +189,14 @@ void BeginNewCase() {
 }
 
 bool CaseOpened(const QString& path, QString& refusal) {
+    // Read before the lock is taken, which gives up the previous case's. Nothing the server writes can
+    // change what is read here meanwhile: it writes invitations only, and never a complete one.
+    auto record = std::make_unique<responce>();
+    io::CaseInvitation invitation;
+    if (!io::ReadInvitedCase(path, *record, invitation) && AnsweredOnline(*record, invitation)) {
+        refusal = AnsweredOnlineRefusal(path, *record, ContinuedOnline);
+        return false;
+    }
     if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
         return false;
     }
@@ -147,6 +204,7 @@ bool CaseOpened(const QString& path, QString& refusal) {
     g.path = QFileInfo(path).absoluteFilePath();
     g.exists = true;
     g.opened = true;
+    g.invitation = std::move(invitation);
     return true;
 }
 
@@ -163,16 +221,19 @@ bool CaseWasOpened() {
 
 void BeginAutosave() {
     g.armed = true;
+    g.rated.reset();
     g.lastSaveFailed = false;
     g.lastError.clear();
 }
 
 QString FinishAutosave() {
-    if (!g.armed || CaseData == nullptr) {
+    if (!g.armed || !g.rated) {
+        g.armed = false;
         return {};
     }
     Autosave();
     g.armed = false;
+    g.rated.reset();
     if (!g.lastSaveFailed) {
         return {};
     }
@@ -184,6 +245,7 @@ QString FinishAutosave() {
 
 void StopAutosave() {
     g.armed = false;
+    g.rated.reset();
 }
 
 bool CaseToSave(responce& record) {
@@ -202,6 +264,14 @@ bool SaveCase(const responce& record, QString& error) {
     return Save(record, error);
 }
 
+bool SaveCaseTo(const QString& path, const responce& record, QString& error) {
+    if (!g.path.isEmpty() && QFileInfo::exists(path) &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(g.path).canonicalFilePath()) {
+        return Save(record, error);
+    }
+    return io::WriteCaseFile(path, record, error);
+}
+
 QString ProposedCaseFileName() {
     if (!g.path.isEmpty()) {
         return QFileInfo(g.path).fileName();
@@ -217,6 +287,18 @@ QString ProposedCaseFilePath() {
     QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
     MakeFolderOf(path, ignored);
     return path;
+}
+
+bool CaseUnsaved() {
+    return g.unsaved;
+}
+
+void MarkCaseSaved() {
+    g.unsaved = false;
+}
+
+QString UnsavedCaseFile() {
+    return g.path;
 }
 
 void ResetCaseSession() {

@@ -5,17 +5,23 @@
 // participant: it is remembered and reported to the examiner when the procedure has ended. The case's
 // file is locked (io/CaseLock.h) while it is this program's to write.
 
+#include "analysis/CaseRecord.h"
+
 #include <QString>
 
 namespace korva {
 
-struct responce;
-
-// Called after each answer the rating display stored and after the practice item (the case flow
-// connects the display's answerStored signal here): writes the case while a procedure of the case run
-// is under way, and does nothing otherwise. Shows nothing and never throws; a failure is remembered for
+// The rating procedure starts on `record` (the new-case form's procedureStarting): while autosaving,
+// the session keeps its own copy of the case, brings it up to date with each answer below and writes it.
+void ProcedureStarting(const responce& record);
+// After the practice item (the display's practiceAnswered): the procedure stands at its first item and
+// the times of an earlier case are gone; the case is written.
+void PracticeAnswered() noexcept;
+// After each answer the rating display stored (its answerStored): the answer and its time are taken
+// into the session's case, which moves past the item and is written. Both do nothing unless a procedure
+// of the case run is under way; they show nothing and never throw; a failure is remembered for
 // FinishAutosave.
-void CaseAnswered() noexcept;
+void CaseAnswered(int conceptNo, int scaleNo, int value, ResponseTime time) noexcept;
 
 // The folder of the autosaved cases: the application data folder, subfolder "cases". Saving a case
 // there makes the folder its owner's alone, unless it is a link to another folder.
@@ -36,9 +42,12 @@ bool CaseExists();
 // previous case stays, for corrections of that case while its results are still shown.
 void BeginNewCase();
 // A case was opened from `path`: it is continued and saved there, and its lock is held so that no other
-// running copy of the program opens it meanwhile. False with the German `refusal`, and nothing changed,
-// when another running copy holds the case.
+// running copy of the program opens it meanwhile; an invitation keeps its token hash and answer ids with
+// every save. False with the German `refusal`, and nothing changed, when another running copy holds the
+// case or it is being answered in a browser (case/OnlineCase.h).
 bool CaseOpened(const QString& path, QString& refusal);
+// What the refusal of a case answered in a browser says is not done: it is not continued here.
+extern const QString ContinuedOnline;
 // A case made from a ratings table: it gets a file of its own in the cases folder, as a new case does,
 // written now and locked, and is then continued there as an opened case. False with a German message
 // naming the file when it could not be written; the session keeps the case's file name all the same.
@@ -61,6 +70,9 @@ bool CaseToSave(responce& record);
 // Saves `record` as the case's file now, giving the case one in the cases folder if it has none.
 // False with a German message naming the file on failure.
 bool SaveCase(const responce& record, QString& error);
+// Saves `record` at `path`, a file the examiner chose: the case's own file as SaveCase does, any other
+// as a copy of the case. A copy is no invitation: the link leads to the case's own file alone.
+bool SaveCaseTo(const QString& path, const responce& record, QString& error);
 
 // The file name proposed for the case: the name of its file, or a new one as an autosave would get
 // (io/CaseFileNames.h).
@@ -68,6 +80,15 @@ QString ProposedCaseFileName();
 // Where "Fall speichern" proposes to save the case: its own file, or for a case without one a new name
 // in the cases folder, which is made (closed to others) if missing, so that the dialog opens there.
 QString ProposedCaseFilePath();
+
+// Whether the case in CaseData holds answers that are on no disk: its last save failed, and it has
+// not been saved since (also not with "Fall speichern" elsewhere). Replacing such a case loses them.
+bool CaseUnsaved();
+// The answers in memory need no save any more: "Fall speichern" wrote the case elsewhere, or the
+// examiner chose to give them up.
+void MarkCaseSaved();
+// Where the case should have been saved, for the question before it is replaced.
+QString UnsavedCaseFile();
 
 // Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
 // and in tests.

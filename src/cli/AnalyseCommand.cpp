@@ -1,6 +1,6 @@
 #include "cli/AnalyseCommand.h"
 
-#include "analysis/Fanal.h"
+#include "analysis/AnalysedSolution.h"
 #include "cli/AnalysisText.h"
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
@@ -11,23 +11,24 @@
 
 namespace korva::cli {
 
-namespace {
-
-std::string Utf8(const QString& text) {
-    return text.toStdString();
+JudgedAnalysis JudgeAnalysis(const QString& file, const Fanal::AnalysisResult& result) {
+    if (result.Successful()) {
+        return {};
+    }
+    const std::string reason = "korva: " + Shown(file) + ": " + Fanal::StatusMessage(result.status);
+    if (result.FactorsComplete()) {
+        return {AnalysisOutcome::NoFactorScores, ExitNoFactorScores, reason};
+    }
+    return {AnalysisOutcome::Refused, ExitFailure, reason};
 }
 
-} // namespace
-
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err) {
-    Fanal::CreateState();
-    if (Fanal::RunAnalysis(record)) {
-        return AnalysisOutcome::Complete;
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result, Output& err) {
+    result = Fanal::Analyse(record);
+    const JudgedAnalysis judged = JudgeAnalysis(file, result);
+    if (!judged.reason.empty()) {
+        err += judged.reason + '\n';
     }
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    err += "korva: " + Shown(file) + ": " + Fanal::StatusMessage(status) + '\n';
-    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
-    return inversionFailed ? AnalysisOutcome::NoFactorScores : AnalysisOutcome::Refused;
+    return judged.outcome;
 }
 
 std::string AnalyseHelp() {
@@ -49,13 +50,17 @@ std::string AnalyseHelp() {
            "  --json       Gibt ein JSON-Objekt statt Tabellen aus.\n"
            "  -h, --help   Zeigt diese Hilfe.\n"
            "\n"
+           "Hinweise zur Faktorenlösung (weniger als sechs Begriffe oder fünf Skalen, h^2 über 1, ein\n"
+           "Eigenwert größer als der davor) stehen auf stderr und im JSON unter \"warnings\"; sie ändern\n"
+           "weder die Zahlen noch den Exit-Status.\n"
+           "\n"
            "Exit-Status:\n"
            "  0  vollständige Ergebnisse\n"
            "  1  die Datei lässt sich nicht auswerten (Meldung auf stderr, nichts auf stdout)\n"
            "  2  die Matrix der Daten ist singulär: Ergebnisse ohne Faktorenwerte, Meldung auf stderr\n";
 }
 
-int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err) {
+int RunAnalyse(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"analyse",
                                      "DATEI",
                                      "„korva analyse --help“ zeigt den Aufruf.\n",
@@ -76,18 +81,25 @@ int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err)
     auto record = std::make_unique<responce>();
     QStringList warnings;
     if (const std::optional<io::ReadError> failed = ReadRatingsInput(file, *record, warnings)) {
-        err += "korva: " + Utf8(failed->message) + '\n';
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(file, warnings, err);
 
-    const AnalysisOutcome outcome = AnalyseRead(file, *record, err);
-    if (outcome == AnalysisOutcome::Refused) {
-        return ExitFailure;
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
+    const JudgedAnalysis judged = JudgeAnalysis(file, *result);
+    if (!judged.reason.empty()) {
+        err += judged.reason + '\n';
     }
-    const bool success = outcome == AnalysisOutcome::Complete;
-    out += parser.isSet(jsonOption) ? AnalysisJson(*record, success) : AnalysisText(*record, success);
-    return success ? ExitComplete : ExitNoFactorScores;
+    if (judged.outcome != AnalysisOutcome::Refused) {
+        // Hints, not failures: the exit status stays.
+        for (const SolutionWarning& w : Fanal::AnalysedSolutionWarnings(*record, *result)) {
+            err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
+                   "): " + Shown(QString::fromStdString(w.message)) + '\n';
+        }
+        out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
+    }
+    return judged.exitStatus;
 }
 
 } // namespace korva::cli

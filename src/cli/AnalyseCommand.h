@@ -7,6 +7,8 @@
 // a message on stderr and nothing on stdout.
 
 #include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
+#include "cli/Output.h"
 
 #include <QStringList>
 
@@ -19,11 +21,22 @@ inline constexpr int ExitFailure = 1;
 inline constexpr int ExitNoFactorScores = 2;
 
 enum class AnalysisOutcome { Complete, NoFactorScores, Refused };
-// Runs the analysis of `record`, read from `file`, into the engine's state. For any outcome but
-// Complete the reason goes to `err` as `korva analyse` words it.
-AnalysisOutcome AnalyseRead(const QString& file, const responce& record, std::string& err);
 
-int RunAnalyse(const QStringList& arguments, std::string& out, std::string& err);
+// What the command line makes of the analysis of a file: the outcome, the exit status that goes with
+// it, and for any outcome but Complete the reason, "korva: FILE: " and the engine's message (without a
+// line break, so that a command may add to it).
+struct JudgedAnalysis {
+    AnalysisOutcome outcome = AnalysisOutcome::Complete;
+    int exitStatus = ExitComplete;
+    std::string reason;
+};
+JudgedAnalysis JudgeAnalysis(const QString& file, const Fanal::AnalysisResult& result);
+
+// Analyses `record`, read from `file`, into `result`. For any outcome but Complete the reason goes to
+// `err`, one line.
+AnalysisOutcome AnalyseRead(const QString& file, const responce& record, Fanal::AnalysisResult& result, Output& err);
+
+int RunAnalyse(const QStringList& arguments, Output& out, Output& err);
 std::string AnalyseHelp();
 
 } // namespace korva::cli

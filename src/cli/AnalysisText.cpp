@@ -1,8 +1,7 @@
 #include "cli/AnalysisText.h"
 
-#include "analysis/Fanal.h"
 #include "cli/TextTable.h"
-#include "io/NumberText.h"
+#include "io/ResultTables.h"
 
 #include <vector>
 
@@ -10,79 +9,63 @@ namespace korva::cli {
 
 namespace {
 
-std::string Numbered(int k, const char* suffix) {
-    return std::to_string(k) + suffix;
+std::vector<std::string> Row(const QStringList& cells) {
+    std::vector<std::string> row;
+    for (const QString& cell : cells) {
+        row.push_back(cell.toStdString());
+    }
+    return row;
+}
+
+// A row of a label and cells.
+std::vector<std::string> Row(const std::string& label, const QStringList& cells) {
+    std::vector<std::string> row{label};
+    for (const QString& cell : cells) {
+        row.push_back(cell.toStdString());
+    }
+    return row;
 }
 
 } // namespace
 
-std::string AnalysisText(const responce& record, bool success) {
-    const int m = record.ScaleCount;
-    const int n = record.ConceptCount;
+std::string AnalysisText(const responce& record, const Fanal::AnalysisResult& result) {
+    using io::ResultTables;
+    const ResultTables cells = io::MakeResultTables(record, result);
     std::string out;
 
     TextTable factors;
-    std::vector<std::string> eigenHeader{"Eigenwerte"};
-    std::vector<std::string> eigenValues{""};
-    std::vector<std::string> factorHeader{"Skalen"};
-    for (int f = 1; f <= Fanal::FactorCount; ++f) {
-        eigenHeader.push_back(Numbered(f, ". E-Wert"));
-        eigenValues.push_back(FormatFixed(Fanal::Eigenvalues[f], 2));
-        factorHeader.push_back(Numbered(f, ". Faktor"));
-    }
-    factorHeader.emplace_back("h^2");
-    factors.AddRow(eigenHeader);
-    factors.AddRow(eigenValues);
-    factors.AddRow(factorHeader);
-    for (int s = 1; s <= m; ++s) {
-        std::vector<std::string> row{record.ScaleNames[s]};
-        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row.push_back(FormatFixed(Fanal::Loadings[f][s], 4));
-        }
-        factors.AddRow(row);
+    factors.AddRow(Row(QStringList{ResultTables::EigenvalueCorner} + cells.eigenvalueHeads));
+    factors.AddRow(Row(QStringList{QString()} + cells.eigenvalues));
+    factors.AddRow(Row(QStringList{ResultTables::ScaleCorner} + cells.factorHeads));
+    for (std::size_t s = 0; s < cells.loadings.size(); ++s) {
+        factors.AddRow(Row(record.ScaleNames[static_cast<int>(s + 1)], cells.loadings[s]));
     }
     out += "Faktoren\n\n" + factors.Render();
 
     TextTable correlations;
-    std::vector<std::string> header{"Skalen"};
-    for (int j = 1; j <= m; ++j) {
-        header.push_back(Numbered(j, ".Skala"));
-    }
-    correlations.AddRow(header);
-    for (int i = 1; i <= m; ++i) {
-        std::vector<std::string> row{std::to_string(i) + ". " + record.ScaleNames[i]};
-        for (int j = 1; j <= m; ++j) {
-            row.push_back(FormatFixed(Fanal::RFull[i][j], 2));
-        }
-        correlations.AddRow(row);
+    correlations.AddRow(Row(QStringList{ResultTables::ScaleCorner} + cells.correlationHeads));
+    for (std::size_t i = 0; i < cells.correlations.size(); ++i) {
+        const int s = static_cast<int>(i + 1);
+        correlations.AddRow(Row(io::NumberedLabel(s, record.ScaleNames[s]).toStdString(), cells.correlations[i]));
     }
     out += "\nKorrelationen\n\n" + correlations.Render();
 
     TextTable stats;
-    stats.AddRow({"Skalen", "Mittelwert", "Standardabweichung"});
-    for (int s = 1; s <= m; ++s) {
-        stats.AddRow(
-            {record.ScaleNames[s], FormatFixed(Fanal::ScaleStats[s].mean, 2), FormatFixed(Fanal::ScaleStats[s].sd, 2)});
+    stats.AddRow(Row({ResultTables::ScaleCorner, ResultTables::MeanHead, ResultTables::DeviationHead}));
+    for (std::size_t s = 0; s < cells.statistics.size(); ++s) {
+        stats.AddRow(Row(record.ScaleNames[static_cast<int>(s + 1)], cells.statistics[s]));
     }
     out += "\nMittelwerte und Standardabweichungen\n\n" + stats.Render();
 
     out += "\nFaktorenwerte\n\n";
-    if (!success) {
+    if (!result.Successful()) {
         out += "Nicht ermittelt: Die Inversion der Matrix der Daten ist gescheitert.\n";
         return out;
     }
     TextTable scores;
-    std::vector<std::string> scoreHeader{"Begriffe"};
-    for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-        scoreHeader.push_back(Numbered(f, ". Faktor"));
-    }
-    scores.AddRow(scoreHeader);
-    for (int c = 1; c <= n; ++c) {
-        std::vector<std::string> row{record.ConceptNames[c]};
-        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row.push_back(FormatFixed(Fanal::FactorScores[c][f], 4));
-        }
-        scores.AddRow(row);
+    scores.AddRow(Row(QStringList{ResultTables::ConceptCorner} + cells.scoreHeads));
+    for (std::size_t c = 0; c < cells.scores.size(); ++c) {
+        scores.AddRow(Row(record.ConceptNames[static_cast<int>(c + 1)], cells.scores[c]));
     }
     out += scores.Render();
     return out;

@@ -10,15 +10,22 @@
 #include "cli/ReportCommand.h"
 #include "cli/ServeCommand.h"
 #include "cli/StoreCommand.h"
-#include "cli/Terminal.h"
+#include "io/FileAccess.h"
+#include "io/TextDecoding.h"
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace korva::cli {
@@ -29,7 +36,7 @@ struct Command {
     const char* name;
     const char* synopsis;
     const char* summary;
-    int (*run)(const QStringList& arguments, std::string& out, std::string& err);
+    int (*run)(const QStringList& arguments, Output& out, Output& err);
 };
 
 // Further commands go here.
@@ -85,26 +92,48 @@ bool EndsWithCaseFileSuffix(std::string_view argument) {
     return suffix == ".sed";
 }
 
-void Write(std::FILE* stream, const std::string& text) {
-    if (!text.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stream);
-        std::fflush(stream);
-    }
-}
-
-} // namespace
-
-bool IsCommandLine(int argc, char** argv) {
-    if (argc < 2) {
+// A standard stream that is closed when the program starts would be taken by the next file opened,
+// which would then receive what was meant for the stream. Each closed one is held by /dev/null
+// instead, and a command that prints into a closed stdout fails as its write would have.
+bool HoldClosedStream(int fd) {
+#ifdef Q_OS_UNIX
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
         return false;
     }
-    if (argc == 2 && EndsWithCaseFileSuffix(argv[1])) {
-        return false;
+    const int held = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (held >= 0 && held != fd) {
+        ::dup2(held, fd);
+        ::close(held);
     }
     return true;
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
 }
 
-int Execute(const QStringList& arguments, std::string& out, std::string& err) {
+// Arguments are decoded as UTF-8; a name in another encoding would reach the command as another name
+// (a file that "does not exist"), so it is named for what it is.
+bool ArgumentsAreUtf8(int argc, char** argv, Output& err) {
+    bool ok = true;
+#ifdef Q_OS_UNIX
+    for (int i = 1; i < argc; ++i) {
+        if (!io::IsValidUtf8(QByteArrayView(argv[i]))) {
+            err += "korva: Das Argument „" + io::EscapeBytes(QByteArrayView(argv[i])).toStdString() +
+                   "“ ist kein gültiges UTF-8. Korva nimmt Namen von Dateien und Personen als UTF-8; eine Datei "
+                   "mit einem solchen Namen benennen Sie bitte um.\n";
+            ok = false;
+        }
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    Q_UNUSED(err);
+#endif
+    return ok;
+}
+
+int ExecuteCommand(const QStringList& arguments, Output& out, Output& err) {
     if (arguments.isEmpty()) {
         err += Help();
         return ExitFailure;
@@ -127,18 +156,63 @@ int Execute(const QStringList& arguments, std::string& out, std::string& err) {
     return ExitFailure;
 }
 
+} // namespace
+
+bool IsCommandLine(int argc, char** argv) {
+    if (argc < 2) {
+        return false;
+    }
+    if (argc == 2 && EndsWithCaseFileSuffix(argv[1])) {
+        return false;
+    }
+    return true;
+}
+
+int Execute(const QStringList& arguments, Output& out, Output& err) {
+    try {
+        return ExecuteCommand(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        // Whatever the command had begun to write into a file was left beside it and removed.
+        err += "korva: Der Arbeitsspeicher reicht für diesen Befehl nicht aus. Es ist nichts geschrieben.\n";
+        return ExitFailure;
+    }
+}
+
+int Execute(const QStringList& arguments, std::string& out, std::string& err) {
+    Output collectedOut;
+    Output collectedErr;
+    const int status = Execute(arguments, collectedOut, collectedErr);
+    out = collectedOut.Text();
+    err = collectedErr.Text();
+    return status;
+}
+
 int Run(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> app = CreateCommandApplication(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("korva"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
-    // Texts of Qt's that reach a message (a file's error) are German as well.
-    platform::InstallGermanTranslations();
-    std::string out;
-    std::string err;
-    StreamOutput(true); // a long table goes out as it is written
-    const int status = Execute(QCoreApplication::arguments().mid(1), out, err);
-    Write(stdout, out);
-    Write(stderr, err);
+    HoldClosedStream(0);
+    const bool stdoutClosed = HoldClosedStream(1);
+    HoldClosedStream(2);
+    Output out(1, stdoutClosed);
+    Output err(2);
+    if (!ArgumentsAreUtf8(argc, argv, err)) {
+        err.Flush();
+        return ExitFailure;
+    }
+    int status = ExitFailure;
+    {
+        const std::unique_ptr<QCoreApplication> app = CreateCommandApplication(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("korva"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+        // Texts of Qt's that reach a message (a file's error) are German as well.
+        platform::InstallGermanTranslations();
+        status = Execute(QCoreApplication::arguments().mid(1), out, err);
+    }
+    // Success only once the whole output has arrived: a full disk behind "> file", /dev/full or a
+    // closed stdout is a failure like any other write.
+    if (!out.Close() && status != ExitFailure) { // a command that failed has said why already
+        err += "korva: Die Ausgabe lässt sich nicht vollständig schreiben: " + out.FailureReason().toStdString() + '\n';
+        status = ExitFailure;
+    }
+    err.Flush();
     return status;
 }
 

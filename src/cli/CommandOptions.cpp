@@ -18,30 +18,47 @@ std::string Shown(const QString& text) {
     return io::EscapeControls(text).toStdString();
 }
 
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QString& input, std::string& out,
-                        QString& reason) {
-    return WriteCommandOutput(target, bytes, QStringList{input}, out, reason);
-}
-
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, std::string& out,
-                        QString& reason) {
-    if (io::IsStandardOutputName(target)) {
-        out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        return true;
+bool WriteCommandOutput(const QString& target, const std::function<bool(const io::PieceSink&)>& produce,
+                        const QStringList& inputs, Output& out, Output& err, QString& reason) {
+    const int stream = io::OutputStreamOf(target);
+    if (stream < 0) {
+        // Every command's output holds the answers of participants: it is private like the cases.
+        return io::WriteFileAtomically(target, produce, reason, inputs, io::Readers::OwnerOnly);
     }
-    // Every command's output holds the answers of participants: it is private like the cases.
-    return io::WriteFileAtomically(target, bytes, reason, inputs, io::Readers::OwnerOnly);
+    Output other(stream);
+    Output& into = stream == 1 ? out : stream == 2 ? err : other;
+    const bool produced = produce([&into](std::string_view piece) {
+        into += piece;
+        return !into.Failed();
+    });
+    if (stream > 2) {
+        into.Flush();
+    }
+    if (into.Failed()) {
+        reason = into.FailureReason();
+        return false;
+    }
+    return produced;
 }
 
-void AddWarnings(const QString& file, const QStringList& warnings, std::string& err) {
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, Output& out,
+                        Output& err, QString& reason) {
+    return WriteCommandOutput(
+        target,
+        [&bytes](const io::PieceSink& sink) {
+            return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        },
+        inputs, out, err, reason);
+}
+
+void AddWarnings(const QString& file, const QStringList& warnings, Output& err) {
     for (const QString& warning : warnings) {
         err += "korva: " + Shown(file) + ": " + warning.toStdString() + '\n';
     }
 }
 
 std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const FileCommand& command,
-                                             const QStringList& arguments, std::string& out, std::string& err,
-                                             int& exitStatus) {
+                                             const QStringList& arguments, Output& out, Output& err, int& exitStatus) {
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(helpOption);
     parser.addPositionalArgument(QString::fromUtf8(command.fileArgument), QString());
@@ -78,8 +95,7 @@ std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const F
 }
 
 std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
-                                        const QStringList& arguments, std::string& out, std::string& err,
-                                        int& exitStatus) {
+                                        const QStringList& arguments, Output& out, Output& err, int& exitStatus) {
     const std::optional<QStringList> files = ParseFilesCommand(parser, command, arguments, out, err, exitStatus);
     if (!files) {
         return std::nullopt;

@@ -3,11 +3,15 @@
 // `korva compare`, `korva mean`): the files, -h/--help, and the command's own options, with the same
 // wording of usage errors.
 
+#include "cli/Output.h"
+#include "io/AtomicWrite.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,28 +33,26 @@ QCommandLineOption OutputOption();
 // A path or text from the command line as messages show it: control characters escaped.
 std::string Shown(const QString& text);
 
-// Writes the output of a command: to standard output (appended to `out`) for "-" and "/dev/stdout",
-// else to the file `target`, replaced atomically and never when it is `input` itself or not a regular
-// file. A new file is its owner's alone, as the cases are. False with a German reason.
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QString& input, std::string& out,
-                        QString& reason);
-// The same for the output of several inputs, none of which is replaced.
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, std::string& out,
-                        QString& reason);
+// Writes the output of a command: into a stream for the names of one ("-", /dev/stdout, /dev/stderr,
+// /dev/fd/N: io::OutputStreamOf), else to the file `target`, replaced atomically and never when it is
+// one of `inputs` or not a regular file. A new file is its owner's alone, as the cases are. `produce`
+// hands the contents to its sink piece by piece. False with a German reason.
+bool WriteCommandOutput(const QString& target, const std::function<bool(const io::PieceSink&)>& produce,
+                        const QStringList& inputs, Output& out, Output& err, QString& reason);
+bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, Output& out,
+                        Output& err, QString& reason);
 
 // Appends the warnings about a file that was read all the same, one line each, to `err`.
-void AddWarnings(const QString& file, const QStringList& warnings, std::string& err);
+void AddWarnings(const QString& file, const QStringList& warnings, Output& err);
 
 // Adds -h/--help and the file argument to `parser` (which holds the command's own options already)
 // and parses `arguments`. Returns the one file, or nothing with `exitStatus` set when the command
 // line settles the run: the help on `out`, or a usage error on `err`.
 std::optional<QString> ParseFileCommand(QCommandLineParser& parser, const FileCommand& command,
-                                        const QStringList& arguments, std::string& out, std::string& err,
-                                        int& exitStatus);
+                                        const QStringList& arguments, Output& out, Output& err, int& exitStatus);
 
 // The same for a command that takes one or more files: returns them all, in the order given.
 std::optional<QStringList> ParseFilesCommand(QCommandLineParser& parser, const FileCommand& command,
-                                             const QStringList& arguments, std::string& out, std::string& err,
-                                             int& exitStatus);
+                                             const QStringList& arguments, Output& out, Output& err, int& exitStatus);
 
 } // namespace korva::cli

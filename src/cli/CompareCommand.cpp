@@ -11,9 +11,9 @@
 #include "study/ComparisonJson.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 namespace korva::cli {
@@ -51,59 +51,66 @@ std::string MeansText(const study::Comparison& comparison) {
             table.AddRow({match.scales[static_cast<std::size_t>(s - 1)], Number(comparison.Mean(i, s)),
                           Number(comparison.Sd(i, s))});
         }
-        out += "\n" + match.concepts[static_cast<std::size_t>(i - 1)] + "\n\n" + table.Render();
+        out += "\n" + TerminalText(match.concepts[static_cast<std::size_t>(i - 1)]) + "\n\n" + table.Render();
     }
     return out;
 }
 
-std::string DistancesText(const study::Comparison& comparison) {
+// Every pair of cases: hundreds of thousands of rows for a thousand cases, so each is computed, written
+// into `out` and forgotten, in columns as wide as their heading (up to the table's limit) or the widest
+// distance (no D exceeds 100 x √(40 x 40) = 4000.00).
+void WriteDistances(const study::Comparison& comparison, Output& out) {
     const study::CaseMatch& match = comparison.match;
-    TextTable table;
     if (comparison.caseCount == 2) {
         // A pre/post pair: the concepts that moved most come first.
-        const study::Comparison::Pair& pair = comparison.distances.front();
+        const study::Comparison::Pair pair = comparison.PairOf(1, 2);
+        TextTable table;
         table.AddRow({"Begriffe", "D"});
         for (const int i : study::ConceptsByDistance(pair)) {
             table.AddRow({match.concepts[static_cast<std::size_t>(i - 1)],
                           Number(pair.perConcept[static_cast<std::size_t>(i - 1)])});
         }
         table.AddRow({"Alle Begriffe", Number(pair.total)});
-        return "\nAbstände D zwischen Fall 1 und Fall 2, der größte zuerst\n\n" + table.Render();
+        out += "\nAbstände D zwischen Fall 1 und Fall 2, der größte zuerst\n\n" + table.Render();
+        return;
     }
-    // Every pair of many cases: hundreds of thousands of rows, so they are written straight out in
-    // columns as wide as their heading or the widest distance (no D exceeds 100 x √(40 x 40) = 4000.00).
     std::vector<std::string> header{"Fälle", "Alle Begriffe"};
-    header.insert(header.end(), match.concepts.begin(), match.concepts.end());
-    const std::string widest = Pair({comparison.caseCount, comparison.caseCount, {}, 0});
+    for (const std::string& name : match.concepts) {
+        header.push_back(TerminalText(name));
+    }
+    const std::size_t pairWidth = TextWidth(Pair({comparison.caseCount, comparison.caseCount, {}, 0}));
     std::vector<std::size_t> widths;
     for (const std::string& cell : header) {
-        widths.push_back(std::max(TextWidth(cell), widths.empty() ? TextWidth(widest) : Number(4000).size()));
+        widths.push_back(
+            std::max(std::min(TextWidth(cell), MaxPaddedWidth), widths.empty() ? pairWidth : Number(4000).size()));
     }
-    std::string out = "\nAbstände D je Paar von Fällen\n\n";
-    out.reserve(comparison.distances.size() * std::accumulate(widths.begin(), widths.end(), widths.size() * 2));
-    auto cell = [&out, &widths](std::size_t k, const std::string& text) {
-        const std::size_t padding = widths[k] - TextWidth(text);
+    std::string line;
+    auto cell = [&line, &widths](std::size_t k, std::string_view text) {
+        const std::size_t padding = widths[k] - std::min(TextWidth(text), widths[k]);
         if (k == 0) {
-            out += text;
-            out.append(padding, ' ');
+            line += text;
+            line.append(padding, ' ');
         } else {
-            out.append(padding + 2, ' ');
-            out += text;
+            line.append(padding + 2, ' ');
+            line += text;
         }
     };
     for (std::size_t k = 0; k < header.size(); ++k) {
         cell(k, header[k]);
     }
-    for (const study::Comparison::Pair& pair : comparison.distances) {
-        out += '\n';
+    out += "\nAbstände D je Paar von Fällen\n\n";
+    out += line;
+    study::ForEachPair(comparison, [&](const study::Comparison::Pair& pair) {
+        line = '\n';
         cell(0, Pair(pair));
         cell(1, Number(pair.total));
         for (std::size_t i = 0; i < pair.perConcept.size(); ++i) {
             cell(i + 2, Number(pair.perConcept[i]));
         }
-    }
+        out += line;
+        return !out.Failed(); // nothing arrives any more: stop computing
+    });
     out += '\n';
-    return out;
 }
 
 } // namespace
@@ -138,7 +145,7 @@ std::string CompareHelp() {
            "     nicht schreiben (Meldung auf stderr; dann wird nichts ausgegeben)\n";
 }
 
-int RunCompare(const QStringList& arguments, std::string& out, std::string& err) {
+int RunCompare(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{
         "compare", "FALL",     "„korva compare --help“ zeigt den Aufruf.\n", "Es fehlen die Fälle. ", "",
         Usage,     CompareHelp};
@@ -158,13 +165,19 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
     if (!ReadMatchedCases("compare", *given, files, cases, match, err)) {
         return ExitFailure;
     }
-    const study::Comparison comparison = study::CompareCases(cases, std::move(match));
     const QString target = parser.value(outputOption);
+    // The report shows every pair; the tables and the JSON compute them one at a time as they write them.
+    const study::Comparison comparison = study::CompareCases(
+        cases, std::move(match), parser.isSet(outputOption) ? study::Pairs::Kept : study::Pairs::OnDemand);
     if (parser.isSet(outputOption)) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+            err += "korva compare: Der Vergleichsbericht braucht eine grafische Anwendung (QGuiApplication).\n";
+            return ExitFailure;
+        }
         QByteArray pdf;
         QString reason;
         if (target.isEmpty() || !report::RenderComparisonReport(cases, comparison, pdf, reason) ||
-            !WriteCommandOutput(target, pdf, files, out, reason)) {
+            !WriteCommandOutput(target, pdf, files, out, err, reason)) {
             if (target.isEmpty()) {
                 reason = QStringLiteral("Es fehlt der Name der Datei.");
             }
@@ -179,7 +192,10 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
         }
     }
     if (parser.isSet(jsonOption)) {
-        study::AppendComparisonJson(out, cases, comparison);
+        study::WriteComparisonJson(cases, comparison, [&out](std::string_view piece) {
+            out += piece;
+            return !out.Failed();
+        });
         const std::string note = LeftOutLine(comparison.match);
         err += note.empty() ? note : "korva compare: " + note;
         return ExitComplete;
@@ -189,7 +205,7 @@ int RunCompare(const QStringList& arguments, std::string& out, std::string& err)
         out += "\n" + LeftOutLine(comparison.match);
     }
     out += MeansText(comparison);
-    out += DistancesText(comparison);
+    WriteDistances(comparison, out);
     if (!target.isEmpty()) {
         out += "\nVergleichsbericht geschrieben: " + Shown(target) + '\n';
     }

@@ -5,13 +5,15 @@
 // Exit status: 0 the comparison is printed; 1 fewer than two cases, a case that cannot be read or is
 // not complete, scales that differ, or no concept in every case: a message on stderr, nothing on stdout.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
 
 namespace korva::cli {
 
-int RunCompare(const QStringList& arguments, std::string& out, std::string& err);
+int RunCompare(const QStringList& arguments, Output& out, Output& err);
 std::string CompareHelp();
 
 } // namespace korva::cli

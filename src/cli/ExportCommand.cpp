@@ -40,7 +40,7 @@ std::string ExportHelp() {
            "     abgeschlossen, oder die Tabelle lässt sich nicht schreiben (Meldung auf stderr)\n";
 }
 
-int RunExport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunExport(const QStringList& arguments, Output& out, Output& err) {
     if (arguments.contains(QStringLiteral("--long"))) {
         return RunLongExport(arguments, out, err);
     }
@@ -71,7 +71,7 @@ int RunExport(const QStringList& arguments, std::string& out, std::string& err) 
     }
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
     QString reason;
-    if (!WriteCommandOutput(target, csv, *file, out, reason)) {
+    if (!WriteCommandOutput(target, csv, {*file}, out, err, reason)) {
         err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }

@@ -4,13 +4,15 @@
 // the table goes to stdout. Exit status 0 on success, 1 with a message on stderr otherwise. With
 // --long it writes the long table of several cases (cli/LongExportCommand.h).
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
 
 namespace korva::cli {
 
-int RunExport(const QStringList& arguments, std::string& out, std::string& err);
+int RunExport(const QStringList& arguments, Output& out, Output& err);
 std::string ExportHelp();
 
 } // namespace korva::cli

@@ -55,7 +55,7 @@ std::string ImportHelp() {
            "     Falldatei, -o fehlt, oder die Datei lässt sich nicht schreiben (Meldung auf stderr)\n";
 }
 
-int RunImport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunImport(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"import",
                                      "TABELLE",
                                      "„korva import --help“ zeigt den Aufruf.\n",
@@ -92,7 +92,9 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
         err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
-    if (AnalyseRead(file, *record, err) == AnalysisOutcome::Refused) {
+    // A table that cannot be analysed makes no case.
+    const auto result = std::make_unique<Fanal::AnalysisResult>();
+    if (AnalyseRead(file, *record, *result, err) == AnalysisOutcome::Refused) {
         return ExitFailure;
     }
     io::Participant participant;
@@ -102,7 +104,7 @@ int RunImport(const QStringList& arguments, std::string& out, std::string& err) 
     io::MakeTableCase(*record, participant);
 
     QString reason;
-    if (!WriteCommandOutput(target, io::CaseToJson(*record), file, out, reason)) {
+    if (!WriteCommandOutput(target, io::CaseToJson(*record), {file}, out, err, reason)) {
         err += "korva: " + Shown(target) + ": Der Fall lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }

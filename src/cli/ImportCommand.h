@@ -6,13 +6,15 @@
 // is written (the refusals of `korva analyse` for tables, a case file given, no -o, or the file cannot
 // be written): a message on stderr.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
 
 namespace korva::cli {
 
-int RunImport(const QStringList& arguments, std::string& out, std::string& err);
+int RunImport(const QStringList& arguments, Output& out, Output& err);
 std::string ImportHelp();
 
 } // namespace korva::cli

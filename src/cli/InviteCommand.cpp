@@ -1,6 +1,7 @@
 #include "cli/InviteCommand.h"
 
 #include "analysis/CaseRecord.h"
+#include "analysis/Fanal.h"
 #include "case/DefaultLists.h"
 #include "cli/AnalyseCommand.h"
 #include "cli/CommandOptions.h"
@@ -22,8 +23,8 @@ const char* const Usage = "Aufruf: korva invite ORDNER_ODER_DATENBANK [--name NA
                           "[--concepts LISTE] [--count N] [--base-url URL]\n";
 
 // The list of a list file, or the default list when no file is given. False with a message on `err`.
-bool TakeList(const QString& path, const QStringList& defaults, const char* what, int maxEntries, QStringList& list,
-              std::string& err) {
+bool TakeList(const QString& path, const QStringList& defaults, const char* what, int minEntries, int maxEntries,
+              QStringList& list, Output& err) {
     if (path.isEmpty()) {
         list = defaults;
         return true;
@@ -40,6 +41,13 @@ bool TakeList(const QString& path, const QStringList& defaults, const char* what
     }
     if (entries.entries.isEmpty()) {
         err += "korva invite: " + Shown(path) + ": Die Liste enthält keine " + what + ".\n";
+        return false;
+    }
+    // The answers to fewer could not be analysed: nobody should answer them.
+    if (entries.entries.size() < minEntries) {
+        err += "korva invite: " + Shown(path) + ": Die Liste hat zu wenige " + what + " (" +
+               std::to_string(entries.entries.size()) + "); nötig sind mindestens " + std::to_string(minEntries) +
+               ", damit sich die Antworten auswerten lassen.\n";
         return false;
     }
     list = entries.entries;
@@ -80,7 +88,7 @@ std::string InviteHelp() {
            "     (Meldung auf stderr; die Links der schon angelegten Einladungen stehen auf stdout)\n";
 }
 
-int RunInvite(const QStringList& arguments, std::string& out, std::string& err) {
+int RunInvite(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"invite",
                                      "ORDNER_ODER_DATENBANK",
                                      "„korva invite --help“ zeigt den Aufruf.\n",
@@ -120,8 +128,9 @@ int RunInvite(const QStringList& arguments, std::string& out, std::string& err) 
     }
     QStringList scales;
     QStringList concepts;
-    if (!TakeList(parser.value(scalesOption), DefaultScaleList(), "Skalen", MaxScales, scales, err) ||
-        !TakeList(parser.value(conceptsOption), DefaultConceptList(), "Begriffe", MaxConcepts, concepts, err)) {
+    if (!TakeList(parser.value(scalesOption), DefaultScaleList(), "Skalen", Fanal::MinScales, MaxScales, scales, err) ||
+        !TakeList(parser.value(conceptsOption), DefaultConceptList(), "Begriffe", Fanal::MinConcepts, MaxConcepts,
+                  concepts, err)) {
         return ExitFailure;
     }
 

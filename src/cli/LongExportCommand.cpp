@@ -15,7 +15,7 @@
 
 namespace korva::cli {
 
-int RunLongExport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunLongExport(const QStringList& arguments, Output& out, Output& err) {
     static constexpr const char* usage = "Aufruf: korva export --long FALL_ODER_ORDNER... [-o DATEI.csv]\n";
     static const FileCommand command{"export", "FALL_ODER_ORDNER", usage, "Es fehlen die Fälle. ", "",
                                      usage,    ExportHelp};
@@ -73,19 +73,8 @@ int RunLongExport(const QStringList& arguments, std::string& out, std::string& e
         return writer.Finish();
     };
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
-    if (io::IsStandardOutputName(target)) {
-        if (!produce([&out](std::string_view piece) {
-                out += piece;
-                FlushOutput(out);
-                return true;
-            })) {
-            err += "korva export: Die Tabelle ist unvollständig.\n";
-            return ExitFailure;
-        }
-        return ExitComplete;
-    }
     QString reason;
-    if (!io::WriteFileAtomically(target, produce, reason, files, io::Readers::OwnerOnly)) {
+    if (!WriteCommandOutput(target, produce, files, out, err, reason)) {
         err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " +
                (reason.isEmpty() ? std::string("Ein Fall lässt sich nicht lesen.") : reason.toStdString()) + '\n';
         return ExitFailure;

@@ -6,12 +6,14 @@
 // Exit status: 0 the table is written; 1 nothing is written (a case cannot be read, a folder holds no
 // case file, the target is one of the cases, or the file cannot be written): a message on stderr.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
 
 namespace korva::cli {
 
-int RunLongExport(const QStringList& arguments, std::string& out, std::string& err);
+int RunLongExport(const QStringList& arguments, Output& out, Output& err);
 
 } // namespace korva::cli

@@ -46,7 +46,7 @@ std::string MeanHelp() {
            "     lässt sich nicht schreiben (Meldung auf stderr)\n";
 }
 
-int RunMean(const QStringList& arguments, std::string& out, std::string& err) {
+int RunMean(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{
         "mean", "FALL", "„korva mean --help“ zeigt den Aufruf.\n", "Es fehlen die Fälle. ", "", Usage, MeanHelp};
     QCommandLineParser parser;
@@ -70,7 +70,7 @@ int RunMean(const QStringList& arguments, std::string& out, std::string& err) {
     }
     const auto mean = std::make_unique<responce>(study::MeanCase(cases, match, QDate::currentDate()));
     QString reason;
-    if (!WriteCommandOutput(target, study::CaseJson(*mean), files, out, reason)) {
+    if (!WriteCommandOutput(target, study::CaseJson(*mean), files, out, err, reason)) {
         err += "korva: " + Shown(target) + ": Der Mittelwertfall lässt sich nicht schreiben: " + reason.toStdString() +
                '\n';
         return ExitFailure;

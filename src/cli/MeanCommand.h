@@ -5,13 +5,15 @@
 // Exit status: 0 the mean case is written; 1 nothing is written (the refusals of `korva compare`, no
 // -o, a target that is one of the cases, or the file cannot be written): a message on stderr.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
 
 namespace korva::cli {
 
-int RunMean(const QStringList& arguments, std::string& out, std::string& err);
+int RunMean(const QStringList& arguments, Output& out, Output& err);
 std::string MeanHelp();
 
 } // namespace korva::cli

@@ -5,6 +5,7 @@
 #include "cli/CaseInput.h"
 #include "cli/CommandOptions.h"
 #include "io/AtomicWrite.h"
+#include "io/Preferences.h"
 #include "platform/Fonts.h"
 #include "report/CaseReport.h"
 
@@ -14,16 +15,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 namespace korva::cli {
 
 namespace {
-
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
 
 const char* const Usage = "Aufruf: korva report FALL.sed [-o BERICHT.pdf]\n";
 
@@ -55,7 +54,7 @@ std::string ReportHelp() {
            "     geschrieben, Meldung auf stderr\n";
 }
 
-int RunReport(const QStringList& arguments, std::string& out, std::string& err) {
+int RunReport(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"report",
                                      "FALL",
                                      "„korva report --help“ zeigt den Aufruf.\n",
@@ -87,40 +86,37 @@ int RunReport(const QStringList& arguments, std::string& out, std::string& err) 
     auto record = std::make_unique<responce>();
     QStringList warnings;
     if (const std::optional<io::ReadError> failed = ReadCompleteCase(caseFile, *record, warnings)) {
-        err += "korva: " + Utf8(failed->message) + '\n';
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     AddWarnings(caseFile, warnings, err);
 
-    const bool success = Fanal::RunAnalysis(*record);
-    const Fanal::AnalysisStatus status = Fanal::LastStatus();
-    const bool inversionFailed = status == Fanal::AnalysisStatus::Singular || status == Fanal::AnalysisStatus::Overflow;
-    if (!success && !inversionFailed) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) + '\n';
-        return ExitFailure;
+    const auto result = std::make_unique<const Fanal::AnalysisResult>(Fanal::Analyse(*record));
+    const JudgedAnalysis judged = JudgeAnalysis(caseFile, *result);
+    if (judged.outcome == AnalysisOutcome::Refused) {
+        err += judged.reason + '\n';
+        return judged.exitStatus;
     }
     report::ReportOptions options;
-    options.factorScores = success;
+    options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
     QString error;
-    if (!report::RenderCaseReport(*record, options, pdf, error)) {
-        err += "korva: " + Utf8(error) + '\n';
+    if (!report::RenderCaseReport(*record, *result, options, pdf, error)) {
+        err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
     QString reason;
-    if (!WriteCommandOutput(pdfPath, pdf, caseFile, out, reason)) {
-        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + Utf8(reason) + '\n';
+    if (!WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err, reason)) {
+        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone
         out += "Bericht geschrieben: " + Shown(pdfPath) + '\n';
     }
-    if (!success) {
-        err += "korva: " + Shown(caseFile) + ": " + Fanal::StatusMessage(status) +
-               " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
-        return ExitNoFactorScores;
+    if (judged.outcome == AnalysisOutcome::NoFactorScores) {
+        err += judged.reason + " Der Bericht ist ohne Faktorenraum und Faktorenwerte geschrieben.\n";
     }
-    return ExitComplete;
+    return judged.exitStatus;
 }
 
 namespace {
@@ -134,7 +130,10 @@ void ProvideRuntimeFolder() {
         return;
     }
     static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/korva-runtime-XXXXXX"));
-    if (runtime.isValid()) {
+    // The umask may take even the owner's rights (umask 777); the folder must be the owner's to use,
+    // and to remove again at the end.
+    if (runtime.isValid() && QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                       QFileDevice::ExeOwner)) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
 #endif
@@ -154,22 +153,47 @@ bool WritesComparisonReport(int argc, char** argv) {
         if (argument == "--") {
             return false;
         }
-        if (argument.startsWith("-o") || argument.startsWith("--output")) {
+        // -o FILE, -oFILE, --output FILE, --output=FILE, and --o, which the parser takes as well.
+        if (argument.startsWith("-o") || argument.startsWith("--o")) {
             return true;
         }
     }
     return false;
 }
 
+// Qt ends the program (abort) when it cannot load its platform plugin; for the offscreen plugin, which
+// comes with Qt itself, that happens when memory runs out. The command ends as any other then.
+QtMessageHandler qtHandler = nullptr;
+void FatalWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (qtHandler) {
+            qtHandler(type, context, text);
+        }
+        return;
+    }
+    std::fputs("korva: Qt kann seine Grafikausgabe „offscreen“ für den Bericht nicht laden (meist reicht der "
+               "Arbeitsspeicher nicht aus). Es ist nichts geschrieben.\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(ExitFailure);
+}
+
 } // namespace
 
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv) {
     if ((argc >= 2 && qstrcmp(argv[1], "report") == 0) || WritesComparisonReport(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Nothing is shown, so no display is needed, whatever platform the environment names (xcb
+        // without DISPLAY would abort). A configured offscreen platform (a screen's size) is kept.
+        if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         ProvideRuntimeFolder();
-        return std::make_unique<QGuiApplication>(argc, argv);
+        qtHandler = qInstallMessageHandler(FatalWhileStarting);
+        auto application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(qtHandler);
+        // The fonts the windows' reports are drawn in, so that a report written here is the same PDF.
+        platform::RegisterFonts();
+        return application;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,8 @@
 // stderr; 1 nothing is written (the case file cannot be read or is incomplete, the analysis stopped,
 // or the PDF cannot be written): a message on stderr.
 
+#include "cli/Output.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -15,12 +17,12 @@
 
 namespace korva::cli {
 
-int RunReport(const QStringList& arguments, std::string& out, std::string& err);
+int RunReport(const QStringList& arguments, Output& out, Output& err);
 std::string ReportHelp();
 
 // The application a command line runs in. A report (`korva report`, `korva compare -o`) lays out text
-// and draws charts, which takes a GUI application; it never shows anything, so it runs on the offscreen platform unless
-// one is named. Every other command makes do with a core application.
+// and draws charts, which takes a GUI application; it never shows anything, so it runs on the offscreen
+// platform whatever the environment names. Every other command makes do with a core application.
 std::unique_ptr<QCoreApplication> CreateCommandApplication(int& argc, char** argv);
 
 } // namespace korva::cli

@@ -95,7 +95,7 @@ std::string ServeHelp() {
            "     (Meldung auf stderr)\n";
 }
 
-int RunServe(const QStringList& arguments, std::string& out, std::string& err) {
+int RunServe(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"serve",
                                      "ORDNER_ODER_DATENBANK",
                                      "„korva serve --help“ zeigt den Aufruf.\n",

@@ -1,6 +1,8 @@
 #pragma once
 // `korva serve CASES_DIR ...`: answers participants' browsers until SIGTERM or Ctrl+C.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
@@ -8,6 +10,6 @@
 namespace korva::cli {
 
 std::string ServeHelp();
-int RunServe(const QStringList& arguments, std::string& out, std::string& err);
+int RunServe(const QStringList& arguments, Output& out, Output& err);
 
 } // namespace korva::cli

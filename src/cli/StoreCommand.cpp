@@ -52,7 +52,7 @@ std::string StoreHelp() {
            "  1  eine Ablage lässt sich nicht öffnen, oder ein Fall wurde nicht kopiert (Meldung auf stderr)\n";
 }
 
-int RunStore(const QStringList& arguments, std::string& out, std::string& err) {
+int RunStore(const QStringList& arguments, Output& out, Output& err) {
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
         out += StoreHelp();
         return ExitComplete;

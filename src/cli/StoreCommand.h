@@ -2,6 +2,8 @@
 // `korva store copy FROM TO`: copies every case from one store to another (a folder of case files, a
 // PostgreSQL database), idempotently, and says how many it copied.
 
+#include "cli/Output.h"
+
 #include <QStringList>
 
 #include <string>
@@ -9,6 +11,6 @@
 namespace korva::cli {
 
 std::string StoreHelp();
-int RunStore(const QStringList& arguments, std::string& out, std::string& err);
+int RunStore(const QStringList& arguments, Output& out, Output& err);
 
 } // namespace korva::cli

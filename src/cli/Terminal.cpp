@@ -14,23 +14,6 @@
 
 namespace korva::cli {
 
-namespace {
-
-bool streaming = false;
-
-} // namespace
-
-void StreamOutput(bool on) {
-    streaming = on;
-}
-
-void FlushOutput(std::string& out) {
-    if (streaming && !out.empty()) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-    }
-}
-
 ProgressLine::ProgressLine(std::string what, std::string unit)
     : what_(std::move(what)), unit_(std::move(unit)), terminal_(korva_isatty(korva_fileno(stderr)) != 0) {}
 

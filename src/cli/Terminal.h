@@ -1,18 +1,11 @@
 #pragma once
-// What a command shows while it runs, beside what it prints at its end: a progress line on stderr when
-// stderr is a terminal (nothing when it is a file or a pipe, where it would only be noise), and output
-// that goes to stdout as it is made, so that a table of any size needs no more memory than a piece.
+// What a command shows while it runs, beside what it prints: a progress line on stderr when stderr is a
+// terminal (nothing when it is a file or a pipe, where it would only be noise).
 
 #include <chrono>
 #include <string>
 
 namespace korva::cli {
-
-// Lets `out` go to stdout as it grows (FlushOutput), as when the program runs for real; tests that
-// collect it (Execute) leave this off.
-void StreamOutput(bool on);
-// Writes what `out` holds to stdout and empties it, when streaming; else leaves it to the end.
-void FlushOutput(std::string& out);
 
 // "korva store copy: 1234 von 10000 Fällen" on one line of stderr, redrawn at most a few times a second
 // and ended when the work is done.

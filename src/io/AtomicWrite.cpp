@@ -1,12 +1,15 @@
 #include "io/AtomicWrite.h"
 
+#include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -148,9 +151,16 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
     // The file keeps its permissions; a new one gets those of the umask, or the owner's alone whatever
     // the umask (which may have taken the owner's too).
     const bool moded = exists ? ::fchmod(fd, st.st_mode & 07777) == 0 : !privately || ::fchmod(fd, 0600) == 0;
-    bool written = (moded || Fail(reason, errno)) &&
-                   produce([fd, &reason](std::string_view piece) { return WriteAll(fd, piece, reason); }) &&
-                   (::fsync(fd) == 0 || Fail(reason, errno));
+    bool written = false;
+    try {
+        written = (moded || Fail(reason, errno)) &&
+                  produce([fd, &reason](std::string_view piece) { return WriteAll(fd, piece, reason); }) &&
+                  (::fsync(fd) == 0 || Fail(reason, errno));
+    } catch (...) { // out of memory while the contents were made: no half file stays behind
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throw;
+    }
     if (::close(fd) != 0 && written) {
         written = Fail(reason, errno);
     }
@@ -191,17 +201,24 @@ bool WriteOwnerOnly(const QString& target, const std::function<bool(const PieceS
         reason = QStringLiteral("Die Datei lässt sich nicht anlegen.");
         return false;
     }
-    bool written = produce([file](std::string_view piece) {
-        while (!piece.empty()) {
-            DWORD done = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
-            if (!WriteFile(file, piece.data(), chunk, &done, nullptr) || done == 0) {
-                return false;
+    bool written = false;
+    try {
+        written = produce([file](std::string_view piece) {
+            while (!piece.empty()) {
+                DWORD done = 0;
+                const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
+                if (!WriteFile(file, piece.data(), chunk, &done, nullptr) || done == 0) {
+                    return false;
+                }
+                piece.remove_prefix(done);
             }
-            piece.remove_prefix(done);
-        }
-        return true;
-    });
+            return true;
+        });
+    } catch (...) { // out of memory while the contents were made: no half file stays behind
+        CloseHandle(file);
+        DeleteFileW(temporary.c_str());
+        throw;
+    }
     written = written && FlushFileBuffers(file);
     CloseHandle(file);
     const std::wstring native = QDir::toNativeSeparators(target).toStdWString();
@@ -278,11 +295,48 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Pie
     if (!ResolveLinks(path, target, reason)) {
         return false;
     }
+    // A case that another running Korva has open is its to write: replacing it would lose the answers
+    // given there since. This holds for every writer, the command line as much as the windows.
+    QString refusal;
+    if (CaseLockedElsewhere(target, refusal)) {
+        reason = refusal;
+        return false;
+    }
     return WriteResolved(target, produce, inputs, readers, reason);
 }
 
+int OutputStreamOf(const QString& path) {
+    if (path == QLatin1String("-")) {
+        return 1;
+    }
+#ifdef Q_OS_UNIX
+    static const QRegularExpression names(
+        Format(u"^/(?:dev/(stdout|stderr|fd/(\\d{1,9}))|proc/(?:self|thread-self|%1)/fd/(\\d{1,9}))$",
+               QCoreApplication::applicationPid()));
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40 && !current.isEmpty(); ++hops) {
+        const QRegularExpressionMatch m = names.match(current);
+        if (m.hasMatch()) {
+            if (m.captured(1) == QLatin1String("stdout")) {
+                return 1;
+            }
+            if (m.captured(1) == QLatin1String("stderr")) {
+                return 2;
+            }
+            return (m.capturedLength(2) > 0 ? m.captured(2) : m.captured(3)).toInt();
+        }
+        const QFileInfo info(current);
+        if (!info.isSymLink()) {
+            break;
+        }
+        current = QDir::cleanPath(info.symLinkTarget());
+    }
+#endif
+    return -1;
+}
+
 bool IsStandardOutputName(const QString& path) {
-    return path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
+    return OutputStreamOf(path) == 1;
 }
 
 } // namespace korva::io

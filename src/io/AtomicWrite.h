@@ -35,7 +35,12 @@ using PieceSink = std::function<bool(std::string_view piece)>;
 bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
                          const QStringList& inputs = {}, Readers readers = Readers::AsUsual);
 
-// The names that mean standard output on the command line: "-" and "/dev/stdout".
+// The open file descriptor that `path` names on the command line, or -1 for a file: 1 for "-",
+// /dev/stdout, /dev/fd/1 and /proc/self/fd/1, 2 for /dev/stderr and its other names, N for /dev/fd/N,
+// also when reached through a link. Writing there means writing into the stream as it stands (appending
+// where the shell said >>), never replacing the file behind it.
+int OutputStreamOf(const QString& path);
+// Whether `path` names standard output.
 bool IsStandardOutputName(const QString& path);
 
 } // namespace korva::io

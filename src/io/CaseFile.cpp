@@ -170,6 +170,81 @@ QString ReadCorrections(const QJsonObject& o, responce& next) {
         }
         next.Corrections.push_back(std::move(k));
     }
+    // The last correction of an answer leads to the answer in the file, and a corrected answer has no
+    // time (the time was that of the answer replaced): otherwise the file contradicts itself.
+    for (std::size_t i = 0; i < next.Corrections.size(); ++i) {
+        const Correction& k = next.Corrections[i];
+        const bool last = std::none_of(
+            next.Corrections.begin() + static_cast<std::ptrdiff_t>(i) + 1, next.Corrections.end(),
+            [&k](const Correction& later) { return later.Concept == k.Concept && later.Scale == k.Scale; });
+        if (!last) {
+            continue;
+        }
+        const QString item = Format(u"Korrektur %1 in „corrections“ (Begriff %2, Skala %3)", i + 1, k.Concept, k.Scale);
+        if (k.To != next.Ratings[k.Concept][k.Scale]) {
+            return Format(u"Die %1 führt zur Antwort %2 („to“), in „ratings“ steht aber %3.", item, k.To,
+                          next.Ratings[k.Concept][k.Scale]);
+        }
+        if (next.ResponseTimes[k.Concept][k.Scale]) {
+            return Format(u"Zur %1 steht in „responseTimes“ noch eine Antwortzeit; eine korrigierte Antwort hat "
+                          "keine.",
+                          item);
+        }
+    }
+    return {};
+}
+
+// Null when every \u escape of the JSON text stands for a character; else a message naming the field
+// (the key of the top-level object) where a surrogate stands alone, which the parser would quietly take
+// for a "?".
+QString LoneSurrogateIn(const QByteArray& bytes) {
+    QString key;          // the last key of the top-level object
+    bool keyNext = false; // the next string at depth 1 is a key
+    int depth = 0;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const char ch = bytes[at];
+        if (ch == '{' || ch == '[') {
+            ++depth;
+            keyNext = ch == '{' && depth == 1;
+        } else if (ch == '}' || ch == ']') {
+            --depth;
+        } else if (ch == ',') {
+            keyNext = depth == 1;
+        } else if (ch == '"') {
+            const qsizetype start = at + 1;
+            char16_t high = 0; // a high surrogate waiting for its low one
+            char16_t lone = 0;
+            for (++at; lone == 0 && at < bytes.size() && bytes[at] != '"'; ++at) {
+                bool escaped = false; // a \uXXXX escape, into `unit`
+                char16_t unit = 0;
+                if (bytes[at] == '\\' && ++at < bytes.size() && bytes[at] == 'u') {
+                    unit = static_cast<char16_t>(bytes.mid(at + 1, 4).toUShort(&escaped, 16));
+                    at += escaped ? 4 : 0;
+                }
+                if (high != 0) {
+                    lone = escaped && QChar::isLowSurrogate(unit) ? 0 : high;
+                    high = 0;
+                } else if (escaped && QChar::isHighSurrogate(unit)) {
+                    high = unit;
+                } else if (escaped && QChar::isLowSurrogate(unit)) {
+                    lone = unit;
+                }
+            }
+            lone = lone != 0 ? lone : high;
+            if (lone != 0) {
+                const QString unit = QStringLiteral("\\u") + QString::number(lone, 16);
+                return key.isEmpty() || keyNext
+                           ? Format(u"Sie enthält ein einzelnes Ersatzzeichen (%1), das für kein Zeichen steht.", unit)
+                           : Format(u"Der Eintrag „%1“ enthält ein einzelnes Ersatzzeichen (%2), das für kein Zeichen "
+                                    "steht.",
+                                    key, unit);
+            }
+            if (keyNext && depth == 1) {
+                key = EscapeControls(QString::fromUtf8(bytes.mid(start, at - start)));
+                keyNext = false;
+            }
+        }
+    }
     return {};
 }
 
@@ -197,7 +272,8 @@ QString ReadInvitation(const QJsonObject& o, const responce& next, CaseInvitatio
     for (int c = 1; c <= n; ++c) {
         const QJsonValue row = rows.at(c - 1);
         if (!row.isArray() || row.toArray().size() != m) {
-            return Format(u"Die Kennungen der Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", QString::number(c), QString::number(m));
+            return Format(u"Die Kennungen der Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.",
+                          QString::number(c), QString::number(m));
         }
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
@@ -207,10 +283,12 @@ QString ReadInvitation(const QJsonObject& o, const responce& next, CaseInvitatio
             }
             if (!cell.isString() || !IsAnswerId(cell.toString())) {
                 return Format(u"Die Kennung der Antwort zu Begriff %1, Skala %2 besteht nicht aus 1 bis %3 "
-                                      "Buchstaben, Ziffern, „-“ oder „_“.", QString::number(c), QString::number(s), QString::number(MaxAnswerIdLength));
+                              "Buchstaben, Ziffern, „-“ oder „_“.",
+                              QString::number(c), QString::number(s), QString::number(MaxAnswerIdLength));
             }
             if (!ItemAnswered(next, c, s)) {
-                return Format(u"Zu Begriff %1, Skala %2 steht eine Kennung, aber keine Antwort.", QString::number(c), QString::number(s));
+                return Format(u"Zu Begriff %1, Skala %2 steht eine Kennung, aber keine Antwort.", QString::number(c),
+                              QString::number(s));
             }
             invitation.AnswerIds.push_back(AnswerId{c, s, cell.toString().toStdString()});
         }
@@ -389,6 +467,10 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
     if (bytes.size() > MaxCaseFileBytes) {
         return fail(QStringLiteral("sie ist zu groß."));
     }
+    // The parser would take a lone surrogate (\ud800) for a "?" without a word.
+    if (const QString lone = LoneSurrogateIn(bytes); !lone.isNull()) {
+        return fail(lone);
+    }
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -406,6 +488,10 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
     const QJsonValue version = o.value(QStringLiteral("version"));
     if (!version.isDouble() || !std::isfinite(version.toDouble()) || version.toDouble() < 1) {
         return fail(QStringLiteral("Die Versionsangabe fehlt oder ist ungültig."));
+    }
+    if (version.toDouble() != std::floor(version.toDouble())) {
+        return fail(Format(u"Die Versionsangabe „version“ ist keine ganze Zahl (%1).",
+                           VersionAsWritten(bytes, version.toDouble())));
     }
     if (std::floor(version.toDouble()) > CaseFileVersion) {
         return ReadError{fileName, 0,

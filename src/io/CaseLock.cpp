@@ -5,6 +5,7 @@
 #include "io/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,6 +19,29 @@ std::unique_ptr<QLockFile> MakeLock(const QString& lockPath) {
     // Only a dead holder makes a lock stale: a case may stay open for hours.
     lock->setStaleLockTime(0);
     return lock;
+}
+
+// A program killed between making its lock file and writing its process into it leaves a file that
+// names no holder; Qt keeps such a file forever when locks have no age limit, which would shut the case
+// for good. A holder writes its process within microseconds, so a nameless lock some seconds old is
+// taken as left behind and removed.
+constexpr qint64 NamelessLockGraceMs = 3000;
+
+bool TryLock(QLockFile& lock, const QString& lockPath) {
+    if (lock.tryLock(0)) {
+        return true;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&pid, &host, &app)) {
+        return false;
+    }
+    const QDateTime modified = QFileInfo(lockPath).lastModified();
+    if (!modified.isValid() || qAbs(modified.msecsTo(QDateTime::currentDateTime())) < NamelessLockGraceMs) {
+        return false;
+    }
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 // `consequence` says what is not done, so that the other program keeps every answer.
@@ -38,8 +62,8 @@ QString Refusal(const QString& casePath, const QLockFile& lock, const QString& l
 
 // Whether the lock at `lockPath` is held by a running program other than this one; the lock file is
 // left as it was found.
-bool HeldByOther(QLockFile& lock) {
-    if (lock.tryLock(0)) {
+bool HeldByOther(QLockFile& lock, const QString& lockPath) {
+    if (TryLock(lock, lockPath)) {
         return false;
     }
     qint64 pid = 0;
@@ -73,7 +97,7 @@ CaseLock::Outcome CaseLock::Acquire(const QString& casePath, QString& refusal) {
         return Outcome::Locked;
     }
     std::unique_ptr<QLockFile> lock = MakeLock(lockPath);
-    if (!lock->tryLock(0)) {
+    if (!TryLock(*lock, lockPath)) {
         if (lock->error() == QLockFile::LockFailedError) {
             refusal = Refusal(
                 casePath, *lock, lockPath,
@@ -108,7 +132,7 @@ bool CaseLockedElsewhere(const QString& casePath, QString& refusal, const QStrin
         return false;
     }
     std::unique_ptr<QLockFile> lock = MakeLock(lockPath);
-    if (!HeldByOther(*lock)) {
+    if (!HeldByOther(*lock, lockPath)) {
         return false;
     }
     refusal = Refusal(casePath, *lock, lockPath,

@@ -59,10 +59,16 @@ std::optional<io::ReadError> CheckText(const Field& field, const QString& what) 
     if (!IsValidUtf8(field.text)) {
         return Fault(field.line, QStringLiteral("Der Text ist kein gültiges UTF-8."));
     }
-    for (const char ch : field.text) {
-        const auto byte = static_cast<unsigned char>(ch);
+    const std::string& text = field.text;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
             return Fault(field.line, io::Format(u"%1 %2.", what, io::ControlCharacterText(QChar(byte))));
+        }
+        // C1 controls, U+0080..U+009F, are 0xC2 0x80..0x9F in UTF-8.
+        const auto next = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            return Fault(field.line, io::Format(u"%1 %2.", what, io::ControlCharacterText(QChar(next))));
         }
     }
     return std::nullopt;
@@ -304,6 +310,9 @@ std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QStr
         data.remove_prefix(3);
     } else {
         const io::DecodedText decoded = io::DecodeText(bytes);
+        if (const QString refused = io::RefusedEncodingText(decoded); !refused.isEmpty()) {
+            return Located(fileName, io::ReadError{fileName, decoded.line, refused});
+        }
         if (io::HasUtf16Bom(bytes) && decoded.encoding != io::TextEncoding::Utf16) {
             return Located(fileName, io::ReadError{fileName, 0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
         }

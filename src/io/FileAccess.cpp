@@ -1,5 +1,6 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
+#include "io/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,12 @@
 namespace korva::io {
 
 namespace {
+
+// U+0080..U+009F: control characters as much as the C0 ones (U+009B starts an escape sequence on many
+// terminals), though outside ASCII.
+bool IsC1(char16_t u) {
+    return u >= 0x80 && u <= 0x9F;
+}
 
 QString Hex(char16_t u) {
     return QStringLiteral("\\x") + QString::number(uint(u), 16).rightJustified(u > 0xFF ? 4 : 2, QLatin1Char('0'));
@@ -157,7 +165,7 @@ QString EscapeControls(const QString& text) {
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) {
+        if (u < 0x20 || u == 0x7F || IsC1(u)) {
             out += Hex(u);
         } else {
             out += ch;
@@ -166,10 +174,60 @@ QString EscapeControls(const QString& text) {
     return out;
 }
 
+QString EscapeBytes(QByteArrayView bytes) {
+    QString out;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            out += Hex(static_cast<unsigned char>(bytes[at]));
+            ++at;
+            continue;
+        }
+        out += EscapeControls(QString::fromUtf8(bytes.sliced(at, length)));
+        at += length;
+    }
+    return out;
+}
+
+QString FileIdentity(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return QString();
+    }
+    return Format(u"%1:%2", static_cast<qulonglong>(st.st_dev), static_cast<qulonglong>(st.st_ino));
+#else
+    return QFileInfo(path).canonicalFilePath().toLower();
+#endif
+}
+
+QStringList UndecodableNamesIn(const QString& folder, QLatin1String suffix) {
+    QStringList names;
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() > suffix.size() && !IsValidUtf8(name) &&
+            QLatin1String(name.last(suffix.size())).compare(suffix, Qt::CaseInsensitive) == 0) {
+            names << EscapeBytes(name);
+        }
+    }
+    ::closedir(dir);
+    names.sort();
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(suffix);
+#endif
+    return names;
+}
+
 qsizetype FindControlCharacter(const QString& text, bool lineBreaksAllowed) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u >= 0x20 || u == u'\t') {
+        if ((u >= 0x20 && !IsC1(u)) || u == u'\t') {
             continue;
         }
         if (lineBreaksAllowed && (u == u'\n' || u == u'\r')) {
@@ -183,7 +241,7 @@ qsizetype FindControlCharacter(const QString& text, bool lineBreaksAllowed) {
 QString BlankControls(const QString& text) {
     QString out = text;
     for (QChar& ch : out) {
-        if (ch.unicode() < 0x20 && ch != QLatin1Char('\t')) {
+        if ((ch.unicode() < 0x20 || IsC1(ch.unicode())) && ch != QLatin1Char('\t')) {
             ch = QLatin1Char(' ');
         }
     }
@@ -244,6 +302,10 @@ QString SystemErrorText(int error) {
         return QStringLiteral("Die Datei ist vorübergehend nicht verfügbar.");
     case EINTR:
         return QStringLiteral("Der Vorgang wurde unterbrochen.");
+    case EBADF:
+        return QStringLiteral("Die Ausgabe ist geschlossen.");
+    case EPIPE:
+        return QStringLiteral("Das Programm, das die Ausgabe lesen sollte, hat sie geschlossen.");
 #ifdef ESTALE
     case ESTALE:
         return QStringLiteral("Die Datei auf dem Netzlaufwerk ist nicht mehr erreichbar.");

@@ -6,7 +6,10 @@
 // device without end, and no more than the reader's limit plus one byte is ever read.
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1String>
 #include <QString>
+#include <QStringList>
 
 namespace korva::io {
 
@@ -14,11 +17,23 @@ namespace korva::io {
 // from a file cannot garble a message box or the terminal.
 QString EscapeControls(const QString& text);
 
-// The first C0 control character of `text` other than tab (and other than line feed and carriage
-// return when `lineBreaksAllowed`), or -1 when there is none.
+// Bytes from the system (a file name, an argument) that need not be valid UTF-8, as a message shows them:
+// valid UTF-8 as text, every other byte and every control character written as \xNN.
+QString EscapeBytes(QByteArrayView bytes);
+
+// Which file `path` is, links followed, so that two names of one file (a link, a hard link, "a/../a")
+// compare equal; empty when there is no such file.
+QString FileIdentity(const QString& path);
+
+// The names in `folder` ending in `suffix` (any letter case) that are not valid UTF-8, as EscapeBytes
+// shows them: the program cannot name such a file to the system, so it says so instead of passing it by.
+QStringList UndecodableNamesIn(const QString& folder, QLatin1String suffix);
+
+// The first control character of `text` (C0 or C1) other than tab (and other than line feed and
+// carriage return when `lineBreaksAllowed`), or -1 when there is none.
 qsizetype FindControlCharacter(const QString& text, bool lineBreaksAllowed);
-// `text` with every C0 control character but tab turned into a blank: what the program takes from its
-// own edit fields, so that it never writes a text that its readers would refuse.
+// `text` with every control character (C0, C1) but tab turned into a blank: what the program takes from
+// its own edit fields, so that it never writes a text that its readers would refuse.
 QString BlankControls(const QString& text);
 // "enthält ein Steuerzeichen (\x1b)": the end of a sentence naming a text field.
 QString ControlCharacterText(QChar ch);

@@ -20,6 +20,13 @@ QString Named(const QString& fileName) {
 
 std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileName, ListEntries& list,
                                    int maxEntries) {
+    const DecodedText decoded = DecodeText(bytes);
+    if (const QString refused = RefusedEncodingText(decoded); !refused.isEmpty()) {
+        return ReadError{fileName, decoded.line,
+                         decoded.line > 0
+                             ? Format(u"Die Datei %1, Zeile %2: %3", Named(fileName), decoded.line, refused)
+                             : Format(u"Die Datei %1: %2", Named(fileName), refused)};
+    }
     // A NUL byte outside UTF-16 means a binary file, whatever its name says.
     if (!HasUtf16Bom(bytes) && bytes.contains('\0')) {
         return ReadError{
@@ -27,7 +34,7 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
             Format(u"Die Datei %1 ist keine Textdatei und kann nicht als Liste geladen werden.", Named(fileName))};
     }
     ListEntries read;
-    const QStringList lines = DecodeText(bytes).text.split(QLatin1Char('\n'));
+    const QStringList lines = decoded.text.split(QLatin1Char('\n'));
     for (qsizetype number = 1; number <= lines.size(); ++number) {
         QString line = lines[number - 1];
         if (line.endsWith(QLatin1Char('\r'))) {

@@ -7,6 +7,7 @@ namespace korva::io {
 namespace {
 
 const QString NamesKey = QStringLiteral("namesInFileNames");
+const QString ComparedKey = QStringLiteral("comparedConcepts");
 
 QSettings Settings() {
     return QSettings(QStringLiteral("korva"), QStringLiteral("korva"));
@@ -24,6 +25,21 @@ void SetNamesInFileNames(bool on) {
         settings.setValue(NamesKey, true);
     } else {
         settings.remove(NamesKey);
+    }
+}
+
+QStringList ComparedConcepts() {
+    const QStringList texts = Settings().value(ComparedKey).toStringList();
+    return texts.size() == 2 ? texts : DefaultComparedConcepts;
+}
+
+void SetComparedConcepts(const QString& first, const QString& second) {
+    QSettings settings = Settings();
+    const QStringList texts{first, second};
+    if (texts == DefaultComparedConcepts) {
+        settings.remove(ComparedKey);
+    } else {
+        settings.setValue(ComparedKey, texts);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "library/CaseLibraryForm.h"
 
 #include "case/CaseSession.h"
+#include "case/OnlineCase.h"
 #include "io/CaseFile.h"
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
@@ -8,6 +9,7 @@
 #include "io/Format.h"
 #include "library/WindowParts.h"
 #include "platform/Dialogs.h"
+#include "store/CaseStore.h"
 
 #include <QCollator>
 #include <QDate>
@@ -23,7 +25,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,12 +164,53 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
+
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setSingleShot(true);
+    changeTimer_->setInterval(250);
+    connect(changeTimer_, &QTimer::timeout, this, [this] { FolderChanged(); });
 }
+
+CaseLibraryForm::~CaseLibraryForm() = default;
 
 void CaseLibraryForm::FormShow() {
     ShowMaximisedState();
     Refresh();
+    Watch();
     Grid->setFocus();
+}
+
+void CaseLibraryForm::hideEvent(QHideEvent* event) {
+    // Closed, the window follows nothing: a folder of busy invitations costs nothing meanwhile.
+    watch_.reset();
+    watchedStore_.reset();
+    changeTimer_->stop();
+    platform::Form::hideEvent(event);
+}
+
+void CaseLibraryForm::Watch() {
+    watch_.reset();
+    QString ignored; // a folder that cannot be followed is still listed; F5 reads it again
+    watchedStore_ = store::OpenStore(folder_, ignored);
+    if (watchedStore_) {
+        watch_ = watchedStore_->Watch([this] {
+            // Not restarted by every change: during a steady stream of answers it still fires.
+            if (!changeTimer_->isActive()) {
+                changeTimer_->start();
+            }
+        });
+    }
+}
+
+void CaseLibraryForm::FolderChanged() {
+    if (!isVisible()) {
+        return;
+    }
+    const QStringList selected = SelectedPaths();
+    const study::CaseListing before = std::move(listing_);
+    listing_ = study::ListCaseFolder(folder_, &before);
+    // A folder gone meanwhile is said by the count; a box would come again with every change.
+    Fill(selected);
 }
 
 bool CaseLibraryForm::eventFilter(QObject* watched, QEvent* event) {
@@ -185,6 +230,9 @@ bool CaseLibraryForm::eventFilter(QObject* watched, QEvent* event) {
 void CaseLibraryForm::SetFolder(const QString& folder) {
     folder_ = folder;
     Refresh();
+    if (isVisible()) {
+        Watch();
+    }
 }
 
 void CaseLibraryForm::Refresh() {
@@ -204,6 +252,8 @@ void CaseLibraryForm::Refresh() {
 }
 
 void CaseLibraryForm::Fill(const QStringList& selected) {
+    // Filled again while the examiner looks at the list: it stays where it was scrolled to.
+    const int scrolled = Grid->verticalScrollBar()->value();
     const bool sorting = Grid->isSortingEnabled();
     Grid->setSortingEnabled(false);
     Grid->clearSelection();
@@ -217,6 +267,12 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
         if (!c.readable()) {
             state = QStringLiteral("nicht lesbar: ") + Escaped(c.error.section(QLatin1Char('\n'), 0, 0));
             stateKey = -1.0;
+        }
+        QString stateTip;
+        if (c.readable() && c.invited) {
+            stateTip = c.complete() ? QStringLiteral("Eine Einladung, im Browser beantwortet")
+                                    : QStringLiteral("Eine Einladung: Die Antworten kommen über ihren Link aus dem "
+                                                     "Browser, die Liste zeigt jede sofort.");
         }
         const QList<QTableWidgetItem*> items{
             new SortedItem(Escaped(c.name), Escaped(c.name)),
@@ -238,6 +294,9 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
             Grid->setItem(row, column, item);
         }
         items[0]->setData(CaseRole, row);
+        if (!stateTip.isEmpty()) {
+            items[StateColumn]->setToolTip(stateTip);
+        }
     }
     Grid->setSortingEnabled(true);
     if (!sorting) {
@@ -251,6 +310,7 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
         }
     }
     ApplyFilter();
+    Grid->verticalScrollBar()->setValue(scrolled);
 }
 
 void CaseLibraryForm::FitColumns() {
@@ -358,7 +418,9 @@ void CaseLibraryForm::OpenSelected() {
     if (const std::optional<io::ReadError> failed = io::ReadCaseFile(path, *record)) {
         refusal = failed->message;
     } else if (!SameFile(path, CaseFilePath())) {
-        io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."));
+        if (!io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."))) {
+            CaseAnsweredOnline(path, refusal, ContinuedOnline);
+        }
     }
     if (!refusal.isEmpty()) {
         platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
@@ -407,10 +469,15 @@ void CaseLibraryForm::DeleteSelected() {
         warn(refusal);
         return;
     }
+    // An invitation still answered loses its link with its file; the question says so.
+    const QString invitation = c.readable() && c.invited && !c.complete()
+                                   ? QStringLiteral("\nDer Fall ist eine Einladung, die noch beantwortet wird: Ihr "
+                                                    "Link führt danach ins Leere.")
+                                   : QString();
     const QString question =
         c.readable() ? io::Format(u"Soll der Fall von „%1“ (Datei „%2“) gelöscht werden?\n\nDie Datei wird "
-                                  "endgültig entfernt.",
-                                  c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file)
+                                  "endgültig entfernt.%3",
+                                  c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), file, invitation)
                      : io::Format(u"Soll die Datei „%1“ gelöscht werden? Sie lässt sich nicht als Fall lesen.\n\n"
                                   "Die Datei wird endgültig entfernt.",
                                   file);

@@ -4,33 +4,46 @@
 // name and last change, read from inside the files. Sorted by any column and narrowed by name. A file
 // that cannot be read stays in the list with the reason. A double click or Enter asks for the case to
 // be opened (openCaseRequested; the case flow opens it as "Fall öffnen" does), several complete cases
-// can be compared (compareRequested), and one case can be deleted with its lock.
+// can be compared (compareRequested), and one case can be deleted with its lock. While the window is
+// open it follows the folder (the store's Watch): a case added, removed or answered in a browser shows
+// at once, with the invitations' progress, without the examiner asking for it.
 
 #include "platform/Form.h"
 #include "study/CaseListing.h"
 
 #include <QStringList>
 
+#include <memory>
+
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace korva {
 
+namespace store {
+class CaseStore;
+class StoreWatch;
+} // namespace store
+
 class CaseLibraryForm : public platform::Form {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CaseLibraryForm)
 public:
     explicit CaseLibraryForm(QWidget* parent = nullptr);
+    ~CaseLibraryForm() override;
 
     enum Column { NameColumn, BirthColumn, TestColumn, SizeColumn, StateColumn, FileColumn, ChangeColumn, Columns };
 
     // The folder listed; Korva's cases folder until the examiner picks another, which is kept for the run.
     QString Folder() const { return folder_; }
     void SetFolder(const QString& folder);
-    // Reads the folder again.
+    // Reads the folder again, every file.
     void Refresh();
+    // Whether the window follows its folder now (it does while it is shown).
+    bool Watching() const { return watch_ != nullptr; }
 
     // The paths of the selected rows that are shown, in the order shown.
     QStringList SelectedPaths() const;
@@ -61,9 +74,13 @@ signals:
 
 protected:
     void FormShow() override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A change seen in the folder: the files that changed are read again, and nothing is asked.
+    void FolderChanged();
+    void Watch();
     void Fill(const QStringList& selected);
     // Every column as wide as its texts, within the list's width as far as the headings allow.
     void FitColumns();
@@ -73,6 +90,10 @@ private:
 
     QString folder_;
     study::CaseListing listing_;
+    std::unique_ptr<store::CaseStore> watchedStore_;
+    std::unique_ptr<store::StoreWatch> watch_;
+    // A burst of changes (every answer replaces its file and takes its lock) is read once.
+    QTimer* changeTimer_ = nullptr;
 };
 
 extern CaseLibraryForm* caseLibraryForm;

@@ -10,8 +10,10 @@
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "report/ComparisonReport.h"
+#include "report/PageLayout.h"
 #include "study/MeanCase.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -239,17 +242,59 @@ void ComparisonForm::DrawChart() {
     DrawComparisonKey(cv, chart_, 8, geometry_.bottom + 16, width - 16);
 }
 
+int ComparisonForm::DrawPrintout(platform::Canvas& cv, int width) const {
+    report::UseOutlineFonts(cv);
+    cv.SetBrushClear();
+    // The heading says what the page shows: which cases (the key below names them), which concept, when.
+    cv.SetFont(QStringLiteral("Tahoma"), 12, Qt::black, platform::StyleBold);
+    cv.TextOut(0, 0, io::Format(u"Semantisches Differential – Vergleich von %1 Fällen", cases_.size()));
+    int y = cv.TextHeight(QStringLiteral("Ag")) + 6;
+    cv.SetFont(QStringLiteral("Tahoma"), 10, Qt::black, platform::StyleBold);
+    cv.TextOut(0, y, io::Format(u"Begriff %1", ConceptBox->currentText()));
+    cv.SetFont(QStringLiteral("Tahoma"), 9, Qt::black);
+    const QString day = io::Format(u"Gedruckt am %1", platform::TodayShortDate());
+    cv.TextOut(width - cv.TextWidth(day), y, day);
+    y += cv.TextHeight(QStringLiteral("Ag")) + 4;
+    const QString leftOut = io::EscapeControls(study::LeftOutNote(comparison_->match));
+    if (!leftOut.isEmpty()) {
+        cv.TextOut(0, y, leftOut);
+        y += cv.TextHeight(QStringLiteral("Ag")) + 4;
+    }
+    // The chart drawn for the page, as the comparison report draws it, with its key below.
+    const int m = comparison_->match.ScaleCount();
+    const ProfileGeometry g = ComputeProfileGeometry(width, std::clamp(m * 24 + 40, 200, 560), 0, m);
+    const QTransform page = cv.Transform();
+    cv.SetTransform(QTransform::fromTranslate(0, y) * page);
+    DrawComparisonChart(cv, g, chart_);
+    cv.SetTransform(page);
+    SetComparisonKeyFont(cv);
+    const int keyTop = y + g.bottom + 16;
+    DrawComparisonKey(cv, chart_, 0, keyTop, width);
+    return keyTop + ComparisonKeyHeight(cv, width, chart_);
+}
+
 void ComparisonForm::PrintChart() {
+    if (!comparison_) {
+        return;
+    }
+    // Drawn as lines and text, not copied from the screen: a heading and the key belong on the paper,
+    // and nothing turns to coarse pixels at the printer's resolution.
+    constexpr int Width = 760;
+    const auto draw = [this](platform::Canvas& cv) { DrawPrintout(cv, Width); };
+    // Labels may reach beyond the chart's width; the page takes whatever is drawn.
+    const QRectF drawn = report::Pages::Extent(draw).united(QRectF(0, 0, Width, 1));
     try {
         std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
+        printer->UseResolution(report::Dpi); // the windows' pixels, text in points to scale
         printer->BeginDoc(windowTitle());
-        const int pageWidth = printer->PageWidth();
-        const QRect source(0, 0, Chart->width(), Chart->height());
-        // Across the page as the profile chart prints, its height in the window's proportions.
-        const int targetWidth = pageWidth - 110;
-        const QRect target = platform::Canvas::Rect(10, 30, 10 + targetWidth,
-                                                    30 + targetWidth * Chart->height() / std::max(1, Chart->width()));
-        printer->PageCanvas().CopyRect(target, Chart->canvas(), source);
+        // Across the page as the profile chart prints, smaller only where the page is too short.
+        const QRectF room(10, 30, printer->PageWidth() - 60, printer->PageHeight() - 60);
+        const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
+        platform::Canvas& cv = printer->PageCanvas();
+        cv.SetTransform(
+            QTransform(scale, 0, 0, scale, room.left() - drawn.left() * scale, room.top() - drawn.top() * scale));
+        draw(cv);
+        cv.SetTransform(QTransform());
         printer->EndDoc();
     } catch (const std::exception&) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),

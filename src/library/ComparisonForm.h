@@ -6,10 +6,10 @@
 // report and the mean case are written to files the examiner names. A saved mean case can be opened at
 // once (openCaseRequested).
 
+#include "charts/ComparisonChart.h"
 #include "platform/Form.h"
 #include "study/Comparison.h"
 #include "study/StudyCase.h"
-#include "views/charts/ComparisonChart.h"
 
 #include <QStringList>
 
@@ -25,8 +25,9 @@ class QTableWidget;
 namespace korva {
 
 namespace platform {
+class Canvas;
 class Surface;
-}
+} // namespace platform
 
 class ComparisonForm : public platform::Form {
     Q_OBJECT
@@ -48,6 +49,7 @@ public:
     const ComparisonChartData& ChartData() const { return chart_; }
     const ProfileGeometry& Geometry() const { return geometry_; }
 
+    // Prints the chart on one page with a heading (the cases compared, the concept, the day) and its key.
     void PrintChart();
     void WriteReport();
     void SaveMeanCase();
@@ -75,6 +77,8 @@ private:
     void ShowComparison();
     void FillPairs();
     void DrawChart();
+    // The printed page at `width` pixels: heading, chart and key; returns the height drawn.
+    int DrawPrintout(platform::Canvas& cv, int width) const;
 
     std::vector<study::StudyCase> cases_;
     std::optional<study::Comparison> comparison_;

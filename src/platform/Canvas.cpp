@@ -14,7 +14,14 @@ namespace korva::platform {
 Canvas::Canvas(QPaintDevice* device, QWidget* notify) : device_(device), notify_(notify) {}
 
 Canvas::~Canvas() {
-    Flush();
+    // Ending a PDF writes its pages, which can run out of memory; a destructor that threw would end
+    // the program, most likely while an earlier failure is already being reported. The painter is
+    // then left as it is rather than ended a second time.
+    try {
+        Flush();
+    } catch (...) {
+        (void)painter_.release();
+    }
 }
 
 void Canvas::SetDevice(QPaintDevice* device) {

@@ -7,18 +7,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QLocale>
-#include <QTreeView>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QSplitter>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -210,7 +210,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || files == nullptr || (index.column() != SizeColumn && index.column() != DateColumn)) {
+        if (role != Qt::DisplayRole || files == nullptr ||
+            (index.column() != SizeColumn && index.column() != DateColumn)) {
             return QIdentityProxyModel::data(index, role);
         }
         const QModelIndex source = mapToSource(index);
@@ -233,8 +234,8 @@ enum class Choose { OpenFile, SaveFile, Folder };
 
 QString RunFileDialog(QWidget* parent, Choose choose, const QString& title, const QString& filter,
                       const QString& start) {
-    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, title, filter, start, choose == Choose::Folder,
-                                                               choose == Choose::SaveFile);
+    const std::unique_ptr<QFileDialog> dialog =
+        MakeFileDialog(parent, title, filter, start, choose == Choose::Folder, choose == Choose::SaveFile);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }

@@ -13,6 +13,8 @@ public:
     explicit QtPrinter(const QString& pdfPath) : printer_(QPrinter::HighResolution), pdfPath_(pdfPath) {}
     ~QtPrinter() override { canvas_.Flush(); }
 
+    void UseResolution(int dpi) override { printer_.setResolution(dpi); }
+
     void BeginDoc(const QString& title) override {
         if (pdfPath_.isEmpty()) {
             // A default QPrinter claims to be valid even when the system has no printer at all.

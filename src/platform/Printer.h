@@ -19,6 +19,10 @@ public:
 class Printer {
 public:
     virtual ~Printer() = default;
+    // Measures the next job's pages in `dpi` pixels to the inch instead of the printer's own: a page
+    // drawn in the windows' pixels (96) then has the size it has on the screen, with text in points to
+    // scale. Printers that cannot change (a picture in a test) keep theirs.
+    virtual void UseResolution(int /*dpi*/) {}
     virtual void BeginDoc(const QString& title) = 0;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;

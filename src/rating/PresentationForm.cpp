@@ -305,25 +305,26 @@ void TPresentationForm::TrackImMouseUp(int x) {
         d.CurConcept = 1;
         d.CurScale = 1;
         d.ResponseTimes.fill({});
+        // The case's file is written before the first item appears.
+        emit practiceAnswered();
     } else if (ItemOnScreen()) {
-        d.Ratings[d.CurConcept][d.CurScale] = static_cast<std::uint8_t>(RatingValue(x, trackIm->width()));
-        d.ResponseTimes[d.CurConcept][d.CurScale] = TimeSince(shownAt_, now);
-        ++d.CurScale;
-        if (d.CurScale > d.ScaleCount) {
-            ++d.CurConcept;
-            if (d.CurConcept > d.ConceptCount) {
-                CaseComplete = true;
-                complete = true;
-                closing_ = true;
-            } else {
-                d.CurScale = 1;
-            }
+        const int conceptNo = d.CurConcept;
+        const int scaleNo = d.CurScale;
+        const int value = RatingValue(x, trackIm->width());
+        const ResponseTime time = TimeSince(shownAt_, now);
+        d.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(value);
+        d.ResponseTimes[conceptNo][scaleNo] = time;
+        MoveProgressPast(d, conceptNo, scaleNo);
+        if (IsComplete(d)) {
+            CaseComplete = true;
+            complete = true;
+            closing_ = true;
         }
+        // The answer is on disk before the next item appears.
+        emit answerStored(conceptNo, scaleNo, value, time);
     } else {
         return;
     }
-    // The answer is on disk before the next item appears.
-    emit answerStored();
 
     {
         const BandsHeld held(begriffIm, skalaIm);

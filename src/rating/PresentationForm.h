@@ -3,9 +3,11 @@
 // the band at the bottom, and between them the track on which the participant clicks. It opens with
 // a practice item and the instruction, then takes one release on the track per item, concept by
 // concept and scale by scale, and stores each answer in CaseData->Ratings and the time it took in
-// CaseData->ResponseTimes. A tap on a touch screen answers like a click. After each stored answer
-// (and after the practice item) it emits answerStored, so that whoever keeps the case saves it.
+// CaseData->ResponseTimes. A tap on a touch screen answers like a click. After each stored answer it
+// emits answerStored with the item, the answer and its time, after the practice item practiceAnswered,
+// so that whoever keeps the case saves it.
 
+#include "analysis/CaseRecord.h"
 #include "platform/Form.h"
 #include "platform/Surface.h"
 
@@ -52,9 +54,14 @@ public:
     void FormKeyUp(int key);
 
 signals:
-    // CaseData has taken an answer (or the practice item is done). Emitted before the next item is
-    // drawn, so that a direct connection has the answer on disk before the participant sees it.
-    void answerStored();
+    // The practice item was answered: its answer is not kept, the times of an earlier case are gone and
+    // the procedure stands at concept 1, scale 1.
+    void practiceAnswered();
+    // CaseData has taken `value` (0 to 100) for concept `conceptNo` on scale `scaleNo`, given `time` after the item
+    // appeared (empty when not timed), and the progress has moved past the item. Both signals are
+    // emitted before the next item is drawn, so that a direct connection has the answer on disk before
+    // the participant sees it.
+    void answerStored(int conceptNo, int scaleNo, int value, korva::ResponseTime time);
 
 protected:
     void FormShow() override;

@@ -1,5 +1,6 @@
 #include "report/BoundsDevice.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QTextItem>
 
@@ -58,7 +59,11 @@ void BoundsEngine::drawImage(const QRectF& rect, const QImage&, const QRectF&, Q
 }
 
 void BoundsEngine::drawTextItem(const QPointF& p, const QTextItem& item) {
-    Add(QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()), 0.0);
+    const QRectF line(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    // The ink too: the dots of "Ö" and the accents of capitals reach above the ascent in some fonts,
+    // and a figure is clipped to what is measured here.
+    const QFontMetricsF fm(item.font(), paintDevice());
+    Add(line.united(fm.tightBoundingRect(item.text()).translated(p)), 0.0);
 }
 
 void BoundsEngine::Add(const QRectF& rect, double penWidth) {

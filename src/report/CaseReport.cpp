@@ -1,27 +1,33 @@
 #include "report/CaseReport.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/Corrections.h"
 #include "case/QualityHints.h"
 #include "case/Text.h"
+#include "charts/EigenChart.h"
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
+#include "charts/ProfileChart.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
+#include "io/ResultTables.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
+#include "report/DistanceSection.h"
 #include "report/PageLayout.h"
 #include "report/ProfileFigure.h"
-#include "views/charts/EigenChart.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
-#include "views/charts/ProfileChart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace korva::report {
 
 namespace {
+
+const QColor HintColor(150, 0, 0);
 
 int ScaleCount(const responce& r) {
     return std::clamp<int>(r.ScaleCount, 0, Fanal::MaxScales);
@@ -31,13 +37,13 @@ int ConceptCount(const responce& r) {
 }
 
 QString ScaleLabel(const responce& r, int s) {
-    return QString::number(s) + QStringLiteral(". ") + ToQ(r.ScaleNames[s]);
+    return io::NumberedLabel(s, r.ScaleNames[s]);
 }
 QString ConceptLabel(const responce& r, int c) {
-    return QString::number(c) + QStringLiteral(". ") + ToQ(r.ConceptNames[c]);
+    return io::NumberedLabel(c, r.ConceptNames[c]);
 }
 
-void Heading(Pages& p, const responce& r) {
+void Heading(Pages& p, const responce& r, const Fanal::AnalysisResult& a) {
     p.Title(QStringLiteral("Semantisches Differential – Bericht"));
     p.Facts({
         {QStringLiteral("Name"), OrDash(r.Name)},
@@ -46,21 +52,33 @@ void Heading(Pages& p, const responce& r) {
         {QStringLiteral("Umfang"), io::Format(u"%1 Skalen, %2 Begriffe", ScaleCount(r), ConceptCount(r))},
         {QStringLiteral("Bericht erstellt"), platform::TodayShortDate()},
     });
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(r, a);
+    if (hints.empty()) {
+        return;
+    }
+    const QString intro = QStringLiteral("Die Faktorenlösung dieses Falls ist mit Vorsicht zu lesen. Die Zahlen "
+                                         "der folgenden Abschnitte stehen, wie sie berechnet sind.");
+    p.SubHeading(QStringLiteral("Hinweise zur Faktorenlösung"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    for (const SolutionWarning& w : hints) {
+        p.Paragraph(ToQ(w.message), BodyPt, HintColor);
+    }
 }
 
-void FactorSection(Pages& p, const responce& r) {
-    const int m = ScaleCount(r);
+void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const io::ResultTables& cells) {
 
     // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
     // scale there; the same top is used here.
     constexpr int ChartScreenHeight = 768; // a chart 230 pixels high
     const EigenChartGeometry g =
-        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), AnalysedEigenvalues());
+        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), EigenvalueList(a.Eigenvalues));
     const int chartHeight = g.H + 40;
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
     p.Paragraph(QStringLiteral("Hauptfaktorenanalyse der Korrelationen der Skalen über die Begriffe: die Eigenwerte "
-                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2."));
+                               "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2. Der "
+                               "Varianzanteil eines Faktors ist sein Eigenwert geteilt durch die Zahl der Skalen: der "
+                               "Anteil der Varianz aller Skalen, den er erklärt."));
     p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
                     QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
            16;
@@ -68,50 +86,43 @@ void FactorSection(Pages& p, const responce& r) {
     // The grid of the tables window: the eigenvalues above the loadings.
     Table t;
     t.caption = QStringLiteral("Eigenwerte und Ladungen");
-    t.headerRows = 3;
-    QStringList eigenHeads{QStringLiteral("Eigenwerte")};
-    QStringList eigenValues{QString()};
-    QStringList factorHeads{QStringLiteral("Skalen")};
-    for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        eigenHeads << QString::number(k) + QStringLiteral(". E-Wert");
-        eigenValues << FixedText(Fanal::Eigenvalues[k], 2);
-        factorHeads << QString::number(k) + QStringLiteral(". Faktor");
+    t.headerRows = 4;
+    const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
+    QStringList shares{QStringLiteral("Varianzanteil")};
+    for (const double share : varianceShares) {
+        shares << FixedText(100 * share, 1) + QStringLiteral(" %");
     }
-    eigenHeads << QString();
-    eigenValues << QString();
-    factorHeads << QStringLiteral("h^2");
-    t.rows = {eigenHeads, eigenValues, factorHeads};
-    for (int i = 1; i <= m; ++i) {
-        QStringList row{ScaleLabel(r, i)};
-        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            row << FixedText(Fanal::Loadings[f][i], 4);
-        }
-        t.rows.push_back(row);
+    shares << QString();
+    t.rows = {QStringList{io::ResultTables::EigenvalueCorner} + cells.eigenvalueHeads + QStringList{QString()},
+              QStringList{QString()} + cells.eigenvalues + QStringList{QString()}, shares,
+              QStringList{io::ResultTables::ScaleCorner} + cells.factorHeads};
+    for (std::size_t i = 0; i < cells.loadings.size(); ++i) {
+        t.rows.push_back(QStringList{ScaleLabel(r, static_cast<int>(i + 1))} + cells.loadings[i]);
     }
     SizeColumns(p, t, p.Width() - 6 * 62, 62);
     p.DrawTable(t);
 }
 
-void CorrelationSection(Pages& p, const responce& r) {
+void CorrelationSection(Pages& p, const responce& r, const io::ResultTables& cells) {
     const int m = ScaleCount(r);
     QStringList labels;
     for (int i = 1; i <= m; ++i) {
         labels << ScaleLabel(r, i);
     }
-    TableSection(p, QStringLiteral("Korrelationsmatrix"),
-                 QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
-                                "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
-                 MatrixBlocks(p, QStringLiteral("Korrelationen"), QStringLiteral("Skalen"), labels, m,
-                              [](int i, int j) { return FixedText(Fanal::RFull[i][j], 2); }));
+    TableSection(
+        p, QStringLiteral("Korrelationsmatrix"),
+        QStringLiteral("Die Korrelationen der Skalen über die Begriffe. Die Spalten tragen die Nummern der "
+                       "Skalen; passen nicht alle nebeneinander, folgen sie in Blöcken untereinander."),
+        MatrixBlocks(p, QStringLiteral("Korrelationen"), io::ResultTables::ScaleCorner, labels, m,
+                     [&cells](int i, int j) { return cells.correlations[static_cast<std::size_t>(i - 1)][j - 1]; }));
 }
 
-void StatisticsSection(Pages& p, const responce& r) {
+void StatisticsSection(Pages& p, const responce& r, const io::ResultTables& cells) {
     Table t;
     t.caption = QStringLiteral("Mittelwerte und Standardabweichungen");
-    t.rows.push_back({QStringLiteral("Skalen"), QStringLiteral("Mittelwert"), QStringLiteral("Standardabweichung")});
-    for (int s = 1; s <= ScaleCount(r); ++s) {
-        t.rows.push_back(
-            {ScaleLabel(r, s), FixedText(Fanal::ScaleStats[s].mean, 2), FixedText(Fanal::ScaleStats[s].sd, 2)});
+    t.rows.push_back({io::ResultTables::ScaleCorner, io::ResultTables::MeanHead, io::ResultTables::DeviationHead});
+    for (std::size_t s = 0; s < cells.statistics.size(); ++s) {
+        t.rows.push_back(QStringList{ScaleLabel(r, static_cast<int>(s + 1))} + cells.statistics[s]);
     }
     SizeColumns(p, t, p.Width() - 2 * 120);
     TableSection(p, QStringLiteral("Mittelwerte und Standardabweichungen"),
@@ -120,13 +131,13 @@ void StatisticsSection(Pages& p, const responce& r) {
                  {t});
 }
 
-void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& options) {
-    const int n = ConceptCount(r);
+void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const io::ResultTables& cells,
+                        const ReportOptions& options) {
     p.StartPage();
     p.Heading(QStringLiteral("Faktorenraum"), 600);
-    if (!options.factorScores) {
+    if (!a.Successful()) {
         // The engine's message says that the scores cannot be found, and why; it is not repeated.
-        const QString reason = ToQ(Fanal::StatusMessage(Fanal::LastStatus()));
+        const QString reason = ToQ(Fanal::StatusMessage(a.status));
         p.Paragraph((reason.isEmpty()
                          ? QStringLiteral("Die Faktorenwerte der Begriffe lassen sich für diesen Fall nicht "
                                           "ermitteln.")
@@ -137,39 +148,50 @@ void FactorSpaceSection(Pages& p, const responce& r, const ReportOptions& option
 
     // The view the window opens with: turned by 30 degrees, the ends of the axes at the largest
     // absolute score on factor 1; the limit as the window's field holds it.
-    const double axisRange = OpeningAxisRange(r);
+    const double axisRange = OpeningAxisRange(r, a.FactorScores);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
-    p.Paragraph(io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
-                           "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
-                           "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
-                           "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
-                           "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst.",
-                           FixedText(axisRange, 2), limitText));
+    p.Paragraph(
+        io::Format(u"Die Begriffe im Raum der ersten drei Faktoren, wie das Fenster sie beim Öffnen zeigt: "
+                   "gedreht um 30 Grad, die Achsenenden bei %1, dem größten Betrag der Werte auf Faktor 1. "
+                   "Faktor 1 ist blau, Faktor 2 grün, Faktor 3 (die Höhe über der Ebene) rot. An den "
+                   "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
+                   "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
+                   "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
+                   FixedText(axisRange, 2), limitText));
 
-    // Drawn as the window shows it on a full-HD screen, then scaled to the page: the labels keep their
-    // size relative to the chart.
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
+    // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
+    // it fits the box with them, so that the page never scales the type down.
     const FactorSpaceOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    // Labels may run half a screen beyond its sides and its bottom; a longer one is cut there.
-    const QRectF limit(-960, FactorSpaceBarHeight, 3840, 1080 - FactorSpaceBarHeight + 540);
-    p.y += p.Figure([&](platform::Canvas& cv) { DrawFactorSpace(cv, view, chart, r); }, box, limit) + 20;
+    const PoleOrders poles = SortPoles(a.Loadings, ScaleCount(r));
+    const FactorSpaceValues values{a.Loadings, a.FactorScores, poles};
+    const auto drawing = [&](const FasGeometry::View& view) {
+        return [&, view](platform::Canvas& cv) {
+            DrawFactorSpaceForPage(cv, view, chart, r, values, TablePt, box.width() / 4);
+        };
+    };
+    double width = box.width();
+    double height = box.height();
+    FasGeometry::View view = FasGeometry::MakeView(box.width(), box.height(), 0, 30);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QRectF extent = Pages::Extent(drawing(view));
+        if (extent.width() <= box.width() && extent.height() <= box.height()) {
+            break;
+        }
+        const double shrink = 0.97 * std::min(box.width() / extent.width(), box.height() / extent.height());
+        width *= shrink;
+        height *= shrink;
+        view = FasGeometry::MakeView(static_cast<int>(width), static_cast<int>(height), 0, 30);
+    }
+    p.y += p.Figure(drawing(view), box) + 20;
 
     // The numbers behind the points.
     Table t;
     t.caption = QStringLiteral("Faktorenwerte");
-    QStringList head{QStringLiteral("Begriffe")};
-    for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-        head << QString::number(f) + QStringLiteral(". Faktor");
-    }
-    t.rows.push_back(head);
-    for (int c = 1; c <= n; ++c) {
-        QStringList row{ConceptLabel(r, c)};
-        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            row << FixedText(Fanal::FactorScores[c][f], 4);
-        }
-        t.rows.push_back(row);
+    t.rows.push_back(QStringList{io::ResultTables::ConceptCorner} + cells.scoreHeads);
+    for (std::size_t c = 0; c < cells.scores.size(); ++c) {
+        t.rows.push_back(QStringList{ConceptLabel(r, static_cast<int>(c + 1))} + cells.scores[c]);
     }
     SizeColumns(p, t, p.Width() - 3 * 80, 80);
     TableSection(p, QStringLiteral("Faktorenwerte"),
@@ -306,33 +328,132 @@ void QualitySection(Pages& p, const responce& r) {
     }
 }
 
-void Compose(Pages& p, const responce& r, const ReportOptions& options) {
-    Heading(p, r);
-    FactorSection(p, r);
-    CorrelationSection(p, r);
-    FactorSpaceSection(p, r, options);
+// A text this long is shown by its start wherever it stands (cells, labels, keys, the footer), with a
+// number that leads to the section "Lange Texte", where it stands once, whole up to WholeTextLimit
+// characters and all of them together up to LongTextsBudget. A case may hold 40 concepts of 100 kB:
+// written into every table and chart, they would take the report minutes; this way every case the
+// reader takes reports in seconds.
+constexpr qsizetype LongTextLimit = 1'000;
+constexpr qsizetype ShortenedLength = 200;
+constexpr qsizetype WholeTextLimit = 20'000;
+constexpr qsizetype LongTextsBudget = 100'000;
+
+struct LongText {
+    QString where; // "Name", "Skala 3", "Begriff 12"
+    QString text;
+};
+
+// The start of `text` up to `length` characters, never ending inside a surrogate pair.
+QString StartOf(const QString& text, qsizetype length) {
+    if (length < text.size() && text[length].isLowSurrogate()) {
+        --length;
+    }
+    return text.left(length);
+}
+
+// The start of `text` for a cell: up to `length` characters, ended at a blank where one is near, and
+// " …" when there is more.
+QString Shortened(const QString& text, qsizetype length) {
+    if (text.size() <= length) {
+        return text;
+    }
+    QString start = StartOf(text, length);
+    const qsizetype blank = start.lastIndexOf(QLatin1Char(' '));
+    if (!text[start.size()].isSpace() && blank > length * 3 / 4) {
+        start.truncate(blank);
+    }
+    return start.trimmed() + QStringLiteral(" …");
+}
+
+// `record` with its long texts shortened; `longTexts` gets them whole, numbered in order from 1. A scale
+// keeps both its poles, each shortened, so that the charts still show a pole at either end.
+responce ShortenLongTexts(const responce& record, std::vector<LongText>& longTexts) {
+    responce shown = record;
+    const auto shorten = [&longTexts](std::string& text, const QString& where, bool poles) {
+        const QString whole = ToQ(text);
+        if (whole.size() <= LongTextLimit) {
+            return;
+        }
+        longTexts.push_back({where, whole});
+        const qsizetype hyphen = poles ? whole.indexOf(QLatin1Char('-')) : -1;
+        const QString start = hyphen < 0 ? Shortened(whole, ShortenedLength)
+                                         : Shortened(whole.left(hyphen), ShortenedLength / 2) + QLatin1Char('-') +
+                                               Shortened(whole.mid(hyphen + 1), ShortenedLength / 2);
+        text = ToStd(io::Format(u"%1 [%2]", start, longTexts.size()));
+    };
+    shorten(shown.Name, QStringLiteral("Name"), false);
+    shorten(shown.BirthDate, QStringLiteral("Geburtsdatum"), false);
+    shorten(shown.TestDate, QStringLiteral("Testdatum"), false);
+    for (int s = 1; s <= ScaleCount(record); ++s) {
+        shorten(shown.ScaleNames[s], io::Format(u"Skala %1", s), true);
+    }
+    for (int c = 1; c <= ConceptCount(record); ++c) {
+        shorten(shown.ConceptNames[c], io::Format(u"Begriff %1", c), false);
+    }
+    return shown;
+}
+
+void LongTextsSection(Pages& p, const std::vector<LongText>& longTexts) {
+    if (longTexts.empty()) {
+        return;
+    }
+    const QString intro = io::Format(u"Diese Texte sind länger als %1 Zeichen. In den Tabellen und Grafiken steht ihr "
+                                     "Anfang mit ihrer Nummer in eckigen Klammern, hier der Text selbst.",
+                                     LongTextLimit);
+    p.StartPage();
+    p.Heading(QStringLiteral("Lange Texte"), p.ParagraphHeight(intro));
+    p.Paragraph(intro);
+    const qsizetype limit =
+        std::clamp(LongTextsBudget / static_cast<qsizetype>(longTexts.size()), LongTextLimit, WholeTextLimit);
+    for (std::size_t k = 0; k < longTexts.size(); ++k) {
+        const LongText& t = longTexts[k];
+        QString text = t.text;
+        if (text.size() > limit) {
+            text = Shortened(t.text, limit); // ends in " …"
+            text += io::Format(u" (Die übrigen %1 Zeichen stehen nur in der Falldatei.)",
+                               t.text.size() - (text.size() - 2));
+        }
+        p.SubHeading(io::Format(u"[%1] %2 (%3 Zeichen)", k + 1, t.where, t.text.size()), p.ParagraphHeight(text));
+        p.Paragraph(text);
+    }
+}
+
+void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const ReportOptions& options) {
+    const io::ResultTables cells = io::MakeResultTables(r, a);
+    Heading(p, r, a);
+    FactorSection(p, r, a, cells);
+    CorrelationSection(p, r, cells);
+    FactorSpaceSection(p, r, a, cells, options);
     ProfileSection(p, r);
+    DistanceSection(p, r, options.comparedConcepts);
     AnswersSection(p, r);
     CorrectionsSection(p, r);
-    StatisticsSection(p, r);
+    StatisticsSection(p, r, cells);
     QualitySection(p, r);
 }
 
 } // namespace
 
-bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdf, QString& error) {
-    const QString name = ToQ(record.Name).trimmed();
+bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                      QByteArray& pdf, QString& error) {
+    std::vector<LongText> longTexts;
+    const responce shown = ShortenLongTexts(record, longTexts);
+    const QString name = ToQ(shown.Name).trimmed();
     return RenderReport(
         QStringLiteral("Semantisches Differential – Bericht") +
             (name.isEmpty() ? QString() : QStringLiteral(": ") + name),
-        io::Format(u"Korva · %1 · Testdatum %2", OrDash(record.Name), OrDash(record.TestDate)),
-        [&](Pages& p) { Compose(p, record, options); }, pdf, error);
+        io::Format(u"Korva · %1 · Testdatum %2", OrDash(shown.Name), OrDash(shown.TestDate)),
+        [&](Pages& p) {
+            Compose(p, shown, result, options);
+            LongTextsSection(p, longTexts);
+        },
+        pdf, error);
 }
 
-bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
-                     const QStringList& inputs) {
+bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                     const QString& pdfPath, QString& error, const QStringList& inputs) {
     QByteArray pdf;
-    return RenderCaseReport(record, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
+    return RenderCaseReport(record, result, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
 }
 
 } // namespace korva::report

@@ -1,8 +1,12 @@
 #pragma once
 // The case report: one PDF of a case and its analysis, to file the case or to share it. The charts are
-// drawn onto the pages by the windows' own drawing units (views/charts: vector graphics, not pictures
+// drawn onto the pages by the windows' own drawing units (charts/: vector graphics, not pictures
 // of the screen); the numbers carry the windows' formats; long tables continue on further pages. The
-// case comes as an argument; its analysis is what the engine's arrays hold.
+// case and its analysis come as arguments.
+
+#include "analysis/Fanal.h"
+
+#include "io/Preferences.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,20 +19,21 @@ struct responce;
 namespace korva::report {
 
 struct ReportOptions {
-    // Whether the factor scores exist (the analysis returned true). Without them the factor-space
-    // chart and the scores are left out and the report says why; the engine's score arrays then
-    // belong to an earlier case and must not be shown.
-    bool factorScores = true;
     double satLimit = 0.5; // which scales label the axes of the factor-space chart
+    // The two concepts the section on distances compares, by their texts.
+    QStringList comparedConcepts = io::DefaultComparedConcepts;
 };
 
-// The report of `record`, whose analysis the engine's arrays hold, as the bytes of a PDF. False with
-// a German message when the PDF cannot be made.
-bool RenderCaseReport(const responce& record, const ReportOptions& options, QByteArray& pdf, QString& error);
+// The report of `record` and its analysis `result` as the bytes of a PDF. The result's correlations
+// and factors must be complete; without factor scores (Singular, Overflow) the factor-space chart and
+// the scores are left out and the report says why. False with a German message when the PDF cannot be
+// made.
+bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                      QByteArray& pdf, QString& error);
 // Writes the report to a file: replaced only once the whole report is written, and never when it is
 // one of `inputs` (the case's file); a new file is its owner's alone, like the case. False with a German
 // message naming the file.
-bool WriteCaseReport(const responce& record, const ReportOptions& options, const QString& pdfPath, QString& error,
-                     const QStringList& inputs = {});
+bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
+                     const QString& pdfPath, QString& error, const QStringList& inputs = {});
 
 } // namespace korva::report

@@ -1,13 +1,13 @@
 #include "report/ComparisonReport.h"
 
 #include "case/Text.h"
+#include "charts/ComparisonChart.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
 #include "platform/Canvas.h"
 #include "platform/Screen.h"
 #include "report/PageLayout.h"
 #include "report/ProfileFigure.h"
-#include "views/charts/ComparisonChart.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,9 @@
 // deviation), and the distances of the pairs of cases. The comparison window and `korva compare -o`
 // write it.
 
+#include "charts/ComparisonChart.h"
 #include "study/Comparison.h"
 #include "study/StudyCase.h"
-#include "views/charts/ComparisonChart.h"
 
 #include <QByteArray>
 #include <QString>

@@ -246,12 +246,19 @@ void Pages::DrawTable(const Table& t) {
     }
     DrawHeader(t);
     const int fresh = Bottom() - MarginTop - (t.caption.isEmpty() ? 0 : CaptionHeight()) - HeaderHeight(t);
+    const std::size_t last = t.rows.size() - 1;
+    int rowsOnPage = 0;
     for (std::size_t r = static_cast<std::size_t>(t.headerRows); r < t.rows.size(); ++r) {
         const int h = RowHeight(t, t.rows[r], false);
-        if (h > Room() && h <= fresh) {
+        // The last row never goes on alone under the repeated header: the one before it goes with it.
+        const int withLast = r + 1 == last ? h + RowHeight(t, t.rows[last], false) : 0;
+        const bool widow = withLast > Room() && withLast <= fresh && rowsOnPage > 0;
+        if ((h > Room() && h <= fresh) || widow) {
             ContinueTable(t);
+            rowsOnPage = 0;
         }
         DrawBodyRow(t, t.rows[r]);
+        ++rowsOnPage;
     }
     y += 10;
 }

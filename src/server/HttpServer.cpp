@@ -68,7 +68,8 @@ protected:
         parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.maxHeaderBytes));
         parser_->body_limit(shared_->limits.maxBodyBytes);
         // One deadline for the whole request: a client that sends a byte now and then is cut off too.
-        beast::get_lowest_layer(Self().Stream()).expires_after(std::chrono::milliseconds(shared_->limits.requestTimeoutMs));
+        beast::get_lowest_layer(Self().Stream())
+            .expires_after(std::chrono::milliseconds(shared_->limits.requestTimeoutMs));
         http::async_read(Self().Stream(), buffer_, *parser_,
                          [self = Self().shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
@@ -87,7 +88,7 @@ protected:
         if (ec) {
             // Anything else the parser refused: a malformed request line or header, a bad length.
             return ec.category() == http::make_error_code(http::error::bad_target).category() ? Refuse(400)
-                                                                                                : Self().Close();
+                                                                                              : Self().Close();
         }
         const http::request<http::string_body>& req = parser_->get();
         auto request = std::make_shared<HttpRequest>();
@@ -118,7 +119,8 @@ protected:
 
     void Write(const HttpResponse& response, unsigned version, bool keepAlive) {
         auto res = std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
-        beast::get_lowest_layer(Self().Stream()).expires_after(std::chrono::milliseconds(shared_->limits.requestTimeoutMs));
+        beast::get_lowest_layer(Self().Stream())
+            .expires_after(std::chrono::milliseconds(shared_->limits.requestTimeoutMs));
         http::async_write(Self().Stream(), *res,
                           [self = Self().shared_from_this(), res](beast::error_code ec, std::size_t) {
                               if (ec || !res->keep_alive()) {
@@ -237,12 +239,14 @@ bool HttpServer::Start(const HttpOptions& options, HttpHandler handler, HttpRefu
         boost::system::error_code ec;
         d.tls->use_certificate_chain_file(QFile::encodeName(options.tlsCertificate).toStdString(), ec);
         if (ec) {
-            error = io::Format(u"Das Zertifikat „%1“ lässt sich nicht laden (%2).", Native(options.tlsCertificate), QString::fromStdString(ec.message()));
+            error = io::Format(u"Das Zertifikat „%1“ lässt sich nicht laden (%2).", Native(options.tlsCertificate),
+                               QString::fromStdString(ec.message()));
             return false;
         }
         d.tls->use_private_key_file(QFile::encodeName(options.tlsKey).toStdString(), ssl::context::pem, ec);
         if (ec) {
-            error = io::Format(u"Der Schlüssel „%1“ lässt sich nicht laden oder passt nicht zum Zertifikat (%2).", Native(options.tlsKey), QString::fromStdString(ec.message()));
+            error = io::Format(u"Der Schlüssel „%1“ lässt sich nicht laden oder passt nicht zum Zertifikat (%2).",
+                               Native(options.tlsKey), QString::fromStdString(ec.message()));
             return false;
         }
     }
@@ -265,7 +269,8 @@ bool HttpServer::Start(const HttpOptions& options, HttpHandler handler, HttpRefu
         d.acceptor->listen(net::socket_base::max_listen_connections, ec);
     }
     if (ec) {
-        error = io::Format(u"Auf %1, Port %2 lässt sich nicht lauschen: %3", options.host, QString::number(options.port), QString::fromStdString(ec.message()));
+        error = io::Format(u"Auf %1, Port %2 lässt sich nicht lauschen: %3", options.host,
+                           QString::number(options.port), QString::fromStdString(ec.message()));
         return false;
     }
     d.port = d.acceptor->local_endpoint().port();

@@ -44,7 +44,7 @@ struct HttpLimits {
 
 struct HttpOptions {
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 0; // 0: any free port (Port() tells which)
+    quint16 port = 0;       // 0: any free port (Port() tells which)
     QString tlsCertificate; // PEM files; both or neither
     QString tlsKey;
     HttpLimits limits;

@@ -47,8 +47,10 @@ HttpResponse WithHeaders(HttpResponse response) {
 }
 
 HttpResponse Json(int status, const QJsonObject& body) {
-    return WithHeaders(HttpResponse{status, "application/json; charset=utf-8",
-                                    QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), {}});
+    return WithHeaders(HttpResponse{status,
+                                    "application/json; charset=utf-8",
+                                    QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                                    {}});
 }
 
 HttpResponse Message(int status, const QString& message) {
@@ -86,8 +88,8 @@ bool TokenShaped(const std::string& token) {
         return false;
     }
     for (const char ch : token) {
-        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-                        ch == '_';
+        const bool ok =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
         if (!ok) {
             return false;
         }
@@ -122,7 +124,7 @@ bool ParticipantServer::Start(const ServeOptions& options, QString& error) {
         host = QLatin1Char('[') + host + QLatin1Char(']');
     }
     address_ = io::Format(u"%1://%2:%3", http_.Tls() ? QStringLiteral("https") : QStringLiteral("http"), host,
-                        QString::number(http_.Port()));
+                          QString::number(http_.Port()));
     return true;
 }
 
@@ -176,8 +178,9 @@ HttpResponse ParticipantServer::Handle(const HttpRequest& request) {
         if (!get) {
             return MethodNotAllowed("GET");
         }
-        return path.ends_with(".js") ? Resource(QStringLiteral(":/korva/web/korva.js"), "text/javascript; charset=utf-8")
-                                     : Resource(QStringLiteral(":/korva/web/korva.css"), "text/css; charset=utf-8");
+        return path.ends_with(".js")
+                   ? Resource(QStringLiteral(":/korva/web/korva.js"), "text/javascript; charset=utf-8")
+                   : Resource(QStringLiteral(":/korva/web/korva.css"), "text/css; charset=utf-8");
     }
 
     enum class Route { Page, State, Answers } route;

@@ -109,6 +109,14 @@ QStringList ListGrid::FilledTexts() const {
     return texts;
 }
 
+QStringList ListGrid::Entries() const {
+    QStringList texts;
+    for (int row = 0; row < rowCount() && !Text(row).isEmpty(); ++row) {
+        texts << Text(row);
+    }
+    return texts;
+}
+
 void ListGrid::SetTexts(const QStringList& texts) {
     for (int row = 0; row < rowCount(); ++row) {
         SetText(row, row < texts.size() ? texts[row] : QString());

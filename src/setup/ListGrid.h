@@ -35,6 +35,8 @@ public:
     QStringList Texts() const;
     // The texts that are not empty, from the top.
     QStringList FilledTexts() const;
+    // The entries of the list as a case takes them: the rows from the top down to the first empty one.
+    QStringList Entries() const;
     // Empties every row and puts `texts` into the rows from the top (as many as there are rows).
     void SetTexts(const QStringList& texts);
     // Number cell of the row at place `row` on screen.

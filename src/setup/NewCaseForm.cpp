@@ -11,6 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "rating/PresentationForm.h"
+#include "setup/CaseLists.h"
 #include "setup/ListGrid.h"
 #include "setup/ParticipantFields.h"
 
@@ -315,33 +316,13 @@ void TNewCaseForm::FillFromCase() {
     begriffGrid->scrollToTop();
 }
 
-QString TNewCaseForm::ShortListMessage(int scales, int concepts) {
-    QStringList problems;
-    if (scales < MinScales) {
-        const QString have = scales == 0   ? QStringLiteral("Es ist keine Skala eingetragen")
-                             : scales == 1 ? QStringLiteral("Es ist nur 1 Skala eingetragen")
-                                           : io::Format(u"Es sind nur %1 Skalen eingetragen", scales);
-        problems << io::Format(u"• %1; nötig sind mindestens %2 Skalen.", have, MinScales);
-    }
-    if (concepts < MinConcepts) {
-        const QString have = concepts == 0 ? QStringLiteral("Es ist kein Begriff eingetragen")
-                                           : QStringLiteral("Es ist nur 1 Begriff eingetragen");
-        problems << io::Format(u"• %1; nötig sind mindestens %2 Begriffe.", have, MinConcepts);
-    }
-    if (problems.isEmpty()) {
-        return {};
-    }
-    return QStringLiteral("Das Semantische Differential kann so nicht gestartet werden, denn die Antworten ließen "
-                          "sich nicht auswerten:\n\n") +
-           problems.join(QLatin1Char('\n')) +
-           QStringLiteral("\n\nJede Liste wird von oben bis zur ersten leeren Zeile gelesen.");
-}
-
 void TNewCaseForm::PresentButtonClick() {
     if (CaseData->CurConcept == 0) {
         const QStringList scales = SkalenGrid->Texts();
         const QStringList concepts = begriffGrid->Texts();
-        const QString refusal = ShortListMessage(LeadingEntries(scales), LeadingEntries(concepts));
+        const QString refusal =
+            ShortListMessage(LeadingEntries(scales), LeadingEntries(concepts),
+                             QStringLiteral("Das Semantische Differential kann so nicht gestartet werden"));
         if (!refusal.isEmpty()) {
             platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
             return;
@@ -355,6 +336,7 @@ void TNewCaseForm::PresentButtonClick() {
         // The answers to come are a new case's: corrections of an earlier one do not describe them.
         CaseData->Corrections.clear();
     }
+    emit procedureStarting(*CaseData);
     if (PresentationForm != nullptr) {
         PresentationForm->ShowModal();
     }
@@ -380,30 +362,6 @@ void TNewCaseForm::SpeedButton1Click() {
                        "Bei weiteren Fragen wenden Sie sich bitte an:\n") +
         SupportAddress();
     platform::ShowMessage(platform::MessageType::Information, text, platform::ButtonsOk, {}, this);
-}
-
-void TNewCaseForm::LoadList(ListGrid* grid, const QString& filter, const QString& what) {
-    const QString path = platform::GetOpenFileName(this, filter);
-    if (path.isEmpty()) {
-        return;
-    }
-    io::ListEntries loaded;
-    if (const std::optional<io::ReadError> failed = io::LoadList(path, loaded, grid->rowCount())) {
-        platform::ShowMessage(platform::MessageType::Warning,
-                              failed->message + io::Format(u"\n\nDie %1liste bleibt, wie sie war.", what),
-                              platform::ButtonsOk, {}, this);
-        return;
-    }
-    grid->SetTexts(loaded.entries);
-    if (loaded.dropped > 0) {
-        const QString left = loaded.dropped == 1 ? QStringLiteral("1 Eintrag wurde weggelassen.")
-                                                 : io::Format(u"%1 Einträge wurden weggelassen.", loaded.dropped);
-        platform::ShowMessage(platform::MessageType::Information,
-                              io::Format(u"Die Datei %1 enthält %2 Einträge, die Liste hat aber nur %3 Zeilen.\n"
-                                         "Geladen wurden die ersten %3; %4",
-                                         Quoted(QFileInfo(path).fileName()), loaded.total, grid->rowCount(), left),
-                              platform::ButtonsOk, {}, this);
-    }
 }
 
 // A list file holds what Starten would take: the rows from the top down to the first empty one. Rows
@@ -451,7 +409,7 @@ void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString
 }
 
 void TNewCaseForm::LoadSkaButtonClick() {
-    LoadList(SkalenGrid, io::ScaleListFilter(), QStringLiteral("Skalen"));
+    LoadListInto(*SkalenGrid, this, io::ScaleListFilter(), QStringLiteral("Skalen"));
 }
 
 void TNewCaseForm::SaveSkaButtonClick() {
@@ -459,7 +417,7 @@ void TNewCaseForm::SaveSkaButtonClick() {
 }
 
 void TNewCaseForm::LoadBegButtonClick() {
-    LoadList(begriffGrid, io::ConceptListFilter(), QStringLiteral("Begriffs"));
+    LoadListInto(*begriffGrid, this, io::ConceptListFilter(), QStringLiteral("Begriffs"));
 }
 
 void TNewCaseForm::SaveBegButtonClick() {

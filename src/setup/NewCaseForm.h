@@ -6,7 +6,9 @@
 // Every showing starts from the default lists and today's date, unless ShowCase asks for the case in
 // CaseData (a case whose rating procedure is to be continued).
 
+#include "analysis/CaseRecord.h"
 #include "platform/Form.h"
+#include "setup/CaseLists.h"
 
 #include <QStringList>
 
@@ -36,8 +38,8 @@ public:
     static const QStringList& DefaultScales();
     static const QStringList& DefaultConcepts();
     // Fewest entries a case needs for its analysis.
-    static constexpr int MinScales = 3;
-    static constexpr int MinConcepts = 2;
+    static constexpr int MinScales = MinCaseScales;
+    static constexpr int MinConcepts = MinCaseConcepts;
 
     void PresentButtonClick();
     void NeuFallAbbrechenClick();
@@ -46,6 +48,11 @@ public:
     void SaveSkaButtonClick();
     void LoadBegButtonClick();
     void SaveBegButtonClick();
+
+signals:
+    // Starten: the rating procedure is about to start on `record`, the case with the form's data and
+    // lists (or the opened case as it is, to be continued).
+    void procedureStarting(const korva::responce& record);
 
 protected:
     void FormShow() override;
@@ -58,9 +65,6 @@ private:
     void FillFromCase();
     void SetCaseMode(bool showCase);
     void ArrangePanels();
-    // The message that refuses lists too short to analyse; empty when they will do.
-    static QString ShortListMessage(int scales, int concepts);
-    void LoadList(ListGrid* grid, const QString& filter, const QString& what);
     void SaveList(ListGrid* grid, const QString& filter, const QString& suffix, const QString& what);
 
     bool showCase_ = false;

@@ -43,13 +43,13 @@ struct NextItem {
 
 struct AppendResult {
     enum class Status {
-        Stored,    // written and durable now
-        Repeated,  // this id was stored before: nothing written
-        NotNext,   // another item is due (Next says which)
-        Complete,  // every item is answered already
-        Busy,      // another program holds the case; try again later
-        Missing,   // no such case (any more)
-        Failed,    // could not be read or written; Message says why (German)
+        Stored,   // written and durable now
+        Repeated, // this id was stored before: nothing written
+        NotNext,  // another item is due (Next says which)
+        Complete, // every item is answered already
+        Busy,     // another program holds the case; try again later
+        Missing,  // no such case (any more)
+        Failed,   // could not be read or written; Message says why (German)
     };
     Status status = Status::Failed;
     NextItem Next;
@@ -114,8 +114,7 @@ public:
                                               io::CaseInvitation* invitation = nullptr) = 0;
     // Stores a new case (an invitation when `invitation` has a token hash) and gives its key. A case is
     // its owner's alone, like every case file.
-    virtual bool Create(const responce& record, const io::CaseInvitation& invitation, QString& key,
-                        QString& error) = 0;
+    virtual bool Create(const responce& record, const io::CaseInvitation& invitation, QString& key, QString& error) = 0;
     // The case whose invitation has this token hash (64 lowercase hex digits), if there is one.
     virtual std::optional<QString> FindByTokenHash(const std::string& tokenSha256) = 0;
     // Stores the answer when it is the one the case waits for, durably, before returning.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace korva::store {
 
@@ -29,9 +30,8 @@ class FolderWatch final : public StoreWatch {
 public:
     FolderWatch(const QString& folder, std::function<void()> changed) {
         watcher_.addPath(folder);
-        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [changed = std::move(changed)] {
-            changed();
-        });
+        QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
+                         [changed = std::move(changed)] { changed(); });
     }
 
 private:
@@ -51,12 +51,30 @@ void Apply(responce& record, io::CaseInvitation& invitation, const Answer& answe
     record.CurScale = static_cast<std::uint8_t>(answer.Scale + 1);
     if (record.CurScale > record.ScaleCount) {
         ++record.CurConcept;
-        record.CurScale = record.CurConcept > record.ConceptCount ? static_cast<std::uint8_t>(record.ScaleCount + 1) : 1;
+        record.CurScale =
+            record.CurConcept > record.ConceptCount ? static_cast<std::uint8_t>(record.ScaleCount + 1) : 1;
     }
 }
 
 AppendResult Result(AppendResult::Status status, const responce& record, QString message = {}) {
     return AppendResult{status, NextOf(record), io::AnsweredCount(record), TotalItems(record), std::move(message)};
+}
+
+// The answer to `answer` when the case as read settles it without a write: its id was stored before, or
+// every item is answered already.
+std::optional<AppendResult> Settled(const responce& record, const io::CaseInvitation& invitation,
+                                    const Answer& answer) {
+    const auto same = std::find_if(invitation.AnswerIds.begin(), invitation.AnswerIds.end(),
+                                   [&answer](const io::AnswerId& a) { return a.Id == answer.ClientId; });
+    if (same != invitation.AnswerIds.end()) {
+        // The same id for another item is no repetition: the sender is confused, and told what is due.
+        const bool sameItem = same->Concept == answer.Concept && same->Scale == answer.Scale;
+        return Result(sameItem ? AppendResult::Status::Repeated : AppendResult::Status::NotNext, record);
+    }
+    if (NextOf(record).Done()) {
+        return Result(AppendResult::Status::Complete, record);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,8 +104,8 @@ bool FolderStore::List(std::vector<QString>& keys, QString& error) {
         return false;
     }
     keys.clear();
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.sed"), QStringLiteral("*.SED")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("*.sed"), QStringLiteral("*.SED")},
+                                            QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (!PathOf(name).isEmpty()) {
             keys.push_back(name);
@@ -115,9 +133,8 @@ bool FolderStore::Create(const responce& record, const io::CaseInvitation& invit
             return false;
         }
     }
-    const QString path =
-        io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate), QString::fromStdString(record.Name),
-                            QDateTime::currentDateTime(), false);
+    const QString path = io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate),
+                                             QString::fromStdString(record.Name), QDateTime::currentDateTime(), false);
     if (!io::WriteInvitedCase(path, record, invitation, error)) {
         return false;
     }
@@ -181,29 +198,30 @@ AppendResult FolderStore::AppendAnswer(const QString& key, const Answer& answer)
     const std::lock_guard turn(CaseMutex(key));
     io::CaseLock lock;
     QString refusal;
+    auto stored = std::make_unique<responce>();
+    responce& record = *stored;
+    io::CaseInvitation invitation;
     if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
+        // A desktop Korva that has the complete case open, to analyse or correct it, holds it for hours.
+        // An answer stored before, or one to a complete case, needs no write: it is answered from the file
+        // as it stands (only ever replaced whole), so that a page whose acknowledgement was lost hears it.
+        if (!io::ReadInvitedCase(path, record, invitation)) {
+            if (std::optional<AppendResult> settled = Settled(record, invitation, answer)) {
+                return *settled;
+            }
+        }
         return AppendResult{AppendResult::Status::Busy, {}, 0, 0, refusal};
     }
     if (!QFileInfo::exists(path)) {
         return AppendResult{AppendResult::Status::Missing, {}, 0, 0, {}};
     }
-    auto stored = std::make_unique<responce>();
-    responce& record = *stored;
-    io::CaseInvitation invitation;
     if (const std::optional<io::ReadError> failed = io::ReadInvitedCase(path, record, invitation)) {
         return AppendResult{AppendResult::Status::Failed, {}, 0, 0, failed->message};
     }
-    const auto same = std::find_if(invitation.AnswerIds.begin(), invitation.AnswerIds.end(),
-                                   [&answer](const io::AnswerId& a) { return a.Id == answer.ClientId; });
-    if (same != invitation.AnswerIds.end()) {
-        // The same id for another item is no repetition: the sender is confused, and told what is due.
-        const bool sameItem = same->Concept == answer.Concept && same->Scale == answer.Scale;
-        return Result(sameItem ? AppendResult::Status::Repeated : AppendResult::Status::NotNext, record);
+    if (std::optional<AppendResult> settled = Settled(record, invitation, answer)) {
+        return *settled;
     }
     const NextItem next = NextOf(record);
-    if (next.Done()) {
-        return Result(AppendResult::Status::Complete, record);
-    }
     if (answer.Concept != next.Concept || answer.Scale != next.Scale || answer.Value < MinRating ||
         answer.Value > MaxRating || (answer.Ms && (*answer.Ms < 0 || *answer.Ms > MaxResponseTimeMs)) ||
         !io::IsAnswerId(QString::fromStdString(answer.ClientId))) {
@@ -237,7 +255,8 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
     }
     if (conceptNo < 1 || conceptNo > record.ConceptCount || scaleNo < 1 || scaleNo > record.ScaleCount ||
         !io::ItemAnswered(record, conceptNo, scaleNo) || to < MinRating || to > MaxRating) {
-        error = io::Format(u"Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.", QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
+        error = io::Format(u"Zu Begriff %1, Skala %2 steht keine Antwort, die sich auf %3 ändern ließe.",
+                           QString::number(conceptNo), QString::number(scaleNo), QString::number(to));
         return false;
     }
     const int from = record.Ratings[conceptNo][scaleNo];

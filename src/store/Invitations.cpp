@@ -19,7 +19,8 @@ QString InvitationBase(const QString& url, QString& error) {
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         parsed.host().isEmpty() || parsed.hasQuery() || parsed.hasFragment() || !parsed.userInfo().isEmpty()) {
-        error = io::Format(u"„%1“ ist keine Adresse der Form http://RECHNER:PORT oder https://RECHNER/PFAD.", io::EscapeControls(url));
+        error = io::Format(u"„%1“ ist keine Adresse der Form http://RECHNER:PORT oder https://RECHNER/PFAD.",
+                           io::EscapeControls(url));
         return {};
     }
     QString base = parsed.toString(QUrl::FullyEncoded);

@@ -14,6 +14,7 @@ struct ListedCase {
     QString path;
     QString fileName;
     QDateTime lastChange;
+    qint64 size = 0;
     QString error; // the reader's German message; empty when the file was read
     // Read from the file (empty or 0 when it could not be read):
     QString name;
@@ -22,10 +23,12 @@ struct ListedCase {
     int scales = 0;
     int concepts = 0;
     int answered = 0;
+    bool invited = false; // an invitation to answer in a browser (io/CaseInvitation.h)
 
     bool readable() const { return error.isEmpty(); }
     bool complete() const { return readable() && answered == scales * concepts; }
-    // "vollständig" or "k von N Antworten"; empty for a file that could not be read.
+    // "vollständig" or "k von N Antworten", for an invitation not yet complete "eingeladen: 0 von N
+    // Antworten" or "in Bearbeitung: k von N Antworten"; empty for a file that could not be read.
     QString state() const;
 };
 
@@ -39,7 +42,9 @@ struct CaseListing {
 // suffix does not matter; folders, devices and pipes named *.sed are left out.
 QStringList CaseFilesInFolder(const QString& folder);
 
-// Lists and reads every case file of `folder`, in the order of CaseFilesInFolder.
-CaseListing ListCaseFolder(const QString& folder);
+// Lists and reads every case file of `folder`, in the order of CaseFilesInFolder. A file listed in
+// `previous` with the same size and time of its last change is taken from there without reading it, so
+// that a folder in which participants answer is listed again quickly after each answer.
+CaseListing ListCaseFolder(const QString& folder, const CaseListing* previous = nullptr);
 
 } // namespace korva::study

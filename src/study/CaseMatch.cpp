@@ -1,4 +1,6 @@
 #include "study/CaseMatch.h"
+
+#include "io/FileAccess.h"
 #include "io/Format.h"
 
 #include <QFileInfo>
@@ -16,11 +18,11 @@ namespace {
 // "Fall 2 („nach.sed“)": the number in the order given and the file, so that a message points at one.
 // Messages fill in all their parts at once: a "%1" in a file name or text stays as it is.
 QString Which(std::span<const StudyCase> cases, std::size_t k) {
-    return io::Format(u"Fall %1 („%2“)", QString::number(k + 1), QFileInfo(cases[k].file).fileName());
+    return io::Format(u"Fall %1 („%2“)", k + 1, io::EscapeControls(QFileInfo(cases[k].file).fileName()));
 }
 
 QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+    return io::EscapeControls(QString::fromStdString(text));
 }
 
 // The first scale of case k that differs from the first case's, as a message; empty when they agree.
@@ -37,8 +39,8 @@ QString ScaleDifference(std::span<const StudyCase> cases, std::size_t k) {
             return io::Format(u"%1 hat eine Skala %2 („%3“), die %4 nicht hat.", Which(cases, k), QString::number(s),
                               Text(other.ScaleNames[s]), Which(cases, 0));
         }
-        if (first.ScaleNames[s] != other.ScaleNames[s]) {
-            return io::Format(u"Skala %1 heißt in %2 „%3“, in %4 aber „%5“.", QString::number(s), Which(cases, 0),
+        if (MatchingText(first.ScaleNames[s]) != MatchingText(other.ScaleNames[s])) {
+            return io::Format(u"Skala %1 heißt in %2 „%3“, in %4 aber „%5“.", s, Which(cases, 0),
                               Text(first.ScaleNames[s]), Which(cases, k), Text(other.ScaleNames[s]));
         }
     }
@@ -53,13 +55,17 @@ std::map<ConceptKey, int> ConceptKeys(const responce& record) {
     std::map<ConceptKey, int> keys;
     std::map<std::string, int> seen;
     for (int c = 1; c <= record.ConceptCount; ++c) {
-        const std::string& text = record.ConceptNames[c];
+        const std::string text = MatchingText(record.ConceptNames[c]);
         keys.emplace(ConceptKey{text, seen[text]++}, c);
     }
     return keys;
 }
 
 } // namespace
+
+std::string MatchingText(const std::string& text) {
+    return QString::fromStdString(text).trimmed().normalized(QString::NormalizationForm_C).toStdString();
+}
 
 bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& error) {
     if (cases.size() < 2) {
@@ -72,8 +78,7 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
         if (!IsComplete(r)) {
             error = io::Format(u"%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
                                "Fälle lassen sich vergleichen und mitteln.",
-                               Which(cases, k), QString::number(AnsweredCount(r)),
-                               QString::number(r.ConceptCount * r.ScaleCount));
+                               Which(cases, k), AnsweredCount(r), r.ConceptCount * r.ScaleCount);
             return false;
         }
     }
@@ -104,11 +109,12 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
     next.conceptIndex.resize(cases.size());
     std::map<std::string, int> seen;
     for (int c = 1; c <= first.ConceptCount; ++c) {
-        const ConceptKey key{first.ConceptNames[c], seen[first.ConceptNames[c]]++};
+        const std::string text = MatchingText(first.ConceptNames[c]);
+        const ConceptKey key{text, seen[text]++};
         if (!inEveryCase(key)) {
             continue;
         }
-        next.concepts.push_back(key.first);
+        next.concepts.push_back(first.ConceptNames[c]);
         for (std::size_t k = 0; k < cases.size(); ++k) {
             next.conceptIndex[k].push_back(keys[k].at(key));
         }
@@ -119,9 +125,10 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
         std::map<std::string, int> occurrences;
         const responce& r = cases[k].record;
         for (int c = 1; c <= r.ConceptCount; ++c) {
-            const ConceptKey key{r.ConceptNames[c], occurrences[r.ConceptNames[c]]++};
+            const std::string text = MatchingText(r.ConceptNames[c]);
+            const ConceptKey key{text, occurrences[text]++};
             if (!inEveryCase(key) && named.insert(key).second) {
-                next.leftOut.push_back(key.first);
+                next.leftOut.push_back({r.ConceptNames[c], key.second + 1, static_cast<int>(k + 1)});
             }
         }
     }
@@ -138,8 +145,12 @@ QString LeftOutNote(const CaseMatch& match) {
         return {};
     }
     QStringList names;
-    for (const std::string& name : match.leftOut) {
-        names << io::Format(u"„%1“", QString::fromStdString(name));
+    for (const LeftOutConcept& left : match.leftOut) {
+        // A text that is in the result as well is named with its place, so that the note does not
+        // contradict the result.
+        names << (left.occurrence == 1
+                      ? io::Format(u"„%1“", Text(left.text))
+                      : io::Format(u"„%1“ (zum %2. Mal in Fall %3)", Text(left.text), left.occurrence, left.caseNo));
     }
     return io::Format(u"Nicht in allen Fällen und daher ausgelassen: %1.", names.join(QStringLiteral(", ")));
 }

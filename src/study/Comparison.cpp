@@ -7,13 +7,44 @@
 
 namespace korva::study {
 
-Comparison CompareCases(std::span<const StudyCase> cases, CaseMatch match) {
+Comparison::Pair Comparison::PairOf(int a, int b) const {
+    const std::size_t cells = static_cast<std::size_t>(match.ConceptCount() * match.ScaleCount());
+    const std::size_t scales = static_cast<std::size_t>(match.ScaleCount());
+    const std::uint8_t* x = ratings.data() + static_cast<std::size_t>(a - 1) * cells;
+    const std::uint8_t* y = ratings.data() + static_cast<std::size_t>(b - 1) * cells;
+    Pair pair;
+    pair.a = a;
+    pair.b = b;
+    pair.perConcept.reserve(static_cast<std::size_t>(match.ConceptCount()));
+    long all = 0; // whole numbers: the sums are exact
+    for (std::size_t start = 0; start < cells; start += scales) {
+        int squares = 0; // at most 40 x 100², far below the range of int
+        for (std::size_t s = start; s < start + scales; ++s) {
+            const int d = int{x[s]} - int{y[s]};
+            squares += d * d;
+        }
+        pair.perConcept.push_back(std::sqrt(static_cast<double>(squares)));
+        all += squares;
+    }
+    pair.total = std::sqrt(static_cast<double>(all));
+    return pair;
+}
+
+Comparison CompareCases(std::span<const StudyCase> cases, CaseMatch match, Pairs pairs) {
     Comparison next;
     next.match = std::move(match);
     const int m = next.match.ScaleCount();
     const int n = next.match.ConceptCount();
     const std::size_t count = cases.size();
     next.caseCount = static_cast<int>(count);
+    next.ratings.reserve(count * static_cast<std::size_t>(n * m));
+    for (std::size_t k = 0; k < count; ++k) {
+        for (int i = 1; i <= n; ++i) {
+            for (int s = 1; s <= m; ++s) {
+                next.ratings.push_back(static_cast<std::uint8_t>(next.match.Rating(cases, k, i, s)));
+            }
+        }
+    }
     next.mean.reserve(static_cast<std::size_t>(n * m));
     next.sd.reserve(static_cast<std::size_t>(n * m));
     for (int i = 1; i <= n; ++i) {
@@ -28,29 +59,25 @@ Comparison CompareCases(std::span<const StudyCase> cases, CaseMatch match) {
             next.sd.push_back(std::sqrt(squares / static_cast<double>(count - 1)));
         }
     }
-
-    next.distances.reserve(count * (count - 1) / 2);
-    for (std::size_t a = 0; a < count; ++a) {
-        for (std::size_t b = a + 1; b < count; ++b) {
-            Comparison::Pair pair;
-            pair.a = static_cast<int>(a + 1);
-            pair.b = static_cast<int>(b + 1);
-            pair.perConcept.reserve(static_cast<std::size_t>(n));
-            long all = 0; // whole numbers: the sums are exact
-            for (int i = 1; i <= n; ++i) {
-                long squares = 0;
-                for (int s = 1; s <= m; ++s) {
-                    const long d = next.match.Rating(cases, a, i, s) - next.match.Rating(cases, b, i, s);
-                    squares += d * d;
-                }
-                pair.perConcept.push_back(std::sqrt(static_cast<double>(squares)));
-                all += squares;
-            }
-            pair.total = std::sqrt(static_cast<double>(all));
-            next.distances.push_back(std::move(pair));
-        }
+    if (pairs == Pairs::Kept) {
+        next.distances.reserve(static_cast<std::size_t>(next.PairCount()));
+        ForEachPair(next, [&next](const Comparison::Pair& pair) {
+            next.distances.push_back(pair);
+            return true;
+        });
     }
     return next;
+}
+
+bool ForEachPair(const Comparison& comparison, const std::function<bool(const Comparison::Pair&)>& take) {
+    for (int a = 1; a <= comparison.caseCount; ++a) {
+        for (int b = a + 1; b <= comparison.caseCount; ++b) {
+            if (!take(comparison.PairOf(a, b))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::vector<int> ConceptsByDistance(const Comparison::Pair& pair) {

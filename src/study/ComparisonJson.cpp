@@ -3,14 +3,22 @@
 #include "io/JsonText.h"
 #include "io/NumberText.h"
 
+#include <string>
+
 namespace korva::study {
 
-void AppendComparisonJson(std::string& out, std::span<const StudyCase> cases, const Comparison& comparison) {
+namespace {
+
+constexpr std::size_t PieceSize = 256 * 1024;
+
+} // namespace
+
+bool WriteComparisonJson(std::span<const StudyCase> cases, const Comparison& comparison, const io::PieceSink& sink) {
     const CaseMatch& match = comparison.match;
     const int caseCount = static_cast<int>(cases.size());
     const int m = match.ScaleCount();
     const int n = match.ConceptCount();
-    out += "{\n";
+    std::string out = "{\n";
     JsonKey(out, "cases", JsonList(caseCount, [&](int k) { return JsonString(cases[k - 1].file.toStdString()); }));
     JsonKey(out, "names", JsonList(caseCount, [&](int k) { return JsonString(cases[k - 1].record.Name); }));
     JsonKey(out, "scales", JsonList(m, [&](int s) { return JsonString(match.scales[s - 1]); }));
@@ -19,12 +27,12 @@ void AppendComparisonJson(std::string& out, std::span<const StudyCase> cases, co
             JsonRows(n, [&](int i) { return JsonList(m, [&](int s) { return JsonNumber(comparison.Mean(i, s)); }); }));
     JsonKey(out, "sd",
             JsonRows(n, [&](int i) { return JsonList(m, [&](int s) { return JsonNumber(comparison.Sd(i, s)); }); }));
-    // One pair per line; written straight into `out`, as there may be hundreds of thousands of pairs.
+    // One pair per line, straight into the piece, as there may be hundreds of thousands of pairs.
     out += "  \"distances\": [";
-    out.reserve(out.size() + comparison.distances.size() * static_cast<std::size_t>(60 + 20 * n));
-    for (std::size_t p = 0; p < comparison.distances.size(); ++p) {
-        const Comparison::Pair& pair = comparison.distances[p];
-        out += p == 0 ? "\n    {\"a\": " : ",\n    {\"a\": ";
+    bool first = true;
+    const bool all = ForEachPair(comparison, [&](const Comparison::Pair& pair) {
+        out += first ? "\n    {\"a\": " : ",\n    {\"a\": ";
+        first = false;
         out += std::to_string(pair.a);
         out += ", \"b\": ";
         out += std::to_string(pair.b);
@@ -38,9 +46,19 @@ void AppendComparisonJson(std::string& out, std::span<const StudyCase> cases, co
         out += "], \"total\": ";
         AppendJsonNumber(out, pair.total);
         out += '}';
+        if (out.size() < PieceSize) {
+            return true;
+        }
+        const bool taken = sink(out);
+        out.clear();
+        return taken;
+    });
+    if (!all) {
+        return false;
     }
-    out += comparison.distances.empty() ? "]\n" : "\n  ]\n";
+    out += first ? "]\n" : "\n  ]\n";
     out += "}\n";
+    return sink(out);
 }
 
 } // namespace korva::study

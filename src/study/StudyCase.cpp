@@ -1,11 +1,20 @@
 #include "study/StudyCase.h"
 
 #include "io/CaseFile.h"
+#include "io/CaseInvitation.h"
 
 namespace korva::study {
 
-std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings) {
-    if (std::optional<io::ReadError> failed = io::ReadCaseFile(path, out.record, warnings)) {
+std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings,
+                                           io::CaseInvitation* invitation) {
+    if (invitation != nullptr) {
+        if (std::optional<io::ReadError> failed = io::ReadInvitedCase(path, out.record, *invitation)) {
+            return failed;
+        }
+        if (warnings != nullptr) {
+            *warnings = io::FormLimitWarnings(out.record);
+        }
+    } else if (std::optional<io::ReadError> failed = io::ReadCaseFile(path, out.record, warnings)) {
         return failed;
     }
     out.file = path;

@@ -12,6 +12,10 @@
 
 #include <optional>
 
+namespace korva::io {
+struct CaseInvitation;
+}
+
 namespace korva::study {
 
 struct StudyCase {
@@ -20,8 +24,10 @@ struct StudyCase {
 };
 
 // Reads the case file at `path` into `out`; on failure `out` stays as it was. `warnings` gets what the
-// reader says about a case it read all the same (a name longer than the form allows).
-std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings = nullptr);
+// reader says about a case it read all the same (a name longer than the form allows); `invitation` what
+// the file holds of an invitation to answer in a browser (io/CaseInvitation.h).
+std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, QStringList* warnings = nullptr,
+                                           io::CaseInvitation* invitation = nullptr);
 
 // `record` as the contents of a case file.
 QByteArray CaseJson(const responce& record);

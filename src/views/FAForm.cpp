@@ -1,18 +1,21 @@
 #include "views/FAForm.h"
 
+#include "analysis/AnalysedSolution.h"
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
-#include "io/NumberText.h"
+#include "charts/EigenChart.h"
+#include "io/ResultTables.h"
+#include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -98,6 +101,15 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     SpeedButton4 = MakeSpeedButton(Panel1, QRect(804, 4, 85, 29), QStringLiteral("Zurück"));
     SpeedButton4->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
 
+    // In the room between the case line and the view buttons, which keep their places.
+    HintsButton = MakeSpeedButton(Panel1, QRect(478, 4, 50, 29), QString());
+    HintsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    HintsButton->setIconSize(QSize(20, 20));
+    HintsButton->setFont(PixelFont(QStringLiteral("Tahoma"), 13, true));
+    HintsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    HintsButton->hide();
+    connect(HintsButton, &QToolButton::clicked, this, [this] { ShowSolutionHints(); });
+
     // One group: exactly one of the two views is down.
     korrButton->setCheckable(true);
     faktButton->setCheckable(true);
@@ -160,7 +172,30 @@ void TFAForm::FormActivate() {
     FaFallEdit->setText(ToQ(CaseData->Name) + QStringLiteral(",  Testdatum: ") + ToQ(CaseData->TestDate));
     // A line too long for the field shows its start, the name, rather than the end Qt scrolls to.
     FaFallEdit->setCursorPosition(0);
+    const std::vector<SolutionWarning> hints = Fanal::AnalysedSolutionWarnings(*CaseData, Fanal::StoredResult());
+    HintsButton->setVisible(!hints.empty());
+    HintsButton->setText(QString::number(hints.size()));
+    // Rich text, so that the tooltip wraps its long lines.
+    QString tip = QStringLiteral("<b>Hinweise zur Faktorenlösung</b>");
+    for (const SolutionWarning& w : hints) {
+        tip += QStringLiteral("<p>") + ToQ(w.message).toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    HintsButton->setToolTip(tip);
+    hintsText_ = SolutionHintsText(hints);
     ShowFaktorMatrix();
+}
+
+QString TFAForm::SolutionHintsText(const std::vector<SolutionWarning>& hints) {
+    QStringList parts;
+    for (const SolutionWarning& w : hints) {
+        parts << ToQ(w.message);
+    }
+    return QStringLiteral("Hinweise zur Faktorenlösung (die Zahlen bleiben, wie sie berechnet sind):\n\n") +
+           parts.join(QStringLiteral("\n\n"));
+}
+
+void TFAForm::ShowSolutionHints() {
+    platform::ShowMessage(platform::MessageType::Information, hintsText_, platform::ButtonsOk, {}, this);
 }
 
 void TFAForm::ShowFaktorMatrix() {
@@ -184,24 +219,24 @@ void TFAForm::ShowFaktorMatrix() {
     g->SetRowCount(m + 3);
     g->SetColCount(GridColumns);
 
+    const io::ResultTables cells = io::MakeResultTables(*CaseData, Fanal::StoredResult());
     // The grid keeps texts across a change of view, so every cell of the heading rows is written.
-    g->SetCell(0, 0, QStringLiteral("Eigenwerte"));
+    g->SetCell(0, 0, io::ResultTables::EigenvalueCorner);
     g->SetCell(0, 1, QString());
-    g->SetCell(0, 2, QStringLiteral("Skalen"));
+    g->SetCell(0, 2, io::ResultTables::ScaleCorner);
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        g->SetCell(k, 0, QString::number(k) + QStringLiteral(". E-Wert"));
-        g->SetCell(k, 1, FixedText(Fanal::Eigenvalues[k], 2));
-        g->SetCell(k, 2, QString::number(k) + QStringLiteral(". Faktor"));
+        g->SetCell(k, 0, cells.eigenvalueHeads[k - 1]);
+        g->SetCell(k, 1, cells.eigenvalues[k - 1]);
+        g->SetCell(k, 2, cells.factorHeads[k - 1]);
     }
     g->SetCell(6, 0, QString());
     g->SetCell(6, 1, QString());
-    g->SetCell(6, 2, QStringLiteral("h^2"));
+    g->SetCell(6, 2, cells.factorHeads[Fanal::CommunalityRow - 1]);
     for (int i = 1; i <= m; ++i) {
         g->SetCell(0, i + 2, ToQ(CaseData->ScaleNames[i]));
-        for (int f = 1; f <= Fanal::FactorCount; ++f) {
-            g->SetCell(f, i + 2, FixedText(Fanal::Loadings[f][i], 4));
+        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
+            g->SetCell(f, i + 2, cells.loadings[static_cast<std::size_t>(i - 1)][f - 1]);
         }
-        g->SetCell(6, i + 2, FixedText(Fanal::Loadings[Fanal::CommunalityRow][i], 4));
     }
 
     chartShown_ = true;
@@ -211,7 +246,7 @@ void TFAForm::ShowFaktorMatrix() {
 void TFAForm::DrawEigenChart() {
     const EigenChartGeometry c =
         ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), AnalysedEigenvalues());
+                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());
@@ -244,12 +279,14 @@ void TFAForm::ShowKorrMatrix() {
     g->SetRowCount(m + 1);
     g->SetColCount(m + 1);
 
-    g->SetCell(0, 0, QStringLiteral("Skalen"));
+    const io::ResultTables cells = io::MakeResultTables(*CaseData, Fanal::StoredResult());
+    g->SetCell(0, 0, io::ResultTables::ScaleCorner);
     for (int i = 1; i <= m; ++i) {
-        g->SetCell(i, 0, QString::number(i) + QStringLiteral(".Skala"));
-        g->SetCell(0, i, QString::number(i) + QStringLiteral(". ") + ToQ(CaseData->ScaleNames[i]));
+        g->SetCell(i, 0, cells.correlationHeads[i - 1]);
+        g->SetCell(0, i, io::NumberedLabel(i, CaseData->ScaleNames[i]));
         for (int j = 1; j <= m; ++j) {
-            g->SetCell(j, i, Fanal::RFull.exists() ? FixedText(Fanal::RFull[i][j], 2) : QString());
+            g->SetCell(j, i,
+                       Fanal::RFull.exists() ? cells.correlations[static_cast<std::size_t>(i - 1)][j - 1] : QString());
         }
     }
 }

@@ -10,9 +10,9 @@
 #include "platform/GridScrolling.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -347,9 +347,10 @@ void TantwForm::Button1Click() {
 
 void TantwForm::closeEvent(QCloseEvent* event) {
     // Nein is the default: Enter keeps the corrections.
-    if (HasUnsavedCorrections() && platform::AskNoByDefault(QStringLiteral("Die Korrekturen sind noch nicht "
-                                                                           "gespeichert.\nSollen sie verworfen werden?"),
-                                                            this) != platform::MessageButton::Yes) {
+    if (HasUnsavedCorrections() &&
+        platform::AskNoByDefault(QStringLiteral("Die Korrekturen sind noch nicht "
+                                                "gespeichert.\nSollen sie verworfen werden?"),
+                                 this) != platform::MessageButton::Yes) {
         event->ignore();
         return;
     }

@@ -1,12 +1,13 @@
 #include "views/fasForm.h"
 
+#include "analysis/Fanal.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -168,7 +169,7 @@ void TfasForm::FormActivate() {
     AngleDeg = 30;
     ChartView.CenterY = (ClientHeight() - Panel1->height()) / 2;
 
-    AxisRange = OpeningAxisRange(Record());
+    AxisRange = OpeningAxisRange(Record(), Fanal::FactorScores);
 
     // Disabled, so that setting the range does not zoom and draw a second time.
     TrackBar->setEnabled(false);
@@ -214,6 +215,7 @@ void TfasForm::LimitEditChange() {
     const double previous = SatLimit;
     if (const std::optional<double> limit = geo::ParseSatLimit(limitEdit->text())) {
         SatLimit = *limit; // shows at the next redraw
+        emit satLimitChanged(SatLimit);
         return;
     }
     platform::ShowMessage(platform::MessageType::Plain, WrongLimitText, platform::ButtonsOk, {}, this);
@@ -253,8 +255,11 @@ void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
     ChartView.SinAngle = std::sin(AngleRad);
     ChartView.CosAngle = std::cos(AngleRad);
+    // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec, which the
+    // analysis no longer needs.
+    const PoleOrders poles = SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
     DrawFactorSpace(surface->canvas(), ChartView, {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()},
-                    Record());
+                    Record(), {Fanal::Loadings, Fanal::FactorScores, poles});
 }
 
 } // namespace korva

@@ -5,11 +5,11 @@
 // that limit and printed. It draws on a surface covering the client area, under the control bar.
 //
 // The chart's state lives at module level (FasUnit below), as there is only one chart window; the
-// chart itself is drawn by views/charts/FactorSpaceChart.h.
+// chart itself is drawn by charts/FactorSpaceChart.h.
 
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
 #include "platform/Form.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
 
 #include <QString>
 
@@ -64,6 +64,12 @@ public:
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
 
+signals:
+    // The examiner has set the saturation limit (LimitEditChange took a valid text); the report of the
+    // case labels its chart with the same limit.
+    void satLimitChanged(double limit);
+
+public:
     // Components
     QFrame* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
 // The profile chart: the raw answers of the case as a semantic-differential profile. Scales are rows
 // from top to bottom with their poles left and right of the chart; every concept is a coloured
-// polyline through its ratings (drawn by views/charts/ProfileChart.h). The window draws on a surface
+// polyline through its ratings (drawn by charts/ProfileChart.h). The window draws on a surface
 // covering its client area, with the button bar on top, and prints the chart region on one page.
 
+#include "charts/ProfileChart.h"
 #include "platform/Form.h"
-#include "views/charts/ProfileChart.h"
 
 #include <QRect>
 

@@ -4,6 +4,7 @@
 #include "WorkedCase.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace fanaltest;
@@ -13,24 +14,28 @@ namespace {
 
 // Marks a few entries that a refused or failed run must not overwrite.
 constexpr double Sentinel = 0.375;
+void PlantScoreSentinels(Fanal::ScoreCoefMatrix& coefs, Fanal::FactorScoreMatrix& scores) {
+    for (int i = 1; i <= 40; ++i) {
+        for (int f = 1; f <= 3; ++f) {
+            coefs[i][f] = Sentinel;
+            scores[i][f] = Sentinel;
+        }
+    }
+}
 void PlantSentinels() {
     Fanal::RFull[1][2] = Sentinel;
     Fanal::ScaleStats[1].mean = Sentinel;
     Fanal::Eigenvalues[1] = Sentinel;
     Fanal::Loadings[1][1] = Sentinel;
     Fanal::ZScores[1][1] = Sentinel;
-    for (int i = 1; i <= 40; ++i) {
-        for (int f = 1; f <= 3; ++f) {
-            Fanal::ScoreCoefs[i][f] = Sentinel;
-            Fanal::FactorScores[i][f] = Sentinel;
-        }
-    }
+    PlantScoreSentinels(Fanal::ScoreCoefs, Fanal::FactorScores);
 }
 
-bool ScoresUntouched() {
+bool ScoresUntouched(const Fanal::ScoreCoefMatrix& coefs = Fanal::ScoreCoefs,
+                     const Fanal::FactorScoreMatrix& scores = Fanal::FactorScores) {
     for (int i = 1; i <= 40; ++i) {
         for (int f = 1; f <= 3; ++f) {
-            if (Fanal::ScoreCoefs[i][f] != Sentinel || Fanal::FactorScores[i][f] != Sentinel) {
+            if (coefs[i][f] != Sentinel || scores[i][f] != Sentinel) {
                 return false;
             }
         }
@@ -65,6 +70,8 @@ TEST_F(FanalTest, TooFewOrTooManyScalesOrConceptsAreRefusedBeforeAnyArithmetic) 
                 record.Ratings[i][j] = static_cast<std::uint8_t>((i * 7 + j * 13) % 101);
             }
         }
+        EXPECT_EQ(Fanal::CheckCounts(record), c.status);
+        EXPECT_EQ(Fanal::Analyse(record).status, c.status);
         EXPECT_FALSE(Fanal::RunAnalysis(record));
         EXPECT_EQ(Fanal::LastStatus(), c.status);
         EXPECT_FALSE(Fanal::StatusMessage(c.status).empty());
@@ -95,6 +102,10 @@ TEST_F(FanalTest, AnAllZeroProductStopsTheAnalysisWithoutNaN) {
         Fanal::ResetState();
         PlantSentinels();
         auto record = MakeCase(c.rows);
+        const Fanal::AnalysisResult result = Fanal::Analyse(*record);
+        EXPECT_EQ(result.status, AnalysisStatus::ZeroProduct);
+        EXPECT_FALSE(result.FactorsComplete());
+        EXPECT_TRUE(ResultFinite(result));
         EXPECT_FALSE(Fanal::RunAnalysis(*record));
         EXPECT_EQ(Fanal::LastStatus(), AnalysisStatus::ZeroProduct);
         EXPECT_TRUE(WholeStateFinite());
@@ -111,7 +122,7 @@ TEST_F(FanalTest, AnAllZeroProductStopsTheAnalysisWithoutNaN) {
 }
 
 TEST_F(FanalTest, TheIterationCapEndsAnIterationThatNeverSettles) {
-    EXPECT_EQ(Fanal::CurrentIterationCap(), 1'000'000);
+    EXPECT_EQ(Fanal::AnalysisOptions{}.iterationCap, 1'000'000);
 
     // A circulant correlation pattern: after two factors the matrix has eigenvalues of equal size and
     // opposite sign, and the iterate drifts between them for tens of millions of steps.
@@ -124,20 +135,32 @@ TEST_F(FanalTest, TheIterationCapEndsAnIterationThatNeverSettles) {
     EXPECT_EQ(Fanal::Eigenvalues[3], 0.0);
     EXPECT_TRUE(WholeStateFinite());
     EXPECT_TRUE(ScoresUntouched());
+}
 
-    // A lower cap stops the worked example's first factor, which needs four iterations.
-    Fanal::ResetState();
-    Fanal::SetIterationCap(3);
-    SetCorrelations(3, {0.6, 0.4, 0.2});
-    EXPECT_EQ(Fanal::ExtractFactors(3), AnalysisStatus::IterationCap);
-    EXPECT_EQ(Fanal::LastFactorRuns()[1].iterations, 3);
-    EXPECT_EQ(Fanal::Eigenvalues[1], 0.0);
-    Fanal::ResetState();
-    Fanal::SetIterationCap(4);
-    SetCorrelations(3, {0.6, 0.4, 0.2});
-    EXPECT_EQ(Fanal::ExtractFactors(3), AnalysisStatus::IterationCap); // factor 1 ends, factor 3 needs 52
-    EXPECT_EQ(Fanal::LastFactorRuns()[1].stop, Fanal::StopRule::SmallChange);
-    EXPECT_EQ(Fanal::LastFactorRuns()[3].iterations, 4);
+TEST(FanalAnalyse, ALowerIterationCapIsAnOptionOfTheRun) {
+    // A cap of 3 stops the worked example's first factor, which needs four iterations; with 4, factor 1
+    // ends and factor 3 needs 52.
+    for (long cap : {3L, 4L}) {
+        SCOPED_TRACE(cap);
+        LocalRun local;
+        local.options.iterationCap = cap;
+        SetCorrelations(local.work.RMatrix, 3, {0.6, 0.4, 0.2});
+        EXPECT_EQ(Fanal::ExtractFactors(local.run, 3), AnalysisStatus::IterationCap);
+        const auto& runs = local.result.factorRuns;
+        if (cap == 3) {
+            EXPECT_EQ(runs[1].iterations, 3);
+            EXPECT_EQ(local.result.Eigenvalues[1], 0.0);
+        } else {
+            EXPECT_EQ(runs[1].stop, Fanal::StopRule::SmallChange);
+            EXPECT_EQ(runs[3].iterations, 4);
+        }
+    }
+    // The cap is the call's: a whole analysis with it, then one with the default, on the same case.
+    auto record = MakeCase({{10, 20, 30}, {40, 35, 80}, {70, 60, 50}, {90, 95, 60}});
+    Fanal::AnalysisOptions low;
+    low.iterationCap = 3;
+    EXPECT_EQ(Fanal::Analyse(*record, low).status, AnalysisStatus::IterationCap);
+    EXPECT_EQ(Fanal::Analyse(*record).status, AnalysisStatus::Successful);
 }
 
 TEST_F(FanalTest, ASingularMatrixFromRatingsKeepsCorrelationsAndFactors) {
@@ -152,7 +175,65 @@ TEST_F(FanalTest, ASingularMatrixFromRatingsKeepsCorrelationsAndFactors) {
     EXPECT_TRUE(ScoresUntouched());
 }
 
-TEST_F(FanalTest, FailedInversionsLeaveTheScoresOfTheLastSuccessfulCase) {
+// What StoreResult copies into the module arrays for each status: only what such a run computed, and
+// only over the result's counts.
+TEST_F(FanalTest, StoreResultCopiesWhatTheRunComputed) {
+    struct Case {
+        AnalysisStatus status;
+        bool factors; // statistics, correlations, eigenvalues and loadings
+        bool scores;
+    };
+    const std::vector<Case> cases = {
+        {AnalysisStatus::Successful, true, true},        {AnalysisStatus::Singular, true, false},
+        {AnalysisStatus::Overflow, true, false},         {AnalysisStatus::ZeroProduct, true, false},
+        {AnalysisStatus::IterationCap, true, false},     {AnalysisStatus::TooFewScales, false, false},
+        {AnalysisStatus::TooManyConcepts, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.status));
+        Fanal::ResetState();
+        PlantSentinels();
+        Fanal::ScaleStats[5].mean = Sentinel;
+        auto result = std::make_unique<Fanal::AnalysisResult>();
+        result->status = c.status;
+        const bool refused = !c.factors;
+        result->scaleCount = refused ? 2 : 4;
+        result->conceptCount = c.status == AnalysisStatus::TooManyConcepts ? 41 : 3;
+        for (int i = 1; i <= 40; ++i) { // beyond the counts too: only 1..m and 1..n are taken
+            result->ScaleStats[i].mean = 7.0;
+            result->RFull[1][i] = 7.0;
+            result->Loadings[1][i] = 7.0;
+            result->ScoreCoefs[i][1] = 7.0;
+            result->FactorScores[i][1] = 7.0;
+        }
+        result->Eigenvalues[1] = 7.0;
+        result->factorRuns[1].iterations = 9;
+        Fanal::StoreResult(*result);
+
+        EXPECT_EQ(Fanal::LastStatus(), c.status);
+        EXPECT_EQ(Fanal::LastFactorRuns()[1].iterations, 9);
+        const double factors = c.factors ? 7.0 : Sentinel;
+        EXPECT_EQ(Fanal::ScaleStats[1].mean, factors);
+        EXPECT_EQ(Fanal::RFull[1][2], factors);
+        EXPECT_EQ(Fanal::Eigenvalues[1], factors);
+        EXPECT_EQ(Fanal::Loadings[1][1], factors);
+        EXPECT_EQ(Fanal::ScaleStats[5].mean, Sentinel); // past the 4 scales
+        EXPECT_EQ(Fanal::ZScores[1][1], Sentinel);      // a working array: not part of a result
+        const double scores = c.scores ? 7.0 : Sentinel;
+        EXPECT_EQ(Fanal::ScoreCoefs[4][1], scores);
+        EXPECT_EQ(Fanal::FactorScores[3][1], scores);
+        EXPECT_EQ(Fanal::ScoreCoefs[5][1], Sentinel);
+        EXPECT_EQ(Fanal::FactorScores[4][1], Sentinel);
+        // StoredResult gives back what the module arrays now hold.
+        const auto stored = std::make_unique<Fanal::AnalysisResult>(Fanal::StoredResult());
+        EXPECT_EQ(stored->status, c.status);
+        EXPECT_EQ(stored->RFull[1][2], Fanal::RFull[1][2]);
+        EXPECT_TRUE(stored->FactorScores == Fanal::FactorScores);
+        EXPECT_TRUE(stored->Loadings == Fanal::Loadings);
+    }
+}
+
+TEST(FanalAnalyse, FailedInversionsTakeBackTheScores) {
     auto record = MakeCase({{10, 20}, {40, 35}, {70, 60}});
     const double big = 1e290;
     struct Case {
@@ -171,38 +252,40 @@ TEST_F(FanalTest, FailedInversionsLeaveTheScoresOfTheLastSuccessfulCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fanal::ResetState();
-        PlantSentinels();
-        Fanal::ScaleStats[1] = {40.0, 30.0};
-        Fanal::ScaleStats[2] = {38.0, 20.0};
-        Fanal::RMatrix[1][2] = c.upper;
-        Fanal::RMatrix[2][1] = c.lower;
+        LocalRun local;
+        Fanal::AnalysisResult& result = local.result;
+        PlantScoreSentinels(result.ScoreCoefs, result.FactorScores);
+        result.ScaleStats[1] = {40.0, 30.0};
+        result.ScaleStats[2] = {38.0, 20.0};
+        local.work.RMatrix[1][2] = c.upper;
+        local.work.RMatrix[2][1] = c.lower;
         for (int f = 1; f <= 3; ++f) {
-            Fanal::Loadings[f][1] = c.loading;
-            Fanal::Loadings[f][2] = c.loading;
+            result.Loadings[f][1] = c.loading;
+            result.Loadings[f][2] = c.loading;
         }
-        EXPECT_EQ(Fanal::EstimateFactorScores(*record, 3, 2), c.status);
-        EXPECT_TRUE(ScoresUntouched());
-        EXPECT_TRUE(WholeStateFinite());
+        EXPECT_EQ(Fanal::EstimateFactorScores(local.run, *record, 3, 2), c.status);
+        EXPECT_TRUE(ScoresUntouched(result.ScoreCoefs, result.FactorScores));
+        EXPECT_TRUE(WorkFinite(local.work));
+        EXPECT_TRUE(ResultFinite(result));
         EXPECT_FALSE(Fanal::StatusMessage(c.status).empty());
     }
 
     // The coefficient case really has a finite inverse: only the sums overflow.
-    Fanal::ResetState();
-    Fanal::RMatrix[1][2] = big;
-    Fanal::RMatrix[2][1] = (1.0 - std::ldexp(1.0, -50)) / big;
-    ASSERT_EQ(Fanal::InvertMatrix(2), AnalysisStatus::Successful);
-    EXPECT_GT(std::fabs(Fanal::RInverse[1][2]), 1e300);
+    LocalRun local;
+    local.work.RMatrix[1][2] = big;
+    local.work.RMatrix[2][1] = (1.0 - std::ldexp(1.0, -50)) / big;
+    ASSERT_EQ(Fanal::InvertMatrix(local.run, 2), AnalysisStatus::Successful);
+    EXPECT_GT(std::fabs(local.work.RInverse[1][2]), 1e300);
 }
 
-TEST_F(FanalTest, OverflowInTheEliminationClearsTheWorkingBlocks) {
-    Fanal::RMatrix[1][2] = 1e200;
-    Fanal::RMatrix[2][1] = 1e200;
-    EXPECT_EQ(Fanal::InvertMatrix(2), AnalysisStatus::Overflow);
+TEST_F(FanalStageTest, OverflowInTheEliminationClearsTheWorkingBlocks) {
+    work.RMatrix[1][2] = 1e200;
+    work.RMatrix[2][1] = 1e200;
+    EXPECT_EQ(Fanal::InvertMatrix(run, 2), AnalysisStatus::Overflow);
     for (int i = 1; i <= 2; ++i) {
         for (int j = 1; j <= 2; ++j) {
-            EXPECT_EQ(Fanal::RMatrix[i][j], 0.0);
-            EXPECT_EQ(Fanal::RInverse[i][j], 0.0);
+            EXPECT_EQ(work.RMatrix[i][j], 0.0);
+            EXPECT_EQ(work.RInverse[i][j], 0.0);
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 
 using Matrix = std::vector<std::vector<double>>; // 0-based copies for the checks
 
-Matrix Copy(const Fanal::MatrixBlock& block, int m) {
+template <typename Block> Matrix Copy(const Block& block, int m) {
     Matrix copy(static_cast<std::size_t>(m), std::vector<double>(static_cast<std::size_t>(m)));
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= m; ++j) {
@@ -84,32 +85,33 @@ const RandomCaseSet& RandomCases() {
     return set;
 }
 
-// Runs `check` on every random case with a fresh engine state; the trace names the case.
+// Runs `check` on every random case with a run of its own; the trace names the case.
 template <typename Check> void ForEachRandomCase(Check check) {
     int trial = 0;
     for (const auto& c : RandomCases().cases) {
         SCOPED_TRACE(::testing::Message() << "trial " << trial++ << ", n " << c.n << ", m " << c.m);
-        Fanal::ResetState();
-        check(*c.record, c.n, c.m);
+        LocalRun local;
+        check(local, *c.record, c.n, c.m);
     }
 }
 
 // Correlations, then extraction; false (with a failure) when the extraction stopped.
-bool Extracted(const korva::responce& record, int n, int m) {
-    Fanal::ComputeCorrelations(record, n, m);
-    if (Fanal::ExtractFactors(m) != Fanal::AnalysisStatus::Successful) {
-        ADD_FAILURE() << "extraction stopped: " << static_cast<int>(Fanal::LastStatus());
+bool Extracted(LocalRun& local, const korva::responce& record, int n, int m) {
+    Fanal::ComputeCorrelations(local.run, record, n, m);
+    const Fanal::AnalysisStatus status = Fanal::ExtractFactors(local.run, m);
+    if (status != Fanal::AnalysisStatus::Successful) {
+        ADD_FAILURE() << "extraction stopped: " << static_cast<int>(status);
         return false;
     }
     return true;
 }
 
 // All three stages; false (with a failure) when one of them did not succeed.
-bool Analysed(const korva::responce& record, int n, int m) {
-    if (!Extracted(record, n, m)) {
+bool Analysed(LocalRun& local, const korva::responce& record, int n, int m) {
+    if (!Extracted(local, record, n, m)) {
         return false;
     }
-    if (Fanal::EstimateFactorScores(record, n, m) != Fanal::AnalysisStatus::Successful) {
+    if (Fanal::EstimateFactorScores(local.run, record, n, m) != Fanal::AnalysisStatus::Successful) {
         ADD_FAILURE() << "inversion failed";
         return false;
     }
@@ -117,8 +119,8 @@ bool Analysed(const korva::responce& record, int n, int m) {
 }
 
 // The reduced matrix: correlations with the largest absolute correlation on the diagonal.
-Matrix Reduced(int m) {
-    Matrix reduced = Copy(Fanal::RFull, m);
+Matrix Reduced(const Fanal::AnalysisResult& result, int m) {
+    Matrix reduced = Copy(result.RFull, m);
     for (std::size_t i = 0; i < reduced.size(); ++i) {
         double largest = 0.0;
         for (std::size_t j = 0; j < reduced.size(); ++j) {
@@ -134,9 +136,9 @@ Matrix Reduced(int m) {
 } // namespace
 
 // Scale statistics and correlations against a direct two-pass computation.
-TEST_F(FanalTest, StatisticsAndCorrelationsEqualADirectComputation) {
-    ForEachRandomCase([](const korva::responce& record, int n, int m) {
-        Fanal::ComputeCorrelations(record, n, m);
+TEST(FanalProperty, StatisticsAndCorrelationsEqualADirectComputation) {
+    ForEachRandomCase([](LocalRun& local, const korva::responce& record, int n, int m) {
+        Fanal::ComputeCorrelations(local.run, record, n, m);
         std::vector<double> mean(static_cast<std::size_t>(m + 1)), sd(static_cast<std::size_t>(m + 1));
         for (int s = 1; s <= m; ++s) {
             mean[static_cast<std::size_t>(s)] = ColumnMean(record, n, s);
@@ -145,8 +147,8 @@ TEST_F(FanalTest, StatisticsAndCorrelationsEqualADirectComputation) {
                 ss += std::pow(record.Ratings[c][s] - mean[static_cast<std::size_t>(s)], 2);
             }
             sd[static_cast<std::size_t>(s)] = std::sqrt(ss / (n - 1));
-            EXPECT_NEAR(Fanal::ScaleStats[s].mean, mean[static_cast<std::size_t>(s)], 1e-12);
-            EXPECT_NEAR(Fanal::ScaleStats[s].sd, sd[static_cast<std::size_t>(s)], 1e-9);
+            EXPECT_NEAR(local.result.ScaleStats[s].mean, mean[static_cast<std::size_t>(s)], 1e-12);
+            EXPECT_NEAR(local.result.ScaleStats[s].sd, sd[static_cast<std::size_t>(s)], 1e-9);
         }
         for (int i = 1; i <= m; ++i) {
             for (int j = 1; j <= m; ++j) {
@@ -160,8 +162,8 @@ TEST_F(FanalTest, StatisticsAndCorrelationsEqualADirectComputation) {
                     }
                     expected = sxy / ((n - 1) * sd[si] * sd[sj]);
                 }
-                ASSERT_NEAR(Fanal::RFull[i][j], expected, 1e-9) << i << "," << j;
-                ASSERT_EQ(Fanal::RMatrix[i][j], i == j ? 0.0 : Fanal::RFull[i][j]);
+                ASSERT_NEAR(local.result.RFull[i][j], expected, 1e-9) << i << "," << j;
+                ASSERT_EQ(local.work.RMatrix[i][j], i == j ? 0.0 : local.result.RFull[i][j]);
             }
         }
     });
@@ -169,59 +171,58 @@ TEST_F(FanalTest, StatisticsAndCorrelationsEqualADirectComputation) {
 
 // h^2 is the sum of the five squared loadings; the residual is the reduced matrix minus the five outer
 // products of the loading vectors, diagonal included; no eigenvalue is negative.
-TEST_F(FanalTest, ExtractionLeavesTheReducedMatrixMinusTheFactors) {
-    ForEachRandomCase([](const korva::responce& record, int n, int m) {
-        Fanal::ComputeCorrelations(record, n, m);
-        const Matrix reduced = Reduced(m);
-        Fanal::ResetState();
-        if (!Extracted(record, n, m)) {
+TEST(FanalProperty, ExtractionLeavesTheReducedMatrixMinusTheFactors) {
+    ForEachRandomCase([](LocalRun& local, const korva::responce& record, int n, int m) {
+        Fanal::ComputeCorrelations(local.run, record, n, m);
+        const Matrix reduced = Reduced(local.result, m);
+        if (!Extracted(local, record, n, m)) {
             return;
         }
         for (int i = 1; i <= m; ++i) {
             double h2 = 0.0;
             for (int f = 1; f <= 5; ++f) {
-                h2 += Fanal::Loadings[f][i] * Fanal::Loadings[f][i];
+                h2 += local.result.Loadings[f][i] * local.result.Loadings[f][i];
             }
-            EXPECT_NEAR(Fanal::Loadings[6][i], h2, 1e-14 * std::max(1.0, h2));
+            EXPECT_NEAR(local.result.Loadings[6][i], h2, 1e-14 * std::max(1.0, h2));
             for (int j = 1; j <= m; ++j) {
                 double expected = reduced[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
                 for (int f = 1; f <= 5; ++f) {
-                    expected -= Fanal::Loadings[f][i] * Fanal::Loadings[f][j];
+                    expected -= local.result.Loadings[f][i] * local.result.Loadings[f][j];
                 }
-                ASSERT_NEAR(Fanal::RMatrix[i][j], expected, 1e-12) << i << "," << j;
+                ASSERT_NEAR(local.work.RMatrix[i][j], expected, 1e-12) << i << "," << j;
             }
         }
         for (int f = 1; f <= 5; ++f) {
-            EXPECT_GE(Fanal::Eigenvalues[f], 0.0);
+            EXPECT_GE(local.result.Eigenvalues[f], 0.0);
         }
     });
 }
 
 // The inverse times the residual matrix with unit diagonal is the identity.
-TEST_F(FanalTest, InverseTimesResidualWithUnitDiagonalIsTheIdentity) {
-    ForEachRandomCase([](const korva::responce& record, int n, int m) {
-        if (!Extracted(record, n, m)) {
+TEST(FanalProperty, InverseTimesResidualWithUnitDiagonalIsTheIdentity) {
+    ForEachRandomCase([](LocalRun& local, const korva::responce& record, int n, int m) {
+        if (!Extracted(local, record, n, m)) {
             return;
         }
-        Matrix residual = Copy(Fanal::RMatrix, m);
+        Matrix residual = Copy(local.work.RMatrix, m);
         for (std::size_t i = 0; i < residual.size(); ++i) {
             residual[i][i] = 1.0;
         }
-        if (Fanal::EstimateFactorScores(record, n, m) != Fanal::AnalysisStatus::Successful) {
+        if (Fanal::EstimateFactorScores(local.run, record, n, m) != Fanal::AnalysisStatus::Successful) {
             ADD_FAILURE() << "inversion failed";
             return;
         }
         double inverseScale = 0.0;
         for (int i = 1; i <= m; ++i) {
             for (int j = 1; j <= m; ++j) {
-                inverseScale = std::max(inverseScale, std::fabs(Fanal::RInverse[i][j]));
+                inverseScale = std::max(inverseScale, std::fabs(local.work.RInverse[i][j]));
             }
         }
         for (int i = 1; i <= m; ++i) {
             for (int j = 1; j <= m; ++j) {
                 double product = 0.0;
                 for (int k = 1; k <= m; ++k) {
-                    product += Fanal::RInverse[i][k] *
+                    product += local.work.RInverse[i][k] *
                                residual[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j - 1)];
                 }
                 ASSERT_NEAR(product, i == j ? 1.0 : 0.0, 1e-12 * m * std::max(1.0, inverseScale)) << i << "," << j;
@@ -231,19 +232,19 @@ TEST_F(FanalTest, InverseTimesResidualWithUnitDiagonalIsTheIdentity) {
 }
 
 // Each z-scored scale has mean 0 and sample deviation 1, or is 0 throughout when constant.
-TEST_F(FanalTest, ZScoresAreStandardised) {
-    ForEachRandomCase([](const korva::responce& record, int n, int m) {
-        if (!Analysed(record, n, m)) {
+TEST(FanalProperty, ZScoresAreStandardised) {
+    ForEachRandomCase([](LocalRun& local, const korva::responce& record, int n, int m) {
+        if (!Analysed(local, record, n, m)) {
             return;
         }
         for (int s = 1; s <= m; ++s) {
             double sum = 0.0;
             double sumSq = 0.0;
             for (int c = 1; c <= n; ++c) {
-                sum += Fanal::ZScores[c][s];
-                sumSq += Fanal::ZScores[c][s] * Fanal::ZScores[c][s];
+                sum += local.work.ZScores[c][s];
+                sumSq += local.work.ZScores[c][s] * local.work.ZScores[c][s];
             }
-            if (Fanal::ScaleStats[s].sd == 0.0) {
+            if (local.result.ScaleStats[s].sd == 0.0) {
                 EXPECT_EQ(sumSq, 0.0);
             } else {
                 EXPECT_NEAR(sum / n, 0.0, 1e-12);
@@ -253,20 +254,31 @@ TEST_F(FanalTest, ZScoresAreStandardised) {
     });
 }
 
-// The entry point runs exactly these stages: the same case through RunAnalysis gives the same bits,
-// and every random case is analysed to the end.
-TEST_F(FanalTest, RunAnalysisRunsExactlyTheStagesInOrder) {
+// The entry points run exactly these stages: the same case through Analyse gives the same bits as
+// the stages one by one, and RunAnalysis leaves those bits in the module arrays; every random case is
+// analysed to the end.
+TEST_F(FanalTest, AnalyseAndRunAnalysisRunExactlyTheStagesInOrder) {
     int analysed = 0;
-    ForEachRandomCase([&analysed](const korva::responce& record, int n, int m) {
-        if (!Analysed(record, n, m)) {
+    ForEachRandomCase([&analysed](LocalRun& local, const korva::responce& record, int n, int m) {
+        if (!Analysed(local, record, n, m)) {
             return;
         }
         ++analysed;
-        const auto scores = Fanal::FactorScores;
-        const auto loadings = Fanal::Loadings;
+        local.result.status = Fanal::AnalysisStatus::Successful;
+        local.result.scaleCount = m;
+        local.result.conceptCount = n;
+        const auto analysedAsValue = std::make_unique<Fanal::AnalysisResult>(Fanal::Analyse(record));
+        EXPECT_TRUE(SameBits(*analysedAsValue, local.result));
+
         ASSERT_TRUE(Fanal::RunAnalysis(record));
-        EXPECT_TRUE(scores == Fanal::FactorScores);
-        EXPECT_TRUE(loadings == Fanal::Loadings);
+        const auto stored = std::make_unique<Fanal::AnalysisResult>(Fanal::StoredResult());
+        EXPECT_TRUE(SameBits(*stored, local.result, m, n));
+        // The working arrays end as the stages leave them: NextVec holds factor 5's loadings for the
+        // factor-space chart to borrow.
+        for (int s = 1; s <= m; ++s) {
+            ASSERT_TRUE(SameBits(Fanal::NextVec[s], local.work.NextVec[s])) << s;
+            ASSERT_TRUE(SameBits(Fanal::ZScores[n][s], local.work.ZScores[n][s])) << s;
+        }
     });
     EXPECT_EQ(analysed, 60);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Helpers shared by the engine tests: building a case from rows of ratings, comparing with numbers
-// printed to a given number of digits, and scanning the whole engine state for NaN and infinity.
+// printed to a given number of digits, scanning arrays for NaN and infinity, and the two fixtures: the
+// stages in arrays of the test's own, and RunAnalysis in the module's.
 
 #include "analysis/Fanal.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -39,56 +42,129 @@ inline std::string Rounded(double value, const char* printed) {
 }
 #define EXPECT_PRINTED(value, printed) EXPECT_EQ(fanaltest::Rounded((value), (printed)), std::string(printed))
 
-// Sets RMatrix to a symmetric matrix with a zero diagonal from its upper triangle, row by row.
-inline void SetCorrelations(int m, const std::vector<double>& upper) {
+// Sets a working matrix to a symmetric matrix with a zero diagonal from its upper triangle, row by row.
+inline void SetCorrelations(Fanal::MatrixBlock& matrix, int m, const std::vector<double>& upper) {
     auto it = upper.begin();
     for (int i = 1; i <= m; ++i) {
-        Fanal::RMatrix[i][i] = 0.0;
+        matrix[i][i] = 0.0;
         for (int j = i + 1; j <= m; ++j) {
-            Fanal::RMatrix[i][j] = *it;
-            Fanal::RMatrix[j][i] = *it;
+            matrix[i][j] = *it;
+            matrix[j][i] = *it;
             ++it;
         }
     }
 }
 
-// Every entry of every engine array, the parts no case uses included.
-inline bool WholeStateFinite() {
-    auto finite = [](double v) { return std::isfinite(v); };
-    for (const Fanal::MatrixBlock* block : {&Fanal::RMatrix, &Fanal::RFull, &Fanal::RInverse, &Fanal::ZScores}) {
-        for (int i = 1; i <= 40; ++i) {
-            for (int j = 1; j <= 40; ++j) {
-                if (!finite((*block)[i][j])) {
-                    return false;
-                }
+// Every entry of a 1-based array of arrays, the parts no case uses included.
+template <typename Matrix> bool AllFinite(const Matrix& matrix, int rows, int columns) {
+    for (int i = 1; i <= rows; ++i) {
+        for (int j = 1; j <= columns; ++j) {
+            if (!std::isfinite(matrix[i][j])) {
+                return false;
             }
         }
     }
-    for (int i = 1; i <= 40; ++i) {
-        if (!finite(Fanal::ScaleStats[i].mean) || !finite(Fanal::ScaleStats[i].sd) || !finite(Fanal::PowerVec[i]) ||
-            !finite(Fanal::ProductVec[i]) || !finite(Fanal::NextVec[i]) || !finite(Fanal::DiffVec[i])) {
+    return true;
+}
+inline bool AllFinite(const Fanal::Vector& v) {
+    for (double x : v) {
+        if (!std::isfinite(x)) {
             return false;
         }
-        for (int f = 1; f <= 6; ++f) {
-            if (!finite(Fanal::Loadings[f][i])) {
-                return false;
-            }
-        }
-        for (int f = 1; f <= 3; ++f) {
-            if (!finite(Fanal::ScoreCoefs[i][f]) || !finite(Fanal::FactorScores[i][f])) {
-                return false;
-            }
-        }
     }
-    for (int f = 1; f <= 5; ++f) {
-        if (!finite(Fanal::Eigenvalues[f])) {
+    return true;
+}
+inline bool AllFinite(const Fanal::ScaleStatArray& stats) {
+    for (const Fanal::ScaleStat& s : stats) {
+        if (!std::isfinite(s.mean) || !std::isfinite(s.sd)) {
             return false;
         }
     }
     return true;
 }
 
-// Each test starts from the state as at start-up.
+inline bool WorkFinite(const Fanal::Workspace& w) {
+    return AllFinite(w.RMatrix, 40, 40) && AllFinite(w.RInverse, 40, 40) && AllFinite(w.ZScores, 40, 40) &&
+           AllFinite(w.PowerVec) && AllFinite(w.ProductVec) && AllFinite(w.NextVec) && AllFinite(w.DiffVec);
+}
+
+inline bool ResultFinite(const Fanal::AnalysisResult& r) {
+    bool eigenvalues = true;
+    for (double e : r.Eigenvalues) {
+        eigenvalues = eigenvalues && std::isfinite(e);
+    }
+    return eigenvalues && AllFinite(r.ScaleStats) && AllFinite(r.RFull, 40, 40) && AllFinite(r.Loadings, 6, 40) &&
+           AllFinite(r.ScoreCoefs, 40, 3) && AllFinite(r.FactorScores, 40, 3);
+}
+
+// Every entry of every module array.
+inline bool WholeStateFinite() {
+    bool eigenvalues = true;
+    for (double e : Fanal::Eigenvalues) {
+        eigenvalues = eigenvalues && std::isfinite(e);
+    }
+    return eigenvalues && AllFinite(Fanal::RMatrix, 40, 40) && AllFinite(Fanal::RFull, 40, 40) &&
+           AllFinite(Fanal::RInverse, 40, 40) && AllFinite(Fanal::ZScores, 40, 40) && AllFinite(Fanal::ScaleStats) &&
+           AllFinite(Fanal::PowerVec) && AllFinite(Fanal::ProductVec) && AllFinite(Fanal::NextVec) &&
+           AllFinite(Fanal::DiffVec) && AllFinite(Fanal::Loadings, 6, 40) && AllFinite(Fanal::ScoreCoefs, 40, 3) &&
+           AllFinite(Fanal::FactorScores, 40, 3);
+}
+
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Two results bit for bit: status, counts, iteration records and every array over m scales and n
+// concepts (all 40 unless given).
+inline bool SameBits(const Fanal::AnalysisResult& a, const Fanal::AnalysisResult& b, int m = 40, int n = 40) {
+    bool same = a.status == b.status && a.scaleCount == b.scaleCount && a.conceptCount == b.conceptCount;
+    for (int f = 1; f <= Fanal::FactorCount; ++f) {
+        same = same && SameBits(a.Eigenvalues[f], b.Eigenvalues[f]) &&
+               a.factorRuns[f].iterations == b.factorRuns[f].iterations &&
+               SameBits(a.factorRuns[f].lastDiff, b.factorRuns[f].lastDiff) &&
+               a.factorRuns[f].stop == b.factorRuns[f].stop;
+    }
+    for (int i = 1; i <= m; ++i) {
+        same = same && SameBits(a.ScaleStats[i].mean, b.ScaleStats[i].mean) &&
+               SameBits(a.ScaleStats[i].sd, b.ScaleStats[i].sd);
+        for (int j = 1; j <= m; ++j) {
+            same = same && SameBits(a.RFull[i][j], b.RFull[i][j]);
+        }
+        for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
+            same = same && SameBits(a.Loadings[f][i], b.Loadings[f][i]);
+        }
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            same = same && SameBits(a.ScoreCoefs[i][f], b.ScoreCoefs[i][f]);
+        }
+    }
+    for (int c = 1; c <= n; ++c) {
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            same = same && SameBits(a.FactorScores[c][f], b.FactorScores[c][f]);
+        }
+    }
+    return same;
+}
+
+// The stages of one analysis in arrays of their own, as Analyse runs them.
+struct LocalRun {
+    LocalRun() { work.create(); }
+    Fanal::AnalysisOptions options;
+    Fanal::Workspace work;
+    Fanal::AnalysisResult result;
+    Fanal::AnalysisRun run{work, result, options};
+};
+
+// The tests of the stages, each in a run of its own.
+class FanalStageTest : public ::testing::Test {
+protected:
+    LocalRun local;
+    Fanal::Workspace& work = local.work;
+    Fanal::AnalysisResult& result = local.result;
+    Fanal::AnalysisRun& run = local.run;
+};
+
+// The tests of RunAnalysis and the module arrays the windows read: each starts from the state as at
+// start-up.
 class FanalTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include "case/SameCase.h"
 #include "case/Text.h"
 #include "io/CaseFile.h"
+#include "io/CaseInvitation.h"
 #include "io/Preferences.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
@@ -138,6 +139,7 @@ protected:
         form_ = &Install(NewCaseForm);
         display_ = &Install(PresentationForm);
         answers_ = &Make<TantwForm>();
+        main_->Flow().ConnectNewCaseForm(*form_);
         main_->Flow().ConnectRatingDisplay(*display_);
         main_->Flow().ConnectAnswersTable(*answers_);
         main_->show();
@@ -371,6 +373,29 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
 
+    // Answers on no disk are not given up without a question whose default keeps them: neither by
+    // NEUER FALL, nor by opening another case, nor by Ende, nor by closing the window.
+    const responce unsaved = *CaseData;
+    const QString other = WriteCase(QStringLiteral("anderer.sed"), MakeCase(12));
+    const std::vector<std::function<void()>> replacing = {
+        [this] { QTest::mouseClick(main_->NeuFallButton, Qt::LeftButton); },
+        [this, &other] { main_->OpenCaseFile(other); },
+        [this] { QTest::mouseClick(main_->ExitBtn, Qt::LeftButton); },
+        [this] { main_->close(); },
+    };
+    for (const auto& replace : replacing) {
+        responder.messages.clear();
+        responder.answers.push_back(platform::MessageButton::No);
+        EXPECT_EQ(ClosingModals(replace), nullptr);
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_TRUE(responder.messages[0].noByDefault);
+        EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("nicht gespeichert")))
+            << responder.Texts()[0].toStdString();
+        EXPECT_TRUE(SameCase(*CaseData, unsaved));
+        EXPECT_TRUE(main_->isVisible());
+    }
+    responder.messages.clear();
+
     // Saved under a chosen name; a name without a suffix gets ".sed".
     responder.paths.push_back(files_.filePath(QStringLiteral("gerettet")));
     main_->SaveAction->trigger();
@@ -378,8 +403,11 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_TRUE(responder.files[0].save);
     EXPECT_EQ(responder.files[0].filter, "Alle Dateien(*.*)|*.*");
     EXPECT_EQ(QFileInfo(responder.files[0].suggested).fileName(), QFileInfo(CaseFilePath()).fileName());
-    EXPECT_EQ(responder.messages.size(), 4);
+    EXPECT_TRUE(responder.messages.isEmpty());
     ExpectFileHoldsState(files_.filePath(QStringLiteral("gerettet.sed")));
+    // Now on a disk: another case opens without a question.
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(other); }), nullptr);
+    EXPECT_EQ(responder.Texts(), QStringList{Analysed});
 }
 
 // "Fall speichern" proposes the case's own file, or the cases folder, made if missing: never the folder
@@ -735,6 +763,64 @@ TEST_F(CaseSessionTest, ARatedAndCorrectedCaseLeavesAPrivateNameFreeFileWithItsC
     ASSERT_NE(CaseFilePath(), path);
     ASSERT_FALSE(io::ReadCaseFile(CaseFilePath(), onDisk));
     EXPECT_TRUE(onDisk.Corrections.empty());
+}
+
+// An invitation is the browser's until it is complete: this program neither continues it nor writes over
+// it. Complete, it opens like any case, and what is saved of it (corrections, "Fall speichern" to its own
+// file) keeps its token hash and the ids of its answers, so that its link still leads to it; a copy
+// elsewhere is no invitation.
+TEST_F(CaseSessionTest, AnInvitationIsLeftToTheBrowserUntilCompleteAndKeepsItsLinkWhenSaved) {
+    const std::string token(64, 'b');
+    const QString online = test::WriteInvitation(QDir(files_.path()), QStringLiteral("online.sed"), MakeCase(5), token);
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray onlineBytes = bytesOf(online);
+    EXPECT_EQ(ClosingModals([&] { main_->OpenCaseFile(online); }), nullptr) << "no form for it";
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, MessageType::Warning);
+    const QString refusal = responder.messages[0].text;
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Der Fall „online.sed“ ist eine Einladung, im Browser zu antworten, "
+                                                  "und noch nicht vollständig (5 von 12 Antworten).")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(KeptAsItWas));
+    EXPECT_TRUE(CaseFilePath().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(online + QStringLiteral(".lock")));
+
+    const QString path = test::WriteInvitation(QDir(files_.path()), QStringLiteral("fertig.sed"), MakeCase(12), token);
+    responder.messages.clear();
+    main_->OpenCaseFile(path);
+    ASSERT_TRUE(ResultsReady);
+    answers_->show();
+    answers_->antwSGr->item(1, 2)->setText(QStringLiteral("77"));
+    answers_->Button2Click();
+    answers_->hide();
+    const auto expectInvitation = [](const QString& file, const std::string& hash, std::size_t ids) {
+        responce onDisk;
+        io::CaseInvitation invitation;
+        ASSERT_FALSE(io::ReadInvitedCase(file, onDisk, invitation));
+        EXPECT_EQ(invitation.TokenSha256, hash);
+        EXPECT_EQ(invitation.AnswerIds.size(), ids);
+        EXPECT_EQ(onDisk.Ratings[2][3], 77);
+        EXPECT_TRUE(IsComplete(onDisk));
+    };
+    expectInvitation(path, token, 12);
+
+    responder.paths.push_back(path); // its own file
+    main_->SaveAction->trigger();
+    expectInvitation(path, token, 12);
+    responder.paths.push_back(files_.filePath(QStringLiteral("kopie.sed")));
+    main_->SaveAction->trigger();
+    expectInvitation(files_.filePath(QStringLiteral("kopie.sed")), std::string(), 0);
+
+    // Not over an invitation still answered, either.
+    responder.messages.clear();
+    responder.paths.push_back(online);
+    main_->SaveAction->trigger();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("wird die Datei hier nicht ersetzt")));
+    EXPECT_EQ(bytesOf(online), onlineBytes);
 }
 
 // A case file that others may read: the examiner is asked once per file in a run. Nein leaves it as it

@@ -2,6 +2,7 @@
 // numbers, and the main window's report command writes the report of the case on the screen.
 #include "RecordingResponder.h"
 #include "analysis/Fanal.h"
+#include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -9,6 +10,11 @@
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
+#include "report/CaseReport.h"
+#include "report/ComparisonReport.h"
+#include "study/CaseMatch.h"
+#include "study/Comparison.h"
+#include "study/StudyCase.h"
 #include "views/FAForm.h"
 #include "views/StringGrid.h"
 #include "views/fasForm.h"
@@ -20,6 +26,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,7 +160,10 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
 
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     ResultsReady = true;
-    FasUnit::SatLimit = 0.3; // as the examiner left it in the factor-space chart
+    // The examiner leaves the limit at 0.3 in the factor-space chart.
+    TfasForm chart;
+    window->Flow().ConnectFactorSpaceChart(chart);
+    chart.limitEdit->setText(QStringLiteral("0.3"));
     responder.messages.clear();
     responder.paths = {dir_.filePath(QStringLiteral("bericht")), QString(),
                        dir_.filePath(QStringLiteral("fehlt/bericht.pdf"))};
@@ -179,7 +190,7 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
     const QString text = PageText(dir_.filePath(QStringLiteral("bericht.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
     EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
-    FasUnit::SatLimit = 0.5;
+    chart.limitEdit->setText(QStringLiteral("0.5"));
 
     window->ReportAction->trigger(); // cancelled: nothing happens
     EXPECT_TRUE(responder.messages.isEmpty());
@@ -202,3 +213,83 @@ TEST_F(ProgramReportTest, MainWindowWritesTheReportOfTheCaseOnTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// The fonts of a PDF, without the subset prefix ("ABCDEF+Tahoma" is Tahoma).
+QStringList PdfFonts(const QString& pdf) {
+    QStringList fonts;
+    const QStringList lines = Poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
+    for (qsizetype k = 2; k < lines.size(); ++k) {
+        const QString name = lines[k].section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), -1);
+        if (!name.isEmpty() && !fonts.contains(name)) {
+            fonts << name;
+        }
+    }
+    fonts.sort();
+    return fonts;
+}
+
+// Every word with its place, rounded to a tenth of a point.
+QStringList PlacedWords(const QString& pdf) {
+    QStringList placed;
+    for (const Word& w : Words(pdf)) {
+        placed << QStringLiteral("%1 %2 %3 %4")
+                      .arg(QString::number(w.page), QString::number(w.xMin, 'f', 1), QString::number(w.yMin, 'f', 1),
+                           w.text);
+    }
+    return placed;
+}
+
+} // namespace
+
+// `korva report` and `korva compare -o` write what the windows' "Bericht (PDF)" writes: the same fonts,
+// the same words in the same places.
+TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
+    platform::SetTodayOverride(std::nullopt); // the program on the command line has today's date too
+    const QString example = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
+    responce second;
+    ASSERT_FALSE(io::ReadCaseFile(example, second));
+    second.Name = "Özdemir, Ayşe";
+    second.Ratings[1][1] = 90;
+    QString error;
+    const QString other = dir_.filePath(QStringLiteral("zweiter.sed"));
+    ASSERT_TRUE(io::WriteCaseFile(other, second, error)) << error.toStdString();
+
+    const auto program = [](const QStringList& arguments) {
+        QProcess korva;
+        korva.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
+        EXPECT_TRUE(korva.waitForFinished(60000));
+        EXPECT_EQ(korva.exitCode(), 0) << korva.readAllStandardError().toStdString();
+    };
+
+    // The case report.
+    ASSERT_FALSE(io::ReadCaseFile(example, *CaseData));
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    const QString windowCase = dir_.filePath(QStringLiteral("fenster.pdf"));
+    ASSERT_TRUE(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase, error))
+        << error.toStdString();
+    const QString lineCase = dir_.filePath(QStringLiteral("befehl.pdf"));
+    program({QStringLiteral("report"), example, QStringLiteral("-o"), lineCase});
+
+    // The comparison report.
+    std::vector<study::StudyCase> cases(2);
+    ASSERT_FALSE(study::ReadStudyCase(example, cases[0]));
+    ASSERT_FALSE(study::ReadStudyCase(other, cases[1]));
+    study::CaseMatch match;
+    ASSERT_TRUE(study::MatchCases(cases, match, error)) << error.toStdString();
+    const study::Comparison comparison = study::CompareCases(cases, std::move(match));
+    const QString windowComparison = dir_.filePath(QStringLiteral("vergleich-fenster.pdf"));
+    ASSERT_TRUE(report::WriteComparisonReport(cases, comparison, windowComparison, error)) << error.toStdString();
+    const QString lineComparison = dir_.filePath(QStringLiteral("vergleich-befehl.pdf"));
+    program({QStringLiteral("compare"), example, other, QStringLiteral("-o"), lineComparison});
+
+    for (const auto& [window, line] : {std::pair{windowCase, lineCase}, std::pair{windowComparison, lineComparison}}) {
+        SCOPED_TRACE(QFileInfo(window).fileName().toStdString());
+        const std::string fonts = PdfFonts(window).join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(fonts.find("Tahoma"), std::string::npos) << fonts;
+        EXPECT_EQ(PdfFonts(line).join(QLatin1Char(' ')).toStdString(), fonts);
+        EXPECT_EQ(PlacedWords(line).join(QLatin1Char('\n')).toStdString(),
+                  PlacedWords(window).join(QLatin1Char('\n')).toStdString());
+    }
+}

@@ -12,12 +12,14 @@
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "library/CaseLibraryForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Translations.h"
 #include "rating/PresentationForm.h"
 #include "setup/NewCaseForm.h"
+#include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
@@ -169,6 +171,7 @@ TEST_F(MainWindowTest, EveryResultCommandAnswersNoResultsBeforeTheFirstCase) {
         {"F-SCORE", [this] { QTest::mouseClick(window->FASButton, Qt::LeftButton); }},
         {"Profil", [this] { QTest::mouseClick(window->SDPButton, Qt::LeftButton); }},
         {"Bericht (PDF)", [this] { window->ReportAction->trigger(); }},
+        {"Distanzen", [this] { window->DistancesAction->trigger(); }},
     };
     for (const auto& [name, click] : commands) {
         SCOPED_TRACE(name.toStdString());
@@ -203,10 +206,16 @@ TEST_F(MainWindowTest, WithResultsEachResultCommandOpensItsWindowModally) {
         EXPECT_EQ(WhileModal([b = button] { QTest::mouseClick(b, Qt::LeftButton); }), expected);
         EXPECT_FALSE(responder.Texts().contains(NoResults));
     }
+    // "Distanzen" of the Datei menu likewise.
+    DistanceForm distances;
+    distanceForm = &distances;
+    EXPECT_EQ(WhileModal([this] { window->DistancesAction->trigger(); }), &distances);
+    EXPECT_FALSE(responder.Texts().contains(NoResults));
     antwForm = nullptr;
     FAForm = nullptr;
     fasForm = nullptr;
     profilForm = nullptr;
+    distanceForm = nullptr;
 }
 
 // On a 1024 x 768 screen every command lies on the screen: the buttons of the bar, and the file
@@ -224,8 +233,8 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
     for (const QAction* a : window->FileMenu->actions()) {
         captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
-    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Fälle", "—",
-                                     "Namen in Dateinamen"}));
+    EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Distanzen",
+                                     "Fälle", "Einladungen", "—", "Namen in Dateinamen"}));
     // Each command its own picture.
     std::vector<std::pair<QString, QImage>> pictures;
     for (const QAction* a : window->FileMenu->actions()) {
@@ -239,16 +248,22 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         pictures.emplace_back(a->text(), picture);
     }
 
-    // The case library opens modally; closed again at once.
+    // The case library and the invitations open modally; closed again at once.
     CaseLibraryForm library;
     caseLibraryForm = &library;
+    InvitationForm invitations;
+    invitationForm = &invitations;
     int libraryShown = 0;
+    int invitationsShown = 0;
     QTimer closer;
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == &library) {
             ++libraryShown;
             library.close();
+        } else if (QApplication::activeModalWidget() == &invitations) {
+            ++invitationsShown;
+            invitations.close();
         }
     });
     closer.start();
@@ -266,13 +281,16 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         {window->TableAction, QKeySequence(Qt::CTRL | Qt::Key_T), opened},
         {window->SaveAction, QKeySequence(Qt::CTRL | Qt::Key_S), [&] { return said(CaseFlow::NoCaseText); }},
         {window->ReportAction, QKeySequence(Qt::CTRL | Qt::Key_P), [&] { return said(NoResults); }},
+        {window->DistancesAction, QKeySequence(Qt::CTRL | Qt::Key_D), [&] { return said(NoResults); }},
         {window->CasesAction, QKeySequence(Qt::CTRL | Qt::Key_L), [&] { return std::exchange(libraryShown, 0) == 1; }},
+        {window->InvitationsAction, QKeySequence(Qt::CTRL | Qt::Key_E),
+         [&] { return std::exchange(invitationsShown, 0) == 1; }},
     };
-    // By the keyboard, in the main window.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // By the keyboard, in the main window (active again once a window opened by a command is closed).
     for (const Command& c : commands) {
         SCOPED_TRACE(c.action->text().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         EXPECT_EQ(c.action->shortcut(), c.keys);
         responder.messages.clear();
         responder.files.clear();
@@ -302,6 +320,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         EXPECT_TRUE(c.reached());
     }
     caseLibraryForm = nullptr;
+    invitationForm = nullptr;
 }
 
 TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
@@ -327,7 +346,7 @@ TEST_F(MainWindowTest, StatusLineShowsThePartOfTheHintAfterTheBar) {
     EXPECT_EQ(window->FileButton->toolTip(), "Datei");
     EXPECT_EQ(window->StatusBar->text(),
               "Fall öffnen: Strg+O · Tabelle öffnen: Strg+T · Fall speichern: Strg+S · Bericht (PDF): Strg+P · "
-              "Fälle: Strg+L");
+              "Distanzen: Strg+D · Fälle: Strg+L · Einladungen: Strg+E");
     QString overSave;
     QTimer::singleShot(0, [&] {
         QTest::mouseMove(window->FileMenu, window->FileMenu->actionGeometry(window->SaveAction).center());

@@ -20,6 +20,7 @@
 
 #include "CaseFixtures.h"
 #include "CliRunner.h"
+#include "LockHolderProcess.h"
 #include "ShippedExample.h"
 
 #include <QDir>
@@ -34,10 +35,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -101,26 +105,81 @@ QString Describe(const QString& path) {
 }
 
 struct ChildResult {
-    int status = -1;
+    int status = -1; // -1: ended by a signal
+    int signal = 0;
     QByteArray out;
     QByteArray err;
 };
 
-// The real program, with its standard output read by this test; `limitFileSize` makes any file larger
-// than that many bytes fail to write, as a full disk would.
-ChildResult RunProgram(const QStringList& arguments, const QString& folder, qint64 limitFileSize = 0) {
+// How the real program is started besides its arguments.
+struct Start {
+    qint64 limitFileSize = 0; // any file larger than that many bytes fails to write, as on a full disk
+    qint64 limitMemory = 0;   // the program's address space in bytes, as under "ulimit -v"
+    QString stdoutFile;       // standard output appended to this file instead of read by the test
+    bool closedStdout = false;
+    bool throughShell = false; // the arguments are a shell script that runs the program as "$1", for
+                               // names that are not UTF-8 (which a QString cannot carry)
+};
+
+Start FileLimit(qint64 bytes, const QString& stdoutFile = QString()) {
+    Start start;
+    start.limitFileSize = bytes;
+    start.stdoutFile = stdoutFile;
+    return start;
+}
+[[maybe_unused]] Start MemoryLimit(qint64 bytes) { // unused where the sanitizer skips its test
+    Start start;
+    start.limitMemory = bytes;
+    return start;
+}
+Start StdoutInto(const QString& file) {
+    Start start;
+    start.stdoutFile = file;
+    return start;
+}
+Start ClosedStdout() {
+    Start start;
+    start.closedStdout = true;
+    return start;
+}
+Start ThroughShell() {
+    Start start;
+    start.throughShell = true;
+    return start;
+}
+
+// The real program, with its standard output read by this test.
+ChildResult RunProgram(const QStringList& arguments, const QString& folder, const Start& start = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
-    if (limitFileSize > 0) {
-        process.setChildProcessModifier([limitFileSize] {
+    if (!start.stdoutFile.isEmpty()) {
+        process.setStandardOutputFile(start.stdoutFile, QIODevice::Append);
+    }
+    const qint64 limitFileSize = start.limitFileSize;
+    const bool closedStdout = start.closedStdout;
+    const qint64 limitMemory = start.limitMemory;
+    process.setChildProcessModifier([limitFileSize, closedStdout, limitMemory] {
+        if (limitFileSize > 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = static_cast<rlim_t>(limitFileSize);
             setrlimit(RLIMIT_FSIZE, &limit);
-        });
+        }
+        if (closedStdout) {
+            ::close(1);
+        }
+        if (limitMemory > 0) {
+            const rlimit limit{static_cast<rlim_t>(limitMemory), static_cast<rlim_t>(limitMemory)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+    });
+    if (start.throughShell) {
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), arguments.join(' '), QStringLiteral("sh"),
+                                                  QStringLiteral(KORVA_EXECUTABLE)});
+    } else {
+        process.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
     }
-    process.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
     ChildResult r;
     if (!process.waitForFinished(60000)) {
         ADD_FAILURE() << "the program did not end";
@@ -128,6 +187,7 @@ ChildResult RunProgram(const QStringList& arguments, const QString& folder, qint
         return r;
     }
     r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.signal = process.exitStatus() == QProcess::CrashExit ? process.exitCode() : 0; // Qt gives the signal
     r.out = process.readAllStandardOutput();
     r.err = process.readAllStandardError();
     return r;
@@ -357,7 +417,11 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
              EXPECT_TRUE(QFile::remove(input_));
              EXPECT_TRUE(QFile::link(target, input_));
              BeginAutosave();
-             CaseAnswered();
+             ProcedureStarting(*CaseData);
+             // The last answer again: the case stays complete.
+             const int c = CaseData->ConceptCount;
+             const int s = CaseData->ScaleCount;
+             CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
              const QString message = FinishAutosave();
              QFile::remove(input_);
              EXPECT_TRUE(original.open(QIODevice::WriteOnly));
@@ -494,18 +558,28 @@ TEST_F(UnusualFilesTest, APercentSignInANameIsPartOfTheName) {
         << responder.messages.first().text.toStdString();
 }
 
-// "-" and /dev/stdout mean standard output, for the table and for the PDF alike; no file of either
-// name appears.
-TEST_F(UnusualFilesTest, DashAndDevStdoutAreStandardOutput) {
+// "-", /dev/stdout and the other names of the descriptor mean standard output as it stands, for the
+// table and for the PDF alike: appended to where the shell sends it (">>"), never replacing that file;
+// /dev/stderr means standard error. No file of any of these names appears.
+TEST_F(UnusualFilesTest, TheNamesOfTheStreamsAreTheStreams) {
     const test::CliResult table = test::RunCli({"export", input_});
     ASSERT_EQ(table.status, 0);
+    const QString journal = QDir(home_.path()).filePath(QStringLiteral("journal.txt"));
     const QMap<QString, QString> before = Snapshot();
-    for (const char* name : {"-", "/dev/stdout"}) {
+    for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         SCOPED_TRACE(name);
-        const ChildResult exported = RunProgram({"export", input_, "-o", name}, dir_.path());
+        QFile::remove(journal);
+        {
+            QFile f(journal);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Journal\n");
+        }
+        const ChildResult exported = RunProgram({"export", input_, "-o", name}, dir_.path(), StdoutInto(journal));
         EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
-        EXPECT_EQ(exported.out.toStdString(), table.out);
         EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString();
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), "Journal\n" + table.out);
 
         const ChildResult report = RunProgram({"report", input_, "-o", name}, dir_.path());
         EXPECT_EQ(report.status, 0) << report.err.toStdString();
@@ -513,6 +587,198 @@ TEST_F(UnusualFilesTest, DashAndDevStdoutAreStandardOutput) {
         EXPECT_TRUE(report.out.trimmed().endsWith("%%EOF"));
         EXPECT_EQ(Snapshot(), before);
     }
+    const ChildResult toStderr = RunProgram({"export", input_, "-o", "/dev/stderr"}, dir_.path());
+    EXPECT_EQ(toStderr.status, 0) << toStderr.err.toStdString();
+    EXPECT_TRUE(toStderr.out.isEmpty());
+    EXPECT_EQ(toStderr.err.toStdString(), table.out);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// Whatever prints on standard output fails when its text does not arrive: a full disk behind
+// "> file" (here a file that may not grow) and a closed stdout end in a German message and status 1.
+TEST_F(UnusualFilesTest, OutputThatDoesNotArriveIsAFailure) {
+    const QString second = test::WriteCase(QDir(dir_.path()), QStringLiteral("zwei.sed"), test::ShippedExample());
+    const QString table = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv");
+    const QStringList commands[] = {
+        {"--version"},
+        {"--help"},
+        {"analyse", table},
+        {"analyse", table, "--json"},
+        {"export", input_},
+        {"export", "--long", input_, second},
+        {"import", table, "-o", "-"},
+        {"report", input_, "-o", "-"},
+        {"compare", input_, second},
+        {"compare", input_, second, "--json"},
+        {"mean", input_, second, "-o", "-"},
+    };
+    const QString stdoutFile = QDir(home_.path()).filePath(QStringLiteral("stdout.txt"));
+    struct Sink {
+        const char* name;
+        Start start;
+        int error;
+    };
+    const Sink sinks[] = {
+        {"full disk", FileLimit(8, stdoutFile), EFBIG},
+        {"closed stdout", ClosedStdout(), EBADF},
+    };
+    const QMap<QString, QString> before = Snapshot();
+    for (const Sink& sink : sinks) {
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(sink.name);
+            SCOPED_TRACE(command.join(' ').toStdString());
+            QFile::remove(stdoutFile);
+            const ChildResult r = RunProgram(command, dir_.path(), sink.start);
+            EXPECT_EQ(r.status, 1) << r.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(io::SystemErrorText(sink.error))) << r.err.toStdString();
+            EXPECT_EQ(Snapshot(), before);
+        }
+    }
+}
+
+// Running out of memory anywhere in a command (reading, analysing, laying out or ending a PDF, writing)
+// ends in a German message and status 1, never in an abort; nothing is left or replaced. Each command
+// runs under limits of its address space from the least the program starts with upwards, so that it
+// runs out at every stage on the way.
+TEST_F(UnusualFilesTest, RunningOutOfMemoryIsSaidInGerman) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#else
+    QDir study(Path(QStringLiteral("studie")));
+    ASSERT_TRUE(study.mkpath(QStringLiteral(".")));
+    for (int k = 1; k <= 20; ++k) {
+        test::WriteCase(study, io::Format(u"fall%1.sed", k), test::ShippedExample());
+    }
+    const QString second = test::WriteCase(QDir(dir_.path()), QStringLiteral("zwei.sed"), test::ShippedExample());
+    const QString table = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv");
+    // The least address space in which the program starts at all, to a megabyte.
+    qint64 low = 16 << 20;
+    qint64 high = 1LL << 30;
+    ASSERT_EQ(RunProgram({"--version"}, dir_.path(), MemoryLimit(high)).status, 0);
+    while (high - low > (1 << 20)) {
+        const qint64 middle = (low + high) / 2;
+        (RunProgram({"--version"}, dir_.path(), MemoryLimit(middle)).status == 0 ? high : low) = middle;
+    }
+    const QStringList commands[] = {
+        {"report", input_, "-o", "bericht.pdf"},
+        {"compare", input_, second, "-o", "vergleich.pdf"},
+        {"export", "--long", study.path(), "-o", "lang.csv"},
+        {"mean", study.path(), "-o", "mittel.sed"},
+        {"import", table, "-o", "neu.sed"},
+        {"analyse", input_, "--json"},
+    };
+    const QMap<QString, QString> before = Snapshot();
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        for (qint64 limit = high; limit <= high + (64 << 20); limit += 6 << 20) {
+            SCOPED_TRACE(limit >> 20);
+            const ChildResult r = RunProgram(command, dir_.path(), MemoryLimit(limit));
+            // Qt itself may crash when memory runs out inside it (loading its platform plugin or a font's
+            // glyphs, compressing a PDF stream after zlib's allocation failed), beyond the program's reach.
+            // What the program must never do is abort: an exception left uncaught ends in SIGABRT.
+            if (r.status == -1 && r.signal != SIGABRT) {
+                EXPECT_FALSE(r.err.contains("terminate")) << r.err.toStdString();
+                // A crash may leave its temporary file; the next limit starts from the files as before.
+                const QMap<QString, QString> after = Snapshot();
+                for (auto it = after.begin(); it != after.end(); ++it) {
+                    if (!before.contains(it.key())) {
+                        QDir(dir_.path()).remove(it.key());
+                    }
+                }
+                continue;
+            }
+            ASSERT_TRUE(r.status == 0 || r.status == 1)
+                << r.status << " signal " << r.signal << " " << r.err.toStdString();
+            if (r.status == 1) {
+                // Libraries that ran out too (fontconfig, Qt's plugins) may have said so before, in English.
+                EXPECT_TRUE(r.err.startsWith("korva") || r.err.contains("\nkorva")) << r.err.toStdString();
+                EXPECT_FALSE(r.err.contains("terminate")) << r.err.toStdString();
+                EXPECT_EQ(Snapshot(), before);
+            } else {
+                QDir(dir_.path()).remove(command[command.size() - 1]); // what it wrote, for the next limit
+            }
+        }
+    }
+#endif
+}
+
+// While a case is open in another running Korva (its lock held by a live process), no writer replaces
+// it: neither the command line nor the windows.
+TEST_F(UnusualFilesTest, NoWriterReplacesACaseOpenElsewhere) {
+    const QString open = test::WriteCase(QDir(dir_.path()), QStringLiteral("offen.sed"), test::ShippedExample());
+    const QString second = test::WriteCase(QDir(dir_.path()), QStringLiteral("zwei.sed"), test::ShippedExample());
+    const QString table = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv");
+    test::LockHolder holder(open);
+    ASSERT_TRUE(holder.Holds());
+    OpenInput();
+    form_->findChild<ListGrid*>(QStringLiteral("SkalenGrid"))->SetTexts({QStringLiteral("A-B")});
+    const QStringList commands[] = {
+        {"import", table, "-o", open},  {"mean", input_, second, "-o", open},
+        {"export", input_, "-o", open}, {"export", "--long", input_, second, "-o", open},
+        {"report", input_, "-o", open}, {"compare", input_, second, "-o", open},
+    };
+    struct Writer {
+        const char* name;
+        std::function<QString()> write;
+    };
+    std::vector<Writer> writers;
+    for (const QStringList& command : commands) {
+        writers.push_back({"command line", [command] { return Refused(command); }});
+    }
+    writers.push_back({"Fall speichern", [&] {
+                           responder.paths.push_back(open);
+                           main_->SaveItemClick();
+                           return OnlyMessage();
+                       }});
+    writers.push_back({"Bericht (PDF)", [&] {
+                           responder.paths.push_back(open);
+                           main_->ReportItemClick();
+                           return OnlyMessage();
+                       }});
+    writers.push_back({"Skalen speichern", [&] {
+                           responder.paths.push_back(open);
+                           form_->SaveSkaButtonClick();
+                           return OnlyMessage();
+                       }});
+    const QMap<QString, QString> before = Snapshot();
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const QString message = writer.write();
+        EXPECT_TRUE(message.contains(QStringLiteral("in einem anderen laufenden Korva geöffnet")))
+            << message.toStdString();
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+// A file name that is not valid UTF-8 cannot be named to the system through Qt: it is said so, never
+// left out of a folder without a word nor called missing.
+TEST_F(UnusualFilesTest, ANameThatIsNotUtf8IsSaidToBeOne) {
+    const QString folder = Path(QStringLiteral("studie"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::copy(input_, QDir(folder).filePath(QStringLiteral("a.sed"))));
+    ASSERT_TRUE(QFile::copy(input_, QDir(folder).filePath(QStringLiteral("b.sed"))));
+    const QByteArray latin1 = Native(folder) + "/M\xfcller.sed"; // "Müller" in Latin-1
+    QFile raw(input_);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+    const QMap<QString, QString> before = Snapshot();
+    for (const char* command : {"export --long studie", "mean studie -o m.sed", "compare studie"}) {
+        SCOPED_TRACE(command);
+        const ChildResult r =
+            RunProgram({QStringLiteral("\"$1\" ") + QLatin1String(command)}, dir_.path(), ThroughShell());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("„M\\xfcller.sed“, deren Name kein gültiges UTF-8 ist")) << r.err.toStdString();
+        EXPECT_EQ(Snapshot(), before);
+    }
+    const ChildResult analysed = RunProgram({QStringLiteral("\"$1\" analyse \"$(printf 'studie/M\\374ller.sed')\"")},
+                                            dir_.path(), ThroughShell());
+    EXPECT_EQ(analysed.status, 1);
+    EXPECT_TRUE(analysed.err.contains("„studie/M\\xfcller.sed“ ist kein gültiges UTF-8")) << analysed.err.toStdString();
 }
 
 // A link as output is followed: the file it points to is replaced, keeping its permissions, and the
@@ -553,7 +819,7 @@ TEST_F(UnusualFilesTest, AFullDiskIsSaidInGerman) {
     const QString tooBig = io::SystemErrorText(EFBIG);
     const QString table = Path(QStringLiteral("tabelle.csv"));
     QMap<QString, QString> before = Snapshot();
-    const ChildResult exported = RunProgram({"export", input_, "-o", table}, dir_.path(), 100);
+    const ChildResult exported = RunProgram({"export", input_, "-o", table}, dir_.path(), FileLimit(100));
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(QString::fromUtf8(exported.err),
               QStringLiteral("korva: %1: Die Tabelle lässt sich nicht schreiben: %2\n").arg(table, tooBig));
@@ -568,7 +834,11 @@ TEST_F(UnusualFilesTest, AFullDiskIsSaidInGerman) {
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     BeginAutosave();
-    CaseAnswered();
+    ProcedureStarting(*CaseData);
+    // The last answer again: the case stays complete.
+    const int c = CaseData->ConceptCount;
+    const int s = CaseData->ScaleCount;
+    CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
     const QString message = FinishAutosave();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);

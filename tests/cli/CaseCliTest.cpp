@@ -6,7 +6,6 @@
 #include "CliRunner.h"
 
 #include "analysis/CaseRecord.h"
-#include "analysis/Fanal.h"
 #include "io/CaseFile.h"
 
 #include <QCoreApplication>
@@ -42,10 +41,7 @@ responce TrickyCase(int answered) {
 class CaseCliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        Fanal::CreateState();
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QString WriteCase(const char* name, const responce& record) {
         return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record);
@@ -68,7 +64,6 @@ TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
         }
         const CliResult ofCase = RunCli(QStringList{"analyse", fall} + extra);
         ASSERT_EQ(ofCase.status, 0) << ofCase.err;
-        EXPECT_TRUE(ofCase.err.empty());
 
         const CliResult exported = RunCli({"export", fall, "-o", Path("fall.csv")});
         ASSERT_EQ(exported.status, 0) << exported.err;
@@ -76,6 +71,11 @@ TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
         const CliResult ofTable = RunCli(QStringList{"analyse", Path("fall.csv")} + extra);
         ASSERT_EQ(ofTable.status, 0) << ofTable.err;
         EXPECT_EQ(ofTable.out, ofCase.out); // texts and every number the same
+        // The same hints on the solution (five concepts are few), nothing else.
+        EXPECT_EQ(QString::fromStdString(ofTable.err).replace(Path("fall.csv"), "FILE"),
+                  QString::fromStdString(ofCase.err).replace(fall, "FILE"));
+        EXPECT_EQ(QString::fromStdString(ofCase.err).count("korva: " + fall + ": Hinweis ("),
+                  QString::fromStdString(ofCase.err).count('\n'));
     }
     // Without -o the table goes to stdout.
     const CliResult toStdout = RunCli({"export", fall});
@@ -141,7 +141,9 @@ TEST_F(CaseCliTest, WarningsOfTheWindowsGoToStderr) {
         const CliResult result = RunCli({command, fall});
         EXPECT_EQ(result.status, 0);
         EXPECT_FALSE(result.out.empty());
-        EXPECT_EQ(result.err, warnings);
+        // The analysis adds its hints on the solution after them.
+        EXPECT_EQ(result.err.substr(0, warnings.size()), warnings);
+        EXPECT_EQ(result.err.size() > warnings.size(), std::string(command) == "analyse");
     }
 }
 

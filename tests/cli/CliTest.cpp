@@ -2,6 +2,7 @@
 
 #include "CaseFixtures.h"
 #include "CliRunner.h"
+#include "WorkedCase.h"
 
 #include "analysis/Fanal.h"
 #include "io/CsvRatings.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,11 +47,7 @@ QJsonObject ParseJson(const std::string& text) {
 class CliTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::EnsureCoreApplication("cli_test"); }
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        Fanal::CreateState();
-        Fanal::ResetState();
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Write(const char* name, const QByteArray& content) {
         const QString path = dir_.filePath(QString::fromLatin1(name));
@@ -116,10 +114,10 @@ TEST_F(CliTest, HelpAndVersion) {
 TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
     const CliResult r = RunCli({QStringLiteral("analyse"), ExamplePath(), QStringLiteral("--json")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.err.empty());
     const QJsonObject json = ParseJson(r.out);
-    const QStringList keys = {"scales",      "concepts", "means",         "sds",     "correlations",
-                              "eigenvalues", "loadings", "communalities", "success", "factorScores"};
+    const QStringList keys = {"scales",           "concepts", "means",         "sds",          "correlations",
+                              "eigenvalues",      "loadings", "communalities", "success",      "factorScores",
+                              "conceptDistances", "clusters", "warnings",      "varianceShare"};
     QStringList expectedKeys = keys;
     expectedKeys.sort();
     EXPECT_EQ(json.keys(), expectedKeys);
@@ -134,7 +132,8 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
     // The same analysis in this process: every number must read back to the same double.
     auto record = std::make_unique<responce>();
     ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
-    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const Fanal::AnalysisResult result = Fanal::Analyse(*record);
+    ASSERT_TRUE(result.Successful());
     const int m = record->ScaleCount;
     const int n = record->ConceptCount;
     ASSERT_EQ(m, 13);
@@ -143,27 +142,108 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
     EXPECT_EQ(json["concepts"].toArray()[12].toString(), QStringLiteral("ZUKUNFT"));
     EXPECT_TRUE(json["success"].toBool());
     for (int s = 1; s <= m; ++s) {
-        EXPECT_EQ(json["means"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].mean);
-        EXPECT_EQ(json["sds"].toArray()[s - 1].toDouble(), Fanal::ScaleStats[s].sd);
-        EXPECT_EQ(json["communalities"].toArray()[s - 1].toDouble(), Fanal::Loadings[6][s]);
+        EXPECT_EQ(json["means"].toArray()[s - 1].toDouble(), result.ScaleStats[s].mean);
+        EXPECT_EQ(json["sds"].toArray()[s - 1].toDouble(), result.ScaleStats[s].sd);
+        EXPECT_EQ(json["communalities"].toArray()[s - 1].toDouble(), result.Loadings[6][s]);
         for (int j = 1; j <= m; ++j) {
-            EXPECT_EQ(json["correlations"].toArray()[s - 1].toArray()[j - 1].toDouble(), Fanal::RFull[s][j]);
+            EXPECT_EQ(json["correlations"].toArray()[s - 1].toArray()[j - 1].toDouble(), result.RFull[s][j]);
         }
         for (int f = 1; f <= 5; ++f) {
-            EXPECT_EQ(json["loadings"].toArray()[f - 1].toArray()[s - 1].toDouble(), Fanal::Loadings[f][s]);
+            EXPECT_EQ(json["loadings"].toArray()[f - 1].toArray()[s - 1].toDouble(), result.Loadings[f][s]);
         }
     }
     ASSERT_EQ(json["eigenvalues"].toArray().size(), 5);
     for (int f = 1; f <= 5; ++f) {
-        EXPECT_EQ(json["eigenvalues"].toArray()[f - 1].toDouble(), Fanal::Eigenvalues[f]);
+        EXPECT_EQ(json["eigenvalues"].toArray()[f - 1].toDouble(), result.Eigenvalues[f]);
     }
     ASSERT_EQ(json["factorScores"].toArray().size(), n);
     for (int c = 1; c <= n; ++c) {
         ASSERT_EQ(json["factorScores"].toArray()[c - 1].toArray().size(), 3);
         for (int f = 1; f <= 3; ++f) {
-            EXPECT_EQ(json["factorScores"].toArray()[c - 1].toArray()[f - 1].toDouble(), Fanal::FactorScores[c][f]);
+            EXPECT_EQ(json["factorScores"].toArray()[c - 1].toArray()[f - 1].toDouble(), result.FactorScores[c][f]);
         }
     }
+    // The example's solution has h² above 1 on two scales and a fifth eigenvalue above the fourth: two
+    // hints, on stderr as in the JSON; the exit status stays 0.
+    ASSERT_EQ(json["warnings"].toArray().size(), 2);
+    EXPECT_EQ(json["warnings"].toArray()[0].toObject()["code"].toString(), "heywood");
+    EXPECT_EQ(json["warnings"].toArray()[1].toObject()["code"].toString(), "eigenvaluesRising");
+    EXPECT_EQ(QString::fromStdString(r.err).count(": Hinweis ("), 2) << r.err;
+}
+
+// The keys after the engine's results, on the worked case (distances and tree worked by hand in
+// tests/analysis) and on a sound case of eight concepts and six scales.
+TEST_F(CliTest, DistancesTreeHintsAndVarianceSharesFollowTheResults) {
+    QByteArray worked = "Begriff,A-B,C-D,E-F\n";
+    for (int c = 1; c <= 4; ++c) {
+        worked += "B" + QByteArray::number(c);
+        for (int v : test::WorkedRatings[static_cast<std::size_t>(c - 1)]) {
+            worked += "," + QByteArray::number(v);
+        }
+        worked += "\n";
+    }
+    const QString workedPath = Write("worked.csv", worked);
+    const CliResult r = RunCli({QStringLiteral("analyse"), workedPath, QStringLiteral("--json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject json = ParseJson(r.out);
+
+    const double squares[4][4] = {
+        {0, 3625, 5600, 12925}, {3625, 0, 2425, 6500}, {5600, 2425, 0, 1725}, {12925, 6500, 1725, 0}};
+    const QJsonArray d = json["conceptDistances"].toArray();
+    ASSERT_EQ(d.size(), 4);
+    for (int a = 0; a < 4; ++a) {
+        ASSERT_EQ(d[a].toArray().size(), 4);
+        for (int b = 0; b < 4; ++b) {
+            EXPECT_EQ(d[a].toArray()[b].toDouble(), std::sqrt(squares[a][b])) << a << " " << b;
+        }
+    }
+    const QJsonArray clusters = json["clusters"].toArray();
+    ASSERT_EQ(clusters.size(), 3);
+    const int joined[3][2] = {{3, 4}, {1, 2}, {5, 6}};
+    for (int k = 0; k < 3; ++k) {
+        const QJsonObject join = clusters[k].toObject();
+        EXPECT_EQ(join.keys(), QStringList({"a", "b", "height"}));
+        EXPECT_EQ(join["a"].toInt(), joined[k][0]);
+        EXPECT_EQ(join["b"].toInt(), joined[k][1]);
+    }
+    EXPECT_EQ(clusters[0].toObject()["height"].toDouble(), std::sqrt(1725.0));
+    EXPECT_EQ(clusters[1].toObject()["height"].toDouble(), std::sqrt(3625.0));
+    EXPECT_NEAR(clusters[2].toObject()["height"].toDouble(),
+                (std::sqrt(5600.0) + std::sqrt(12925.0) + std::sqrt(2425.0) + std::sqrt(6500.0)) / 4, 1e-12);
+
+    // Four concepts and three scales, h² above 1 on the first two scales, eigenvalues rising at 4 and 5:
+    // every hint, in the order of their codes, on stderr as in the JSON.
+    const QJsonArray warnings = json["warnings"].toArray();
+    QStringList codes;
+    std::string expectedErr;
+    for (const QJsonValue& w : warnings) {
+        EXPECT_EQ(w.toObject().keys(), QStringList({"code", "message"}));
+        codes << w.toObject()["code"].toString();
+        expectedErr += "korva: " + workedPath.toStdString() + ": Hinweis (" + codes.back().toStdString() +
+                       "): " + w.toObject()["message"].toString().toStdString() + "\n";
+    }
+    EXPECT_EQ(codes, QStringList({"fewConcepts", "fewScales", "heywood", "eigenvaluesRising"}));
+    EXPECT_TRUE(warnings[2].toObject()["message"].toString().contains("Skala 1 „A-B“ (1.0664) und Skala 2 „C-D“"));
+    EXPECT_EQ(r.err, expectedErr);
+
+    const QJsonArray eigenvalues = json["eigenvalues"].toArray();
+    const QJsonArray shares = json["varianceShare"].toArray();
+    ASSERT_EQ(shares.size(), 5);
+    for (int f = 0; f < 5; ++f) {
+        EXPECT_EQ(shares[f].toDouble(), eigenvalues[f].toDouble() / 3);
+    }
+
+    // A sound solution has no hints: nothing on stderr, an empty list.
+    const QString sound = Write("gesund.csv", "Begriff,A-B,C-D,E-F,G-H,I-J,K-L\n"
+                                              "B1,48,35,48,34,40,60\nB2,54,74,62,66,57,72\n"
+                                              "B3,56,44,23,35,23,35\nB4,56,69,48,55,51,48\n"
+                                              "B5,67,31,39,43,55,30\nB6,48,36,55,39,63,38\n"
+                                              "B7,70,72,92,56,82,86\nB8,45,52,52,64,57,51\n");
+    const CliResult soundRun = RunCli({QStringLiteral("analyse"), sound, QStringLiteral("--json")});
+    ASSERT_EQ(soundRun.status, 0) << soundRun.err;
+    EXPECT_EQ(soundRun.err, "");
+    EXPECT_TRUE(ParseJson(soundRun.out)["warnings"].toArray().isEmpty());
+    EXPECT_NE(soundRun.out.find("\"warnings\": []"), std::string::npos);
 }
 
 TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
@@ -176,17 +256,18 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
 
     auto record = std::make_unique<responce>();
     ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
-    ASSERT_TRUE(Fanal::RunAnalysis(*record));
+    const Fanal::AnalysisResult result = Fanal::Analyse(*record);
+    ASSERT_TRUE(result.Successful());
 
     // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.
-    std::string eigen = FormatFixed(Fanal::Eigenvalues[1], 2);
+    std::string eigen = FormatFixed(result.Eigenvalues[1], 2);
     for (int f = 2; f <= 5; ++f) {
-        eigen += " " + FormatFixed(Fanal::Eigenvalues[f], 2);
+        eigen += " " + FormatFixed(result.Eigenvalues[f], 2);
     }
     std::string firstScale = "SCHÖN-HÄSSLICH";
     std::string loadings;
     for (int f = 1; f <= 6; ++f) {
-        loadings += " " + FormatFixed(Fanal::Loadings[f][1], 4);
+        loadings += " " + FormatFixed(result.Loadings[f][1], 4);
     }
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -216,13 +297,13 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     EXPECT_TRUE(hasLine(firstScale + loadings)) << loadings;
     std::string correlations = "1. " + firstScale;
     for (int j = 1; j <= 13; ++j) {
-        correlations += " " + FormatFixed(Fanal::RFull[1][j], 2);
+        correlations += " " + FormatFixed(result.RFull[1][j], 2);
     }
     EXPECT_TRUE(hasLine(correlations)) << correlations;
-    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(Fanal::FactorScores[1][1], 4) + " " +
-                        FormatFixed(Fanal::FactorScores[1][2], 4) + " " + FormatFixed(Fanal::FactorScores[1][3], 4)));
-    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(Fanal::ScaleStats[1].mean, 2) + " " +
-                        FormatFixed(Fanal::ScaleStats[1].sd, 2)));
+    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(result.FactorScores[1][1], 4) + " " +
+                        FormatFixed(result.FactorScores[1][2], 4) + " " + FormatFixed(result.FactorScores[1][3], 4)));
+    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(result.ScaleStats[1].mean, 2) + " " +
+                        FormatFixed(result.ScaleStats[1].sd, 2)));
     EXPECT_EQ(r.out.find(','), std::string::npos); // no decimal comma anywhere
 }
 

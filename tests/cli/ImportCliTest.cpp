@@ -81,7 +81,9 @@ TEST_F(ImportCliTest, TheImportedCaseAnalysesAsTheTable) {
         const CliResult ofCase = RunCli(QStringList{"analyse", fall} + extra);
         EXPECT_EQ(ofCase.status, 0);
         EXPECT_EQ(ofCase.out, ofTable.out);
-        EXPECT_EQ(ofCase.err, "");
+        // The same hints on the solution, and nothing else.
+        EXPECT_EQ(QString::fromStdString(ofCase.err).replace(fall, "FILE"),
+                  QString::fromStdString(ofTable.err).replace(table, "FILE"));
     }
 
     // The participant's data as given; with -o - the case alone goes to stdout.

@@ -57,8 +57,8 @@ TEST(InviteCli, TakesListFilesAndTheDefaultAddress) {
     test::EnsureCoreApplication("invite_cli_test");
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(io::SaveList(dir.filePath("s.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, error));
-    ASSERT_TRUE(io::SaveList(dir.filePath("b.BEG"), {"ICH"}, error));
+    ASSERT_TRUE(io::SaveList(dir.filePath("s.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV", "HELL-DUNKEL"}, error));
+    ASSERT_TRUE(io::SaveList(dir.filePath("b.BEG"), {"ICH", "DU"}, error));
     const test::CliResult r =
         RunCli({"invite", dir.path(), "--scales", dir.filePath("s.SKA"), "--concepts", dir.filePath("b.BEG")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,8 +68,8 @@ TEST(InviteCli, TakesListFilesAndTheDefaultAddress) {
     const std::unique_ptr<store::CaseStore> cases = store::OpenStore(dir.path(), error);
     auto record = std::make_unique<responce>();
     ASSERT_FALSE(cases->Read(*cases->FindByTokenHash(store::TokenHash(links[0].section('/', -1).toLatin1())), *record));
-    EXPECT_EQ(record->ScaleCount, 2);
-    EXPECT_EQ(record->ConceptCount, 1);
+    EXPECT_EQ(record->ScaleCount, 3);
+    EXPECT_EQ(record->ConceptCount, 2);
     EXPECT_EQ(record->ConceptNames[1], "ICH");
 }
 
@@ -77,6 +77,9 @@ TEST(InviteCli, RefusesWrongInputWithAMessageAndMakesNothing) {
     test::EnsureCoreApplication("invite_cli_test");
     QTemporaryDir dir;
     const QString folder = dir.filePath("faelle");
+    QString error;
+    ASSERT_TRUE(io::SaveList(dir.filePath("zwei.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, error));
+    ASSERT_TRUE(io::SaveList(dir.filePath("einer.BEG"), {"ICH"}, error));
     const struct {
         QStringList arguments;
         const char* says;
@@ -84,8 +87,13 @@ TEST(InviteCli, RefusesWrongInputWithAMessageAndMakesNothing) {
         {{"invite", folder, "--count", "0"}, "--count „0“ ist keine ganze Zahl von 1 bis 1000."},
         {{"invite", folder, "--count", "zwei"}, "--count „zwei“"},
         {{"invite", folder, "--count", "1001"}, "--count „1001“"},
-        {{"invite", folder, "--base-url", "javascript:alert(1)"}, "--base-url: „javascript:alert(1)“ ist keine Adresse"},
+        {{"invite", folder, "--base-url", "javascript:alert(1)"},
+         "--base-url: „javascript:alert(1)“ ist keine Adresse"},
         {{"invite", folder, "--scales", dir.filePath("fehlt.SKA")}, "fehlt.SKA"},
+        {{"invite", folder, "--scales", dir.filePath("zwei.SKA")},
+         "Die Liste hat zu wenige Skalen (2); nötig sind mindestens 3, damit sich die Antworten auswerten lassen."},
+        {{"invite", folder, "--concepts", dir.filePath("einer.BEG")},
+         "Die Liste hat zu wenige Begriffe (1); nötig sind mindestens 2"},
         {{"invite"}, "Es fehlt der Ordner der Fälle."},
         {{"invite", folder, folder}, "Nur einen Ordner angeben."},
     };

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace korva;
 using namespace korva::test;
 
@@ -34,9 +36,12 @@ protected:
     }
 
     int Report(const QStringList& arguments) {
-        out_.clear();
-        err_.clear();
-        return cli::RunReport(arguments, out_, err_);
+        cli::Output out;
+        cli::Output err;
+        const int status = cli::RunReport(arguments, out, err);
+        out_ = out.Text();
+        err_ = err.Text();
+        return status;
     }
 
     QTemporaryDir dir_;
@@ -126,28 +131,49 @@ TEST_F(ReportCommandTest, WithoutOutputTheReportGoesBesideTheCase) {
     EXPECT_NE(out_.find("anna.pdf"), std::string::npos);
 }
 
+// Without a display, whatever platform the environment names, and with a umask that takes even the
+// owner's rights: the report is written, nothing but success is said, and no folder stays behind.
 TEST_F(ReportCommandTest, ProgramWritesTheReportWithoutAnyDisplay) {
-    const QString pdf = dir_.filePath(QStringLiteral("ohne-anzeige.pdf"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // As under root, cron or CI: no runtime folder. The program's own one goes again at its end.
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    const QString temp = dir_.filePath(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(temp));
-    env.insert(QStringLiteral("TMPDIR"), temp);
-    p.setProcessEnvironment(env);
-    p.start(
-        QStringLiteral(KORVA_EXECUTABLE),
-        {QStringLiteral("report"), SaveCase(ShippedExample(), QStringLiteral("anna.sed")), QStringLiteral("-o"), pdf});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    // Success prints nothing on stderr.
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
-    EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
-    EXPECT_TRUE(QDir(temp).isEmpty());
+    const QString anna = SaveCase(ShippedExample(), QStringLiteral("anna.sed"));
+    struct Setting {
+        const char* name;
+        const char* platform; // QT_QPA_PLATFORM, or none
+        mode_t umask;
+    };
+    const Setting settings[] = {
+        {"no platform named", nullptr, 022},
+        {"xcb without a display", "xcb", 022},
+        {"umask 777", nullptr, 0777},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        const QString pdf = dir_.filePath(QStringLiteral("ohne-anzeige.pdf"));
+        QFile::remove(pdf);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (setting.platform != nullptr) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(setting.platform));
+        }
+        // As under root, cron or CI: no runtime folder. The program's own one goes again at its end.
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const QString temp = dir_.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(temp));
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        p.setProcessEnvironment(env);
+        const mode_t mask = setting.umask;
+        p.setChildProcessModifier([mask] { ::umask(mask); });
+        p.start(QStringLiteral(KORVA_EXECUTABLE), {QStringLiteral("report"), anna, QStringLiteral("-o"), pdf});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        // Success prints nothing on stderr.
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+        EXPECT_TRUE(PageText(pdf).contains(QStringLiteral("Anna Beispiel")));
+        EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 // The comparison report from the command line, in a program without any display; never over a case.
@@ -160,12 +186,15 @@ TEST_F(ReportCommandTest, CompareWritesTheComparisonReport) {
     const QString a = SaveCase(pre, QStringLiteral("vor.sed"));
     const QString b = SaveCase(post, QStringLiteral("nach.sed"));
     const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
-    const auto run = [&](const QStringList& arguments, QByteArray& err) {
+    const auto run = [&](const QStringList& arguments, QByteArray& err, const char* platform = nullptr) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (platform != nullptr) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        }
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(KORVA_EXECUTABLE), QStringList{QStringLiteral("compare")} + arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -173,6 +202,9 @@ TEST_F(ReportCommandTest, CompareWritesTheComparisonReport) {
         return p.exitCode();
     };
     QByteArray err;
+    // "--o" is -o to the parser: the report is written (it once aborted the program), also where the
+    // environment names a platform that cannot start.
+    ASSERT_EQ(run({a, b, QStringLiteral("--o"), pdf}, err, "xcb"), 0) << err.toStdString();
     ASSERT_EQ(run({a, b, QStringLiteral("-o"), pdf}, err), 0) << err.toStdString();
     EXPECT_EQ(err.toStdString(), "");
     const QString text = PageText(pdf);

@@ -23,6 +23,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace korva;
@@ -157,7 +158,7 @@ TEST_F(StudyCliTest, CompareGivesTheDistancesOfAPrePostPair) {
     EXPECT_NE(at.back(), std::string::npos);
 
     // More than two cases: one row per pair, in columns under their headings.
-    const CliResult three = RunCli({"compare", pre, post, pre});
+    const CliResult three = RunCli({"compare", pre, post, Write("wieder.sed", CaseOf(0, "Anna"))});
     ASSERT_EQ(three.status, 0) << three.err;
     const std::string table = three.out.substr(three.out.find("Abstände D je Paar von Fällen"));
     EXPECT_NE(table.find("Fälle  Alle Begriffe   MUTTER    VATER      ICH\n"
@@ -256,21 +257,114 @@ TEST_F(StudyCliTest, TheMeanCaseIsWrittenAndAnalysedLikeAnyCase) {
     EXPECT_EQ(read.Ratings[1][1], 24); // 23.5
     EXPECT_EQ(read.Ratings[1][2], 24); // 24.5
 
-    // The mean of a case with itself is that case: analysed, it gives the case's results.
+    // The mean of a case and its copy is that case: analysed, it gives the case's results.
     const QString example = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
-    ASSERT_EQ(RunCli({"mean", example, example, "-o", mean}).status, 0);
+    const QString copy = Path("kopie.sed");
+    ASSERT_TRUE(QFile::copy(example, copy));
+    ASSERT_EQ(RunCli({"mean", example, copy, "-o", mean}).status, 0);
     const CliResult ofMean = RunCli({"analyse", mean, "--json"});
     EXPECT_EQ(ofMean.status, 0) << ofMean.err;
     EXPECT_EQ(ofMean.out, RunCli({"analyse", example, "--json"}).out);
     const CliResult noTarget = RunCli({"mean", Path("studie")});
     EXPECT_EQ(noTarget.status, 1);
     EXPECT_NE(noTarget.err.find("-o MITTELWERT.sed"), std::string::npos);
-    const CliResult toStdout = RunCli({"mean", example, example, "-o", "-"});
+    const CliResult toStdout = RunCli({"mean", example, copy, "-o", "-"});
     EXPECT_EQ(toStdout.status, 0);
     EXPECT_EQ(QByteArray::fromStdString(toStdout.out), Read(mean));
     const QByteArray before = Read(Path("studie/a.sed"));
     EXPECT_EQ(RunCli({"mean", Path("studie"), "-o", Path("studie/a.sed")}).status, 1);
     EXPECT_EQ(Read(Path("studie/a.sed")), before);
+}
+
+// One file is one case, whatever names lead to it: the same path twice, a link, a second hard link,
+// a folder and a file in it. Each is taken once, and the command says which were given twice.
+TEST_F(StudyCliTest, OneFileIsOneCaseWhateverItsNames) {
+    const QString a = Write("studie/a.sed", CaseOf(0, "Anna"));
+    const QString b = Write("studie/b.sed", CaseOf(5, "Bert"));
+    const QString link = Path("verknuepfung.sed");
+    ASSERT_TRUE(QFile::link(a, link));
+    const QString hard = Path("zweiter-name.sed");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(hard).constData()), 0);
+    const char* const twice = "ist derselbe Fall wie";
+
+    struct Given {
+        const char* what;
+        QStringList again; // the second name of studie/a.sed
+    };
+    const Given names[] = {
+        {"the same path", {a}},
+        {"a link", {link}},
+        {"a hard link", {hard}},
+        {"the folder holding it", {Path("studie")}},
+    };
+    for (const Given& given : names) {
+        SCOPED_TRACE(given.what);
+        // The mean of one person is no mean of two.
+        const CliResult mean = RunCli(QStringList{"mean", a} + given.again + QStringList{"-o", Path("m.sed")});
+        if (given.again.first() == Path("studie")) {
+            EXPECT_EQ(mean.status, 0) << mean.err; // a and b, each once
+            EXPECT_NE(mean.err.find(twice), std::string::npos) << mean.err;
+        } else {
+            EXPECT_EQ(mean.status, 1);
+            EXPECT_NE(mean.err.find(twice), std::string::npos) << mean.err;
+            EXPECT_NE(mean.err.find("mindestens zwei Fälle"), std::string::npos) << mean.err;
+            EXPECT_FALSE(QFileInfo::exists(Path("m.sed")));
+        }
+        QFile::remove(Path("m.sed"));
+
+        const CliResult rows = RunCli(QStringList{"export", "--long", a} + given.again);
+        EXPECT_EQ(rows.status, 0) << rows.err;
+        EXPECT_NE(rows.err.find(twice), std::string::npos) << rows.err;
+        const auto lines = std::count(rows.out.begin(), rows.out.end(), '\n');
+        EXPECT_EQ(lines, given.again.first() == Path("studie") ? 1 + 18 : 1 + 9); // each case's answers once
+    }
+    const CliResult compared = RunCli({"compare", a, b, link});
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_NE(compared.out.find("Abstände D zwischen Fall 1 und Fall 2"), std::string::npos) << compared.out;
+}
+
+// A thousand cases of 40 scales say so once, with their number, not a thousand times.
+TEST_F(StudyCliTest, AWarningSharedByManyCasesIsSaidOnce) {
+    QStringList scales;
+    for (int s = 1; s <= 35; ++s) {
+        scales << QStringLiteral("S%1-T").arg(s);
+    }
+    for (const char* name : {"studie/a.sed", "studie/b.sed", "studie/c.sed"}) {
+        Write(name, test::BuildCase(
+                        scales, Concepts, [](int c, int s) { return c + s; }, 35 * 3));
+    }
+    const CliResult r = RunCli({"export", "--long", Path("studie"), "-o", Path("lang.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "korva: " + Path("studie/a.sed").toStdString() +
+                         " und 2 weitere Fälle: Der Fall hat 35 Skalen; im Formular „SD - Neuer Fall“ lassen sich "
+                         "höchstens 30 eintragen.\n");
+}
+
+// Names and texts reach the terminal with their control characters escaped: a name cannot clear the
+// screen or move the cursor, in the tables and in the messages.
+TEST_F(StudyCliTest, ControlCharactersOfNamesAndTextsReachNoTerminal) {
+    responce anna = CaseOf(0, "Anna\rBeispiel"); // a case file may hold line breaks, a file name anything
+    anna.ConceptNames[3] = "ICH\rSELBST";
+    responce bert = CaseOf(5, "Bert");
+    bert.ConceptNames[3] = "ICH\rSELBST";
+    const QString a = Write("studie/a\x1b[7m.sed", anna);
+    const QString b = Write("studie/b.sed", bert);
+    for (const QStringList& arguments : {QStringList{"compare", a, b}, QStringList{"compare", a, b, Path("studie")}}) {
+        const CliResult r = RunCli(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find_first_of("\x1b\r"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find_first_of("\x1b\r"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("Anna\\x0dBeispiel"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("a\\x1b[7m.sed"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("ICH\\x0dSELBST"), std::string::npos) << r.out;
+    }
+    // A concept left out is named escaped as well.
+    bert.ConceptNames[2] = "GELD\rX";
+    Write("studie/b.sed", bert);
+    const CliResult leftOut = RunCli({"compare", a, b, "--json"});
+    ASSERT_EQ(leftOut.status, 0) << leftOut.err;
+    EXPECT_NE(leftOut.err.find("„GELD\\x0dX“"), std::string::npos) << leftOut.err;
+    EXPECT_EQ(leftOut.err.find_first_of("\x1b\r"), std::string::npos) << leftOut.err;
 }
 
 TEST_F(StudyCliTest, HelpNamesTheCommandsOfManyCases) {

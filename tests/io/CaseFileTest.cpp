@@ -158,6 +158,15 @@ TEST(CaseFile, BrokenFilesAreRefusedAndLeaveTheCaseAsItWas) {
         {"array", "[1,2]"},
         {"wrong format", with("format", "other")},
         {"newer version", with("version", 2)},
+        {"version not whole", with("version", 1.5), "Die Versionsangabe „version“ ist keine ganze Zahl (1.5)."},
+        {"C1 control in the name", with("name", QStringLiteral("Anna\u009b2J")),
+         "Das Feld „name“ (Name) enthält ein Steuerzeichen (\\x9b)."},
+        {"lone surrogate in a concept", Bytes(good).replace("\"ICH SELBST\"", "\"ICH \\ud800SELBST\""),
+         "Der Eintrag „concepts“ enthält ein einzelnes Ersatzzeichen (\\ud800), das für kein Zeichen steht."},
+        {"low surrogate alone in the name", Bytes(good).replace("\"Anna Muster\"", "\"Anna\\udc00\""),
+         "Der Eintrag „name“ enthält ein einzelnes Ersatzzeichen (\\udc00)"},
+        {"high surrogate before a letter", Bytes(good).replace("\"Anna Muster\"", "\"\\uD83D\\u0041\""),
+         "Der Eintrag „name“ enthält ein einzelnes Ersatzzeichen (\\ud83d)"},
         {"no version", without("version")},
         {"name not text", with("name", 5)},
         {"no scales", with("scales", QJsonArray())},
@@ -276,6 +285,8 @@ TEST(CaseFile, BadResponseTimesAreRefusedNamingTheItem) {
 TEST(CaseFile, CorrectionsAreKeptInOrderAndOlderFilesHaveNone) {
     responce r = Interrupted();
     EXPECT_FALSE(Json(r).contains("corrections")); // an uncorrected case's file is as before
+    r.Ratings[1][2] = 60;                          // each item's last correction leads to its answer
+    r.Ratings[2][1] = 0;
     r.Corrections = {{1, 2, 50, 55, "2026-12-16T10:15:42+01:00"},
                      {2, 1, 7, 0, "2026-12-16T09:15:42Z"},
                      {1, 2, 55, 60, "2026-12-17T08:00:00.250-05:30"}};
@@ -387,9 +398,21 @@ TEST(CaseFile, BadCorrectionsAreRefusedNamingTheCorrection) {
         {"date only", with("at", "2026-12-16"), "ist „at“ kein Zeitpunkt"},
         {"German date", with("at", "16.12.2026 10:15"), "ist „at“ kein Zeitpunkt"},
         {"impossible day", with("at", "2026-02-30T10:15:42Z"), "ist „at“ kein Zeitpunkt"},
+        {"to is not the answer", with("to", 56),
+         "Die Korrektur 2 in „corrections“ (Begriff 1, Skala 2) führt zur Antwort 56 („to“), in „ratings“ steht aber "
+         "55."},
+        {"corrected answer still timed", QJsonArray{good},
+         "Zur Korrektur 1 in „corrections“ (Begriff 1, Skala 2) "
+         "steht in „responseTimes“ noch eine Antwortzeit"},
     };
+    responce corrected = Interrupted();
+    corrected.Ratings[1][2] = 55; // where `good` leads
     for (const auto& c : cases) {
-        QJsonObject o = Json(Interrupted());
+        responce base = corrected;
+        if (QByteArray(c.what) == "corrected answer still timed") {
+            base.ResponseTimes[1][2] = 1200;
+        }
+        QJsonObject o = Json(base);
         o["corrections"] = c.corrections;
         responce record;
         record.Name = "unverändert";
@@ -405,7 +428,6 @@ TEST(CaseFile, BadCorrectionsAreRefusedNamingTheCorrection) {
 TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
     QJsonObject o = Json(Interrupted());
     o["comment"] = "von einer späteren Version";
-    o["version"] = 1.4;
     o["name"] = QString(45, QLatin1Char('x'));
     responce read;
     QStringList warnings;
@@ -413,6 +435,15 @@ TEST(CaseFile, UnknownKeysAreIgnoredAndLongTextsWarned) {
     ASSERT_FALSE(r) << r->message.toStdString();
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Name ist länger als 40 Zeichen.")});
     EXPECT_EQ(read.Name.size(), 45u);
+}
+
+// A character outside the Basic Multilingual Plane written as an escaped pair is that character.
+TEST(CaseFile, EscapedSurrogatePairsAreCharacters) {
+    QByteArray bytes = CaseToJson(Interrupted());
+    bytes.replace("\"Anna Muster\"", "\"Anna \\ud83d\\ude00 \\\\ud800\"");
+    responce read;
+    ASSERT_FALSE(ParseCaseJson(bytes, "x.sed", read));
+    EXPECT_EQ(QString::fromStdString(read.Name), QStringLiteral("Anna \U0001F600 \\ud800")); // an escaped backslash
 }
 
 TEST(CaseFile, MissingFileIsNamed) {

@@ -203,6 +203,13 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
                      "B\0,\0A",
                      7),
          ": Der Text ist kein gültiges UTF-16."},
+        // One damaged byte in a UTF-8 file is damage too: read as Windows-1252, every umlaut would change.
+        {"UTF-8 with one damaged byte", "B,SCHÖN-HÄSSLICH,C-D,E-F\nGRÜN,1,2,3\nSCH\xD6N,1,2,3\n",
+         ", Zeile 3: Hier steht ein Zeichen, das kein gültiges UTF-8 ist, obwohl die übrige Datei UTF-8 ist: Die "
+         "Datei ist an dieser Stelle beschädigt."},
+        {"UTF-16 without byte-order mark", std::string("B\0,\0A\0-\0B\0\n\0X\0,\0001\0\n\0", 20),
+         ": Die Datei ist offenbar UTF-16 ohne Byte-Order-Mark. Speichern Sie sie als UTF-8 oder als UTF-16 mit "
+         "Byte-Order-Mark („Unicode-Text“)."},
         {"empty file", "", ": Die Datei enthält keine Tabelle."},
         {"only blank rows", "\n ,\n\n", ": Die Datei enthält keine Tabelle."},
         {"no scales", "Begriff\nX\n",
@@ -217,6 +224,10 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
          ", Zeile 3: Der Begriff in Spalte 1 enthält ein Steuerzeichen (\\x00)."},
         {"bell in the first cell", "B\a,A-B,C-D,E-F\nX,1,2,3\n",
          ", Zeile 1: Die erste Zelle enthält ein Steuerzeichen (\\x07)."},
+        {"C1 control (CSI) in a concept",
+         "B,A-B,C-D,E-F\nX\xC2\x9B"
+         "2J,1,2,3\n",
+         ", Zeile 2: Der Begriff in Spalte 1 enthält ein Steuerzeichen (\\x9b)."},
         {"escape in a value is shown escaped", "B,A-B,C-D,E-F\nX,1,\x1b,3\n",
          ", Zeile 2: Der Wert „\\x1b“ für Skala 2 (Spalte 3) ist keine ganze Zahl von 0 bis 100."},
     };

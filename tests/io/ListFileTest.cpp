@@ -116,6 +116,13 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
          QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
+        {Write(QStringLiteral("c1.SKA"), "A-B\nC\xC2\x9B"
+                                         "2J-D\n"),
+         QStringLiteral(", Zeile 2: Der Eintrag enthält ein Steuerzeichen (\\x9b)."), 2},
+        {Write(QStringLiteral("beschaedigt.SKA"), "SCHÖN-HÄSSLICH\nGRO\xDF-KLEIN\n"),
+         QStringLiteral(", Zeile 2: Hier steht ein Zeichen, das kein gültiges UTF-8 ist"), 2},
+        {Write(QStringLiteral("ohne-bom.SKA"), QByteArray("A\0-\0B\0\n\0C\0-\0D\0\n\0", 16)),
+         QStringLiteral(": Die Datei ist offenbar UTF-16 ohne Byte-Order-Mark.")},
         // A lone surrogate: the file is not taken as UTF-16, whose text would hold a replacement character.
         {Write(QStringLiteral("utf16.SKA"), QByteArray("\xFF\xFE"
                                                        "A\0\x00\xD8\n\0",

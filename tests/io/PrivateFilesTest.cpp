@@ -6,6 +6,7 @@
 #include "io/CaseFileNames.h"
 #include "io/CaseLock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,32 @@ TEST(PrivateFiles, CaseFilesAndTheirLocksAreTheOwnersAlone) {
     QString refusal;
     ASSERT_EQ(lock.Acquire(path, refusal), CaseLock::Outcome::Locked);
     EXPECT_EQ(ModeOf(CaseLockPath(path)), 0600);
+}
+
+// A program killed between making its lock file and writing into it leaves an empty lock: while it
+// is fresh it may be a holder about to write, later it shuts nobody out.
+TEST(CaseLocks, AnEmptyLockFileHoldsTheCaseOnlyForItsFirstSeconds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fall.sed");
+    responce r;
+    QString error;
+    ASSERT_TRUE(WriteCaseFile(path, r, error)) << error.toStdString();
+    QFile empty(CaseLockPath(path));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    QString refusal;
+    EXPECT_TRUE(CaseLockedElsewhere(path, refusal));
+    CaseLock fresh;
+    EXPECT_EQ(fresh.Acquire(path, refusal), CaseLock::Outcome::HeldElsewhere);
+
+    ASSERT_TRUE(empty.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    empty.close();
+    EXPECT_FALSE(CaseLockedElsewhere(path, refusal));
+    CaseLock old;
+    EXPECT_EQ(old.Acquire(path, refusal), CaseLock::Outcome::Locked);
+    EXPECT_FALSE(CaseLockedElsewhere(path, refusal)); // held by this program now
 }
 
 TEST(PrivateFiles, FoldersAreMadeOrClosedForTheOwnerAlone) {

@@ -4,6 +4,8 @@
 
 #include "case/CaseSession.h"
 #include "io/CaseLock.h"
+#include "store/FolderStore.h"
+#include "store/Invitations.h"
 
 #include "CaseFixtures.h"
 #include "GuiTest.h"
@@ -12,10 +14,10 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -100,6 +102,7 @@ protected:
         }
     }
 
+    QStringList SelectedPaths() const { return form->SelectedPaths(); }
     QString Cell(const QString& path, int column) const { return form->Grid->item(RowOf(path), column)->text(); }
 
     QTemporaryDir dir_;
@@ -180,8 +183,8 @@ TEST_F(CaseLibraryTest, NamesInGermanOrderAndDatesWithoutLeadingZerosAsDates) {
                     Case(QStringLiteral("eva Ulm"), QStringLiteral("01.01.1990"), QStringLiteral("01.01.2026"), 3, 2));
     form->Refresh();
     form->Grid->sortByColumn(CaseLibraryForm::NameColumn, Qt::AscendingOrder);
-    EXPECT_EQ(Shown(), (QStringList{"d.sed", "Anna Berg", "Bernd Ahrens", "Clara Anders", "eva Ulm", "Özdemir",
-                                    "Zander"}));
+    EXPECT_EQ(Shown(),
+              (QStringList{"d.sed", "Anna Berg", "Bernd Ahrens", "Clara Anders", "eva Ulm", "Özdemir", "Zander"}));
     form->Grid->sortByColumn(CaseLibraryForm::TestColumn, Qt::AscendingOrder);
     EXPECT_EQ(Shown().mid(0, 3), (QStringList{"Özdemir", "Zander", "Bernd Ahrens"}));
     form->Grid->sortByColumn(CaseLibraryForm::BirthColumn, Qt::AscendingOrder);
@@ -357,6 +360,73 @@ TEST_F(CaseLibraryTest, ACaseLockedElsewhereOrOpenHereIsNotDeleted) {
     ResetCaseSession();
 }
 
+// Shown, the library follows its folder: an invitation appears, and its progress moves on with every
+// answer from the browser, without a command; closed, it follows nothing.
+TEST_F(CaseLibraryTest, ShowsInvitationsAndTheirProgressAsParticipantsAnswer) {
+    form->show();
+    ASSERT_TRUE(form->Watching());
+    store::FolderStore cases(dir_.path());
+    QStringList links;
+    QString error;
+    ASSERT_TRUE(store::CreateInvitations(
+        cases, Case(QStringLiteral("Dora Ernst"), QString(), QStringLiteral("01.03.2026"), 3, 2, 0), 1,
+        store::DefaultBaseUrl(), links, error))
+        << error.toStdString();
+    const QString key =
+        cases.FindByTokenHash(store::TokenHash(links[0].section('/', -1).toLatin1())).value_or(QString());
+    const QString dora = QDir(dir_.path()).filePath(key);
+    const auto stateOf = [this, &dora] {
+        const int row = RowOf(dora);
+        return row < 0 ? QString() : Cell(dora, CaseLibraryForm::StateColumn);
+    };
+    const auto waitFor = [&stateOf](const QString& state) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stateOf() == state; }, 5000))
+            << "wanted " << state.toStdString() << ", shown " << stateOf().toStdString();
+    };
+    waitFor(QStringLiteral("eingeladen: 0 von 6 Antworten"));
+    EXPECT_EQ(form->CountLabel->text(), QStringLiteral("5 Fälle"));
+    Select({clara});
+    ASSERT_EQ(cases.AppendAnswer(key, {1, 1, 40, 900, "a"}).status, store::AppendResult::Status::Stored);
+    waitFor(QStringLiteral("in Bearbeitung: 1 von 6 Antworten"));
+    EXPECT_EQ(SelectedPaths(), QStringList{clara}) << "the examiner's choice stays";
+    for (int k = 1; k < 6; ++k) {
+        ASSERT_EQ(cases.AppendAnswer(key, {k / 3 + 1, k % 3 + 1, 40, 900, std::to_string(k)}).status,
+                  store::AppendResult::Status::Stored);
+    }
+    waitFor(QStringLiteral("vollständig"));
+
+    form->close();
+    EXPECT_FALSE(form->Watching());
+}
+
+// An invitation still answered in a browser is not opened here: the library says why and stays; asked
+// to delete it, it says that its link then leads nowhere.
+TEST_F(CaseLibraryTest, AnInvitationStillAnsweredIsNotOpenedAndItsDeletionSaysSo) {
+    const QString online =
+        test::WriteInvitation(QDir(dir_.path()), QStringLiteral("e.sed"),
+                              Case(QStringLiteral("Emil Falk"), QString(), QStringLiteral("02.03.2026"), 3, 2, 2));
+    form->Refresh();
+    EXPECT_EQ(Cell(online, CaseLibraryForm::StateColumn), QStringLiteral("in Bearbeitung: 2 von 6 Antworten"));
+    QSignalSpy opened(form, &CaseLibraryForm::openCaseRequested);
+    form->show();
+    Select({online});
+    form->OpenButton->click();
+    EXPECT_EQ(opened.count(), 0);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.startsWith(
+        QStringLiteral("Der Fall „e.sed“ ist eine Einladung, im Browser zu antworten, und noch nicht vollständig")))
+        << responder.messages[0].text.toStdString();
+    EXPECT_TRUE(form->isVisible());
+
+    responder.messages.clear();
+    responder.answers.push_back(MessageButton::No);
+    Select({online});
+    form->DeleteButton->click();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("Ihr Link führt danach ins Leere")));
+    EXPECT_TRUE(QFile::exists(online));
+}
+
 } // namespace
 
 namespace {
@@ -402,10 +472,9 @@ TEST_F(SmallScreenLibraryTest, EveryColumnStaysOnScreenAndKeepsItsWidth) {
     // Chosen in the folder dialog: a folder with a long name, a file named the older way and a file
     // whose long reason fills the state column.
     const QDir d(dir_.path());
-    const QString named = test::WriteCase(
-        d, QStringLiteral("03_04_2025_Anna_Beispiel_Musterfrau_20250403-101512.sed"),
-        Case(QStringLiteral("Anna Beispiel-Musterfrau von Hohenstein"), QStringLiteral("03.04.1990"),
-             QStringLiteral("03.04.2025"), 13, 13));
+    const QString named = test::WriteCase(d, QStringLiteral("03_04_2025_Anna_Beispiel_Musterfrau_20250403-101512.sed"),
+                                          Case(QStringLiteral("Anna Beispiel-Musterfrau von Hohenstein"),
+                                               QStringLiteral("03.04.1990"), QStringLiteral("03.04.2025"), 13, 13));
     QFile broken(d.filePath(QStringLiteral("2025-04-03_1015_K7F3.sed")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"format\": \"korva-case\", \"version\": 1, \"name\": \"x\", \"scales\": [\"a-b\"]}");

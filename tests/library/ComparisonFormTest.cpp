@@ -4,6 +4,8 @@
 
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
+#include "platform/Printer.h"
+#include "platform/Screen.h"
 #include "platform/Surface.h"
 
 #include "CaseFixtures.h"
@@ -152,6 +154,49 @@ TEST_F(ComparisonTest, CasesThatCannotBeComparedAreRefusedWithTheReason) {
     EXPECT_EQ(form->CurrentComparison().caseCount, 2); // what was shown stays
     EXPECT_FALSE(form->LoadCases({one, dir_.filePath(QStringLiteral("fehlt.sed"))}));
     EXPECT_EQ(responder.messages.size(), 2);
+}
+
+QString g_printed;
+std::unique_ptr<platform::Printer> PrintToFile() {
+    return platform::MakePdfPrinter(g_printed);
+}
+
+// "Grafik drucken": a page that says what it shows, above the chart and its key, as text and lines
+// rather than a copy of the screen's pixels.
+TEST_F(ComparisonTest, ThePrintedChartHasAHeadingAndItsKey) {
+    ASSERT_TRUE(form->LoadCases({one, two, three}));
+    form->show();
+    form->SetConceptNo(2);
+    form->MeanCheck->setChecked(true);
+    platform::SetTodayOverride(QStringLiteral("16.12.2026"));
+    g_printed = dir_.filePath(QStringLiteral("druck.pdf"));
+    platform::SetPrinterFactory(&PrintToFile);
+    form->PrintButton->click();
+    platform::SetPrinterFactory(nullptr);
+    platform::SetTodayOverride(std::nullopt);
+    EXPECT_TRUE(responder.messages.isEmpty()) << responder.Texts().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(test::PdfPages(g_printed), 1);
+    const QString text = test::PageText(g_printed);
+    for (const QString& expected :
+         {QStringLiteral("Vergleich von 3 Fällen"), QStringLiteral("Begriff 2. Mutter"),
+          QStringLiteral("Gedruckt am 16.12.2026"), QStringLiteral("1 Eins, 01.02.2026"), QStringLiteral("2 Zwei"),
+          QStringLiteral("3 Drei"), QStringLiteral("Mittelwert"), QStringLiteral("gut"), QStringLiteral("schwach")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in: " << text.toStdString();
+    }
+    // The heading above the chart, the key below it, across most of the page.
+    const std::vector<test::Word> words = test::Words(g_printed);
+    const auto find = [&words](const QString& word) {
+        for (const test::Word& w : words) {
+            if (w.text == word) {
+                return w;
+            }
+        }
+        ADD_FAILURE() << word.toStdString();
+        return test::Word{};
+    };
+    EXPECT_LT(find(QStringLiteral("Begriff")).yMax, find(QStringLiteral("gut")).yMin);
+    EXPECT_GT(find(QStringLiteral("Eins,")).yMin, find(QStringLiteral("schwach")).yMax);
+    EXPECT_GT(find(QStringLiteral("16.12.2026")).xMax, 0.6 * find(QStringLiteral("16.12.2026")).pageWidth);
 }
 
 TEST_F(ComparisonTest, WritesTheReportAndTheMeanCaseWhichThenOpens) {

@@ -1,16 +1,16 @@
 // The case report read back with poppler's tools: its sections and numbers for the shipped example,
-// the factor-space chart in the window's proportions, the 40 x 40 case that must fit on its pages, and
+// the factor-space chart drawn for the page, the 40 x 40 case that must fit on its pages, and
 // texts long enough to continue on further pages.
 #include "report/CaseReport.h"
 
 #include "analysis/Fanal.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
+#include "charts/FactorSpaceChart.h"
+#include "charts/FasGeometry.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
-#include "views/charts/FactorSpaceChart.h"
-#include "views/charts/FasGeometry.h"
 
 #include "PdfText.h"
 #include "ShippedExample.h"
@@ -23,6 +23,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 using namespace korva;
 using namespace korva::test;
@@ -66,16 +70,17 @@ protected:
     void TearDown() override { platform::SetTodayOverride(std::nullopt); }
 
     // The report of `r` as `korva report` writes it: the case analysed, then its report.
-    static void WriteReport(const responce& r, const QString& pdf) {
-        report::ReportOptions options;
-        options.factorScores = Fanal::RunAnalysis(r);
+    void WriteReport(const responce& r, const QString& pdf) {
+        *result_ = Fanal::Analyse(r);
         QString error;
-        ASSERT_TRUE(report::WriteCaseReport(r, options, pdf, error)) << error.toStdString();
+        ASSERT_TRUE(report::WriteCaseReport(r, *result_, {}, pdf, error)) << error.toStdString();
         ASSERT_TRUE(QFileInfo::exists(pdf));
     }
 
-    // The analysis of `r` as the report saw it, for the expected numbers.
-    static void Analyse(const responce& r) { ASSERT_TRUE(Fanal::RunAnalysis(r)); }
+    // The analysis the report was written from, for the expected numbers.
+    const Fanal::AnalysisResult& Analysed() const { return *result_; }
+
+    std::unique_ptr<Fanal::AnalysisResult> result_ = std::make_unique<Fanal::AnalysisResult>();
 
     QTemporaryDir dir_;
 };
@@ -91,6 +96,10 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const QString pdf = dir_.filePath(QStringLiteral("bericht.pdf"));
     WriteReport(r, pdf);
     ASSERT_TRUE(QFileInfo::exists(pdf));
+    // The analysis came as a value: the engine's arrays, which the windows own, were never touched.
+    EXPECT_EQ(Fanal::LastStatus(), Fanal::AnalysisStatus::NotRun);
+    EXPECT_TRUE(Fanal::ScaleOrder == Fanal::ScaleOrderArray{});
+    EXPECT_TRUE(Fanal::Loadings == Fanal::LoadingMatrix{});
     if (const QString keep = qEnvironmentVariable("KORVA_KEEP_REPORT"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(pdf, keep);
@@ -106,7 +115,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     }
 
     const int pages = PdfPages(pdf);
-    EXPECT_EQ(pages, 5);
+    EXPECT_EQ(pages, 8);
     const QString all = PageText(pdf);
     for (const QString& text : {QStringLiteral("Semantisches Differential – Bericht"), QStringLiteral("Anna Beispiel"),
                                 QStringLiteral("01.02.1990"), QStringLiteral("15.12.2026"),
@@ -121,6 +130,7 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));
     const int scores = PageOf(pdf, QStringLiteral("Faktorenwerte Die geschätzten Werte"));
     const int profile = PageOf(pdf, QStringLiteral("Profil Die Antworten als Profil"));
+    const int distances = PageOf(pdf, QStringLiteral("Abstände der Begriffe Wie nah"));
     const int answers = PageOf(pdf, QStringLiteral("Antworten Die Antworten des Probanden"));
     const int statistics = PageOf(pdf, QStringLiteral("Mittelwerte und Standardabweichungen Die Antworten"));
     EXPECT_EQ(factors, 1);
@@ -128,33 +138,52 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     EXPECT_LT(correlations, space);
     EXPECT_EQ(scores, space);
     EXPECT_EQ(profile, space + 1);
+    EXPECT_EQ(distances, profile + 1);
     EXPECT_EQ(answers, pages - 1);
     EXPECT_EQ(statistics, pages - 1);
     EXPECT_EQ(PageOf(pdf, QStringLiteral("Hinweise zur Datenqualität Diese Zahlen")), pages);
 
-    Analyse(r);
+    const Fanal::AnalysisResult& a = Analysed();
+    ASSERT_TRUE(a.Successful());
     const QString factorPages = PageText(pdf, factors, correlations);
+    QString shares = QStringLiteral("Varianzanteil");
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        EXPECT_TRUE(factorPages.contains(FixedText(Fanal::Eigenvalues[k], 2))) << k;
+        EXPECT_TRUE(factorPages.contains(FixedText(a.Eigenvalues[k], 2))) << k;
+        shares += QLatin1Char(' ') + FixedText(100 * a.Eigenvalues[k] / r.ScaleCount, 1) + QStringLiteral(" %");
     }
+    EXPECT_TRUE(factorPages.contains(shares)) << shares.toStdString();
+    // The hints on the solution in the first section, before the factors.
+    const QString first = PageText(pdf, 1, 1);
+    const qsizetype hintsAt = first.indexOf(QStringLiteral("Hinweise zur Faktorenlösung"));
+    EXPECT_GT(hintsAt, first.indexOf(QStringLiteral("13 Skalen, 13 Begriffe")));
+    EXPECT_LT(hintsAt, first.indexOf(QStringLiteral("Faktorenanalyse Hauptfaktorenanalyse")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Skala 5 „UNRUHIG-RUHIG“ (1.1977) und Skala 7 „AKTIV-PASSIV“ (1.0475)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Der Eigenwert steigt beim 5. Faktor wieder an")));
+
+    // The distances: the self and the ideal compared, and D of every pair in the order of the concepts.
+    const QString distancePages = PageText(pdf, distances, answers - 1);
+    EXPECT_TRUE(distancePages.contains(
+        QStringLiteral("A ist 3. ICH SELBST, B ist 10. WIE ICH SEIN MÖCHTE; ihr Abstand D beträgt 68.93.")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("13. FREUNDLICH-FEINDLICH 44 9 35")));
+    EXPECT_TRUE(distancePages.contains(QStringLiteral("1. MUTTER 0.0 43.8 65.0 40.0")));
     const QString scorePages = PageText(pdf, scores, profile - 1);
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(ToQ(r.ConceptNames[c]), FixedText(Fanal::FactorScores[c][1], 4),
-                                     FixedText(Fanal::FactorScores[c][2], 4), FixedText(Fanal::FactorScores[c][3], 4));
+                                .arg(ToQ(r.ConceptNames[c]), FixedText(a.FactorScores[c][1], 4),
+                                     FixedText(a.FactorScores[c][2], 4), FixedText(a.FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
         QString loadings = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            loadings += QLatin1Char(' ') + FixedText(Fanal::Loadings[f][s], 4);
+            loadings += QLatin1Char(' ') + FixedText(a.Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
         QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
-            correlationRow += QLatin1Char(' ') + FixedText(Fanal::RFull[s][j], 2);
+            correlationRow += QLatin1Char(' ') + FixedText(a.RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 
@@ -204,41 +233,61 @@ TEST_F(CaseReportTest, CorrectionsAreListedOnlyWhenThereAreAny) {
               PageOf(pdf, QStringLiteral("Korrekturen Antworten, die nach dem Rating")));
 }
 
-// The factor-space chart is drawn as its window shows it on a full-HD screen and then scaled to the
-// page, so that its labels keep their size relative to the chart: in the example case KRANKHEIT lies
-// clear of the pole labels at the end of factor 1.
-TEST_F(CaseReportTest, FactorSpaceChartHasTheWindowsProportions) {
-    const QString pdf = dir_.filePath(QStringLiteral("beispiel.pdf"));
-    responce r;
-    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), r));
-    WriteReport(r, pdf);
-    const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
-    const auto word = [&](const QString& text) {
-        for (const Word& w : Words(pdf)) {
-            if (w.page == page && w.text == text) {
-                return w;
+// The factor-space chart is drawn for the page: its labels in type no smaller than the footer's 7 points
+// (scaled down from the window's chart they were under 4), no label covering another, and the names
+// of points too close to stand apart joined, not lost. The example has a tight cluster; the 40 x 40 case
+// has long pole blocks and 40 names.
+TEST_F(CaseReportTest, FactorSpaceChartIsDrawnForThePage) {
+    const auto chartWords = [](const QString& pdf, int page) {
+        const std::vector<Word> words = Words(pdf);
+        double top = 0;
+        double bottom = 0;
+        for (const Word& w : words) {
+            if (w.page == page && w.text == QStringLiteral("Punkten.")) {
+                top = w.yMax; // the end of the paragraph above the chart
+            }
+            if (w.page == page && w.text == QStringLiteral("Faktorenwerte") && bottom == 0) {
+                bottom = w.yMin;
             }
         }
-        ADD_FAILURE() << text.toStdString() << " not on page " << page;
-        return Word{};
+        EXPECT_GT(bottom, top);
+        std::vector<Word> chart;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(chart),
+                     [&](const Word& w) { return w.page == page && w.yMin > top && w.yMax < bottom; });
+        return chart;
     };
-    // LUSTIG and TRAURIG head the labels at the two ends of factor 1.
-    const Word lustig = word(QStringLiteral("LUSTIG"));
-    const Word traurig = word(QStringLiteral("TRAURIG"));
-    const FasGeometry::View view = FasGeometry::MakeView(1920, 1080, FactorSpaceBarHeight, 30);
-    const double windowDistance =
-        FasGeometry::LabelPosition(view, 1, false, 1).x() - FasGeometry::LabelPosition(view, 1, true, 1).x();
-    QFont times(QStringLiteral("Times New Roman"));
-    times.setPointSize(8);
-    QImage screen(1, 1, QImage::Format_RGB32); // 96 dots per inch, as the window's surface
-    const double windowWidth = QFontMetricsF(times, &screen).horizontalAdvance(QStringLiteral("LUSTIG"));
-    const double pageRatio = (lustig.xMax - lustig.xMin) / (traurig.xMin - lustig.xMin);
-    EXPECT_NEAR(pageRatio / (windowWidth / windowDistance), 1.0, 0.1);
+    responce example;
+    ASSERT_FALSE(io::ReadCaseFile(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed"), example));
+    for (const responce& r : {example, LargeCase()}) {
+        const QString pdf = dir_.filePath(QStringLiteral("faktorenraum.pdf"));
+        WriteReport(r, pdf);
+        const int page = PageOf(pdf, QStringLiteral("Faktorenraum"));
+        ASSERT_GT(page, 0);
+        constexpr double FooterTop = 57; // points above the foot of the page: the footer's margin
+        EXPECT_GE(SmallestText(TextRuns(pdf), page, FooterTop), 7.0);
 
-    const Word krankheit = word(QStringLiteral("KRANKHEIT"));
-    const Word pessimistisch = word(QStringLiteral("PESSIMISTISCH"));
-    EXPECT_TRUE(krankheit.yMin >= pessimistisch.yMax || krankheit.xMin >= pessimistisch.xMax);
-    word(QStringLiteral("MUTTER"));
+        const std::vector<Word> chart = chartWords(pdf, page);
+        for (std::size_t i = 0; i < chart.size(); ++i) {
+            for (std::size_t k = i + 1; k < chart.size(); ++k) {
+                const Word& a = chart[i];
+                const Word& b = chart[k];
+                const double across = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                const double down = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                EXPECT_FALSE(across > 1 && down > 2) << a.text.toStdString() << " covers " << b.text.toStdString();
+            }
+        }
+        // Every concept is named in the chart, joined or alone.
+        QStringList shown;
+        for (const Word& w : chart) {
+            shown << w.text;
+        }
+        const QString text = shown.join(QLatin1Char(' '));
+        for (int c = 1; c <= r.ConceptCount; ++c) {
+            const QString first = ToQ(r.ConceptNames[c]).split(QLatin1Char(' ')).front();
+            const QString name = ToQ(r.ConceptNames[c]).size() > 20 ? first : ToQ(r.ConceptNames[c]);
+            EXPECT_TRUE(text.contains(name)) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
@@ -290,8 +339,9 @@ TEST_F(CaseReportTest, FortyScalesAndFortyConceptsFitOnThePages) {
     }
 }
 
-// Texts of several kilobytes: wrapped, a table row taller than a page continued on the next page
-// under the repeated header, every word kept and every word of the tables inside its page.
+// Texts of several kilobytes: shortened to their start with a number in the tables and charts, and
+// whole once in "Lange Texte", wrapped over further pages; every word kept and every word of the tables
+// inside its page. A text longer than a report should print is printed as far as it goes, and says so.
 TEST_F(CaseReportTest, LongTextsContinueOnFurtherPages) {
     responce r = ShippedExample();
     const auto words = [](const QString& stem, int count) {
@@ -306,14 +356,26 @@ TEST_F(CaseReportTest, LongTextsContinueOnFurtherPages) {
     const QStringList right = words(QStringLiteral("Rechts"), 600);
     r.Name = name.join(QLatin1Char(' ')).toStdString();
     r.ScaleNames[1] = (left.join(QLatin1Char(' ')) + QLatin1Char('-') + right.join(QLatin1Char(' '))).toStdString();
+    const QStringList endless = words(QStringLiteral("Endlos"), 3000); // 33,000 characters
+    r.ConceptNames[2] = endless.join(QLatin1Char(' ')).toStdString();
     const QString pdf = dir_.filePath(QStringLiteral("lang.pdf"));
     WriteReport(r, pdf);
 
     const QString all = PageText(pdf);
-    for (const QString& w : name + left + right) {
+    for (const QString& w : name + left + right + endless.mid(0, 1800)) {
         ASSERT_TRUE(all.contains(w)) << w.toStdString();
     }
-    EXPECT_TRUE(all.contains(QStringLiteral("Eigenwerte und Ladungen (Fortsetzung) Eigenwerte 1. E-Wert")));
+    EXPECT_FALSE(all.contains(endless.last()));
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Endlos\\d{4} \\.\\.\\. \\(Die übrigen 1\\d{4} Zeichen "
+                                                               "stehen nur in der Falldatei\\.\\)"))))
+        << all.right(300).toStdString();
+    const int longTexts = PageOf(pdf, QStringLiteral("Lange Texte"));
+    ASSERT_GT(longTexts, 0);
+    EXPECT_TRUE(PageText(pdf, longTexts, longTexts)
+                    .contains(QStringLiteral("[1] Name (%1 Zeichen) Name0001").arg(r.Name.size())));
+    // Before it, in the tables, the start of the scale with its number (the page text is NFKC: "…" reads "...").
+    EXPECT_TRUE(PageText(pdf, 1, longTexts - 1).contains(QStringLiteral("Links0010 ...-Rechts0001")));
+    EXPECT_FALSE(PageText(pdf, 1, longTexts - 1).contains(left.last()));
 
     // The charts cut labels that long at their edges; the tables and texts keep to the page.
     const int space = PageOf(pdf, QStringLiteral("Faktorenraum"));

@@ -18,13 +18,14 @@ namespace {
 
 const QStringList Scales{QStringLiteral("gut-schlecht"), QStringLiteral("stark-schwach"), QStringLiteral("warm-kalt")};
 
-study::StudyCase Case(const QString& file, const char* name, const QStringList& concepts, int shift) {
+study::StudyCase Case(const QString& file, const char* name, const QStringList& concepts, int shift,
+                      const QStringList& scales = Scales) {
     study::StudyCase c;
     c.file = file;
     // Concept i moves by i × shift on the first scale: the later a concept, the more it moves.
     c.record = test::BuildCase(
-        Scales, concepts, [shift](int i, int s) { return s == 1 ? 10 + i * shift : 50; },
-        static_cast<int>(Scales.size() * concepts.size()));
+        scales, concepts, [shift](int i, int s) { return s == 1 ? 10 + i * shift : 50; },
+        static_cast<int>(scales.size() * concepts.size()));
     c.record.Name = name;
     c.record.BirthDate = "07.08.1970";
     c.record.TestDate = "01.02.2026";
@@ -89,3 +90,31 @@ TEST_F(ComparisonReportTest, ManyCasesGiveEveryPairOverAllAndPerConcept) {
 }
 
 } // namespace
+
+// The charts are drawn for the page: poles too long to stand beside the chart are shortened rather than
+// the chart scaled down to a type too small to read (the footer's 7 points are the smallest text on any
+// page), and the key gives a long entry a column wide enough to hold it whole.
+TEST_F(ComparisonReportTest, ChartsKeepTheirTypeReadableAndTheirKeysWhole) {
+    const QStringList scales{
+        QStringLiteral("gut-schlecht"),
+        QStringLiteral("AUSSERORDENTLICH GEWISSENHAFT UND ZUVERLÄSSIG IN ALLEN LAGEN DES LEBENS-AUSGESPROCHEN "
+                       "NACHLÄSSIG UND UNZUVERLÄSSIG IN ALLEN LAGEN DES LEBENS"),
+        QStringLiteral("warm-kalt")};
+    const QStringList concepts{QStringLiteral("Vater"), QStringLiteral("Mutter")};
+    std::vector<study::StudyCase> cases;
+    for (const char* name : {"Maximiliane Mustermann-Lüdenscheid von Hohenstein", "Özdemir", "Zander"}) {
+        cases.push_back(Case(QStringLiteral("%1.sed").arg(cases.size()), name, concepts, 10, scales));
+    }
+    const QString pdf = Render(cases);
+    const std::vector<test::PdfTextRun> runs = test::TextRuns(pdf);
+    ASSERT_FALSE(runs.empty());
+    constexpr double FooterTop = 57; // points above the foot of the page: the footer's margin
+    for (int page = 1; page <= test::PdfPages(pdf); ++page) {
+        EXPECT_GE(test::SmallestText(runs, page, FooterTop), 7.0) << "page " << page;
+    }
+    const QString text = test::PageText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("AUSSERORDENTLICH"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 Maximiliane Mustermann-Lüdenscheid von Hohenstein, 01.02.2026")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mittelwert ± 1 Standardabweichung")));
+}

@@ -6,6 +6,7 @@
 
 #include "PdfText.h"
 
+#include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -93,6 +94,38 @@ TEST(PageLayout, ALongTableGoesOnUnderItsRepeatedHeader) {
     }
 }
 
+// The last row of a table never stands alone on a page: the row before it goes over with it.
+TEST(PageLayout, TheLastRowDoesNotStandAloneOnAPage) {
+    QTemporaryDir dir;
+    const auto table = [](int rows) {
+        Table t;
+        t.caption = QStringLiteral("Werte");
+        t.widths = {200, 80};
+        t.numeric = {false, true};
+        t.rows.push_back({QStringLiteral("Zeile"), QStringLiteral("Wert")});
+        for (int r = 1; r <= rows; ++r) {
+            t.rows.push_back({QStringLiteral("Z%1").arg(r, 3, 10, QLatin1Char('0')), QString::number(r)});
+        }
+        return t;
+    };
+    const auto layout = [&dir](const Table& t) {
+        const QString pdf = dir.filePath(QStringLiteral("t%1.pdf").arg(t.rows.size()));
+        Layout(pdf, [&t](Pages& p) {
+            p.Title(QStringLiteral("Titel"));
+            p.DrawTable(t);
+        });
+        return pdf;
+    };
+    // As many rows as fit on the first page, and one more.
+    static const QRegularExpression row(QStringLiteral("Z\\d{3} "));
+    const int first = static_cast<int>(test::PageText(layout(table(150)), 1, 1).count(row));
+    ASSERT_GT(first, 10);
+    const QString pdf = layout(table(first + 1));
+    ASSERT_EQ(test::PdfPages(pdf), 2);
+    EXPECT_EQ(test::PageText(pdf, 2, 2).count(row), 2) << test::PageText(pdf, 2, 2).toStdString();
+    EXPECT_EQ(test::PageText(pdf).count(row), first + 1);
+}
+
 // A heading goes to the next page unless it fits with the part of what follows it is kept with; a
 // page just begun is never left empty for it.
 TEST(PageLayout, AHeadingStaysWithWhatFollows) {
@@ -141,6 +174,38 @@ TEST(PageLayout, DrawingsAreScaledDownOnlyWhenTheyDoNotFit) {
         EXPECT_GT(Pages::Extent(text).width(), 1000);
         EXPECT_LT(p.Figure(text, room), Pages::Extent(text).height());
     });
+}
+
+// A figure is clipped to its measured extent: the dots of a capital "Ö", which reach above the font's
+// ascent, must lie inside it.
+TEST(PageLayout, TheExtentOfTextHoldsTheDotsOfCapitals) {
+    for (const QString& family : {TextFont, QStringLiteral("Times New Roman")}) {
+        const auto name = [&family](platform::Canvas& cv) {
+            cv.SetFont(family, 8, Qt::black);
+            cv.TextOut(0, 0, QStringLiteral("Özdemir"));
+        };
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(Dpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(Dpi / 0.0254 + 0.5));
+        image.fill(Qt::white);
+        {
+            platform::Canvas cv(&image);
+            UseOutlineFonts(cv);
+            cv.SetTransform(QTransform::fromTranslate(10, 40));
+            name(cv);
+        }
+        int inkTop = image.height();
+        for (int y = 0; y < image.height() && inkTop == image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    inkTop = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_LT(inkTop, image.height()) << family.toStdString();
+        EXPECT_LE(Pages::Extent(name).top() + 40, inkTop) << family.toStdString();
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,8 +76,10 @@ TEST(Durability, NoAcknowledgedAnswerIsLostWhenTheServerIsKilled) {
     std::mutex mutex;
     int counter = 0;
 
+    // A case that never takes its answers fails the checks below instead of hanging the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::thread participants([&] {
-        while (!stop) {
+        while (!stop && std::chrono::steady_clock::now() < deadline) {
             bool all = true;
             for (int k = 0; k < Cases && !stop; ++k) {
                 if (due[k] >= Side * Side) {
@@ -121,6 +124,17 @@ TEST(Durability, NoAcknowledgedAnswerIsLostWhenTheServerIsKilled) {
         }
     });
 
+    // A failed assertion below returns early: the participants stop, rather than the program ending.
+    struct Joiner {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joiner() {
+            stop = true;
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } joiner{stop, participants};
     QProcess server;
     for (int round = 0; round < 6; ++round) {
         const quint16 p = StartServer(server, dir.path());

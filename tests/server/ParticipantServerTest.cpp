@@ -159,8 +159,7 @@ TEST_F(ServerTest, AnswersEveryPathAndMethodAsItShould) {
 
 TEST_F(ServerTest, StateNamesTheItemsAndNothingOfThePerson) {
     const QJsonObject state = Body(Call(port, "GET", "/api/r/" + token));
-    EXPECT_EQ(state.value("scales").toArray(),
-              (QJsonArray{QJsonArray{"LUSTIG", "TRAURIG"}, QJsonArray{"", "OHNE"}}));
+    EXPECT_EQ(state.value("scales").toArray(), (QJsonArray{QJsonArray{"LUSTIG", "TRAURIG"}, QJsonArray{"", "OHNE"}}));
     EXPECT_EQ(state.value("concepts").toArray(), (QJsonArray{"MUTTER", "VATER"}));
     EXPECT_EQ(state.value("next").toObject(), (QJsonObject{{"concept", 1}, {"scale", 1}}));
     EXPECT_EQ(state.value("answered").toInt(), 0);
@@ -219,15 +218,18 @@ TEST_F(ServerTest, RefusesOversizedHeadersAndBrokenRequestsAndStaysUp) {
         QByteArray bytes;
         int status; // 0: the connection is closed without an answer
     } cases[] = {
-        {"header too large", "GET /r/" + token + " HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(10000, 'a') + "\r\n\r\n",
-         431},
+        {"header too large",
+         "GET /r/" + token + " HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(10000, 'a') + "\r\n\r\n", 431},
         {"garbage", "BLAH\r\n\r\n", 400},
         {"bad version", "GET / HTTP/9.9\r\n\r\n", 400},
         {"negative length", "POST /api/r/" + token + "/answers HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400},
-        {"body larger than it says", "POST /api/r/" + token + "/answers HTTP/1.1\r\nContent-Type: application/json\r\n" +
-                                         "Content-Length: 99999999\r\n\r\n{}", 413},
-        {"chunked and too large", "POST /api/r/" + token + "/answers HTTP/1.1\r\nContent-Type: application/json\r\n" +
-                                      "Transfer-Encoding: chunked\r\n\r\n2000\r\n" + QByteArray(0x2000, 'x') + "\r\n0\r\n\r\n",
+        {"body larger than it says",
+         "POST /api/r/" + token + "/answers HTTP/1.1\r\nContent-Type: application/json\r\n" +
+             "Content-Length: 99999999\r\n\r\n{}",
+         413},
+        {"chunked and too large",
+         "POST /api/r/" + token + "/answers HTTP/1.1\r\nContent-Type: application/json\r\n" +
+             "Transfer-Encoding: chunked\r\n\r\n2000\r\n" + QByteArray(0x2000, 'x') + "\r\n0\r\n\r\n",
          413},
     };
     for (const auto& c : cases) {
@@ -328,7 +330,8 @@ TEST(ServerTls, ServesHttpsWithACertificateTheTestMakes) {
     options.http.tlsCertificate = QStringLiteral("/nicht/da.pem");
     options.http.tlsKey = key;
     EXPECT_FALSE(server.Start(options, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("Das Zertifikat „/nicht/da.pem“ lässt sich nicht laden"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Das Zertifikat „/nicht/da.pem“ lässt sich nicht laden")))
+        << error.toStdString();
     options.http.tlsCertificate = cert;
     options.http.tlsKey = cert; // a certificate is no key
     EXPECT_FALSE(server.Start(options, error));

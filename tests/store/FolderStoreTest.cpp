@@ -69,7 +69,8 @@ TEST(Invitations, MakeNameFreePrivateCasesThatOnlyTheirTokenFinds) {
     FolderStore store(dir.filePath("neu/faelle"));
     QStringList links;
     QString error;
-    ASSERT_TRUE(CreateInvitations(store, *TwoByTwo(), 3, QStringLiteral("https://umfrage.example/korva/"), links, error))
+    ASSERT_TRUE(
+        CreateInvitations(store, *TwoByTwo(), 3, QStringLiteral("https://umfrage.example/korva/"), links, error))
         << error.toStdString();
     ASSERT_EQ(links.size(), 3);
     std::vector<QString> keys;
@@ -140,7 +141,7 @@ TEST(FolderStore, AppendsAnswersInOrderOnceEachByTheirIds) {
         int nextConcept, nextScale, answered;
     };
     const Step steps[] = {
-        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0},  // not the item due
+        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0}, // not the item due
         {{1, 1, 10, 1200, "a"}, S::Stored, 1, 2, 1},
         {{1, 1, 10, 1200, "a"}, S::Repeated, 1, 2, 1}, // the acknowledgement was lost
         {{1, 2, 20, {}, "b"}, S::Stored, 2, 1, 2},     // untimed
@@ -199,6 +200,35 @@ TEST(FolderStore, LeavesACaseThatAnotherProgramHoldsAlone) {
     ASSERT_TRUE(lease);
     EXPECT_EQ(invited.store->AppendAnswer(invited.key, {1, 2, 10, 100, "b"}).status, AppendResult::Status::Busy)
         << "a lease keeps out this program's server too";
+}
+
+// A desktop Korva that has the complete case open holds it for as long as it shows its results: a page
+// whose last acknowledgement was lost still hears that its answer is stored.
+TEST(FolderStore, AnswersARepetitionAndACompleteCaseWhileAnotherProgramHoldsIt) {
+    Invited invited;
+    FolderStore& store = *invited.store;
+    using S = AppendResult::Status;
+    const Answer answers[] = {{1, 1, 10, 100, "a"}, {1, 2, 20, 100, "b"}, {2, 1, 30, 100, "c"}, {2, 2, 40, 100, "d"}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(store.AppendAnswer(invited.key, answers[i]).status, S::Stored);
+    }
+    const QString path = store.PathOf(invited.key);
+    {
+        test::LockHolder holder(path);
+        ASSERT_TRUE(holder.Holds());
+        EXPECT_EQ(store.AppendAnswer(invited.key, answers[2]).status, S::Repeated);
+        EXPECT_EQ(store.AppendAnswer(invited.key, answers[3]).status, S::Busy) << "a new answer waits for the lock";
+    }
+    ASSERT_EQ(store.AppendAnswer(invited.key, answers[3]).status, S::Stored);
+    test::LockHolder holder(path);
+    ASSERT_TRUE(holder.Holds());
+    const QByteArray before = invited.FileBytes();
+    const AppendResult repeated = store.AppendAnswer(invited.key, answers[3]);
+    EXPECT_EQ(repeated.status, S::Repeated);
+    EXPECT_TRUE(repeated.Next.Done());
+    EXPECT_EQ(repeated.Answered, 4);
+    EXPECT_EQ(store.AppendAnswer(invited.key, {2, 2, 50, 100, "e"}).status, S::Complete);
+    EXPECT_EQ(invited.FileBytes(), before);
 }
 
 TEST(FolderStore, RefusesKeysThatLeaveTheFolder) {

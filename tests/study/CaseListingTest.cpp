@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,48 @@ TEST(CaseListing, ListsEveryCaseFileAndKeepsABrokenOneWithItsReason) {
     EXPECT_EQ(listing.cases[2].fileName, "c_halb.SED");
     EXPECT_FALSE(listing.cases[2].complete());
     EXPECT_EQ(listing.cases[2].state(), "4 von 6 Antworten");
+}
+
+// Invitations say how far they are answered; a second listing reads only the files that changed.
+TEST(CaseListing, TellsInvitationsByTheirProgressAndReadsAgainOnlyWhatChanged) {
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    const auto build = [](int answered) {
+        return test::BuildCase(
+            {"A-B", "C-D"}, {"X", "Y", "Z"}, [](int, int) { return 5; }, answered);
+    };
+    test::WriteInvitation(dir, "a.sed", build(0));
+    const QString started = test::WriteInvitation(dir, "b.sed", build(4));
+    test::WriteInvitation(dir, "c.sed", build(6));
+    test::WriteCase(dir, "d.sed", build(4));
+
+    CaseListing listing = ListCaseFolder(dir.path());
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.cases.size(), 4U);
+    const QStringList expected{"eingeladen: 0 von 6 Antworten", "in Bearbeitung: 4 von 6 Antworten", "vollständig",
+                               "4 von 6 Antworten"};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(expected.size()); ++i) {
+        EXPECT_EQ(listing.cases[i].state(), expected[static_cast<qsizetype>(i)]) << i;
+        EXPECT_EQ(listing.cases[i].invited, i < 3) << i;
+    }
+
+    // What was listed before stands for a file that has not changed since (marked here to tell it).
+    for (ListedCase& c : listing.cases) {
+        c.name = "vorher";
+    }
+    QFile::remove(dir.filePath("c.sed"));
+    test::WriteInvitation(dir, "b.sed", build(5));
+    test::WriteInvitation(dir, "e.sed", build(0));
+    const CaseListing again = ListCaseFolder(dir.path(), &listing);
+    ASSERT_TRUE(again.ok);
+    QStringList seen;
+    for (const ListedCase& c : again.cases) {
+        seen << c.fileName + ":" + c.name + ":" + c.state();
+    }
+    EXPECT_EQ(seen,
+              QStringList({"a.sed:vorher:eingeladen: 0 von 6 Antworten", "b.sed::in Bearbeitung: 5 von 6 Antworten",
+                           "d.sed:vorher:4 von 6 Antworten", "e.sed::eingeladen: 0 von 6 Antworten"}));
+    EXPECT_EQ(again.cases[1].path, started);
 }
 
 TEST(CaseListing, AFolderThatIsNotThereIsSaid) {

@@ -38,7 +38,7 @@ TEST(Comparison, MeansSdsAndDistancesOfSmallCases) {
     QString error;
     ASSERT_TRUE(MatchCases(cases, match, error)) << error.toStdString();
     EXPECT_EQ(match.concepts, (std::vector<std::string>{"MUTTER", "VATER"}));
-    EXPECT_EQ(match.leftOut, (std::vector<std::string>{"GELD"}));
+    EXPECT_EQ(match.leftOut, (std::vector<LeftOutConcept>{{"GELD", 1, 2}}));
 
     const Comparison c = CompareCases(cases, match);
     // MUTTER: 10, 13, 16 and 20, 24, 28. VATER: 50, 50, 20 and 50, 50, 90.
@@ -82,9 +82,31 @@ TEST(Comparison, AConceptTwiceInACaseIsMatchedOccurrenceByOccurrence) {
     QString error;
     ASSERT_TRUE(MatchCases(cases, match, error));
     EXPECT_EQ(match.concepts, (std::vector<std::string>{"ICH", "MUTTER"}));
-    EXPECT_EQ(match.leftOut, (std::vector<std::string>{"ICH"}));
+    EXPECT_EQ(match.leftOut, (std::vector<LeftOutConcept>{{"ICH", 2, 1}}));
+    // ICH is in the result: the note names the one left out by its place.
+    EXPECT_EQ(LeftOutNote(match), "Nicht in allen Fällen und daher ausgelassen: „ICH“ (zum 2. Mal in Fall 1).");
     EXPECT_EQ(match.Rating(cases, 0, 1, 1), 1); // the first ICH, not the second
     EXPECT_EQ(match.Rating(cases, 1, 1, 1), 5);
+}
+
+// Texts typed on different systems: composed and decomposed umlauts, blanks around them. Cases are
+// matched by what the texts say; the result keeps the first case's texts as they are written.
+TEST(Comparison, TextsAreMatchedInOneNormalFormWithoutBlanksAround) {
+    const QString composed = QStringLiteral("M\u00dcTTER");
+    const QString decomposed = QStringLiteral("MU\u0308TTER");
+    const std::vector<StudyCase> cases = {
+        StudyCaseOf("a.sed", {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV"}, {composed, "VATER"}, {{1, 1}, {2, 2}}),
+        StudyCaseOf("b.sed", {QStringLiteral("SCHO\u0308N-HÄSSLICH "), " AKTIV-PASSIV"}, {"VATER ", decomposed},
+                    {{3, 3}, {4, 4}}),
+    };
+    CaseMatch match;
+    QString error;
+    ASSERT_TRUE(MatchCases(cases, match, error)) << error.toStdString();
+    EXPECT_EQ(match.concepts, (std::vector<std::string>{composed.toStdString(), "VATER"}));
+    EXPECT_EQ(match.scales, (std::vector<std::string>{"SCHÖN-HÄSSLICH", "AKTIV-PASSIV"}));
+    EXPECT_TRUE(match.leftOut.empty());
+    EXPECT_EQ(match.Rating(cases, 1, 1, 1), 4); // MÜTTER of the second case is its second concept
+    EXPECT_EQ(MatchingText(decomposed.toStdString()), composed.toStdString());
 }
 
 TEST(Comparison, CasesThatDoNotGoTogetherAreRefusedWithAMessage) {
@@ -172,7 +194,12 @@ TEST(ComparisonJson, HasTheKeysInOrderAndTheNumbersOfTheComparison) {
     QString error;
     ASSERT_TRUE(MatchCases(cases, match, error));
     std::string json;
-    AppendComparisonJson(json, cases, CompareCases(cases, match));
+    // The pairs computed one by one as they are written, as `korva compare --json` does.
+    ASSERT_TRUE(
+        WriteComparisonJson(cases, CompareCases(cases, match, Pairs::OnDemand), [&json](std::string_view piece) {
+            json += piece;
+            return true;
+        }));
 
     std::size_t last = 0;
     for (const char* key : {"\"cases\":", "\"names\":", "\"scales\":", "\"concepts\":", "\"mean\":", "\"sd\":",

@@ -4,6 +4,7 @@
 
 #include "analysis/CaseRecord.h"
 #include "io/CaseFile.h"
+#include "io/CaseInvitation.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace korva::test {
 
@@ -45,6 +47,24 @@ inline QString WriteCase(const QDir& dir, const QString& name, const responce& r
     const QString path = dir.filePath(name);
     QString error;
     EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
+    return path;
+}
+
+// Writes `record` as an invitation to answer in a browser, whose token has the hash `tokenSha256` and
+// whose answers came from the browser with the ids "id-C-S"; returns its path.
+inline QString WriteInvitation(const QDir& dir, const QString& name, const responce& record,
+                               const std::string& tokenSha256 = std::string(64, 'a')) {
+    io::CaseInvitation invitation{tokenSha256, {}};
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        for (int s = 1; s <= record.ScaleCount; ++s) {
+            if (io::ItemAnswered(record, c, s)) {
+                invitation.AnswerIds.push_back({c, s, "id-" + std::to_string(c) + "-" + std::to_string(s)});
+            }
+        }
+    }
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(io::WriteInvitedCase(path, record, invitation, error)) << error.toStdString();
     return path;
 }
 

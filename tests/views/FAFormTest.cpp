@@ -4,11 +4,11 @@
 #include "GridTesting.h"
 #include "GuiTest.h"
 #include "TablesTestCase.h"
+#include "charts/EigenChart.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
-#include "views/charts/EigenChart.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -109,6 +109,40 @@ TEST_F(TablesWindow, OpensInTheFactorsViewWithTheCaseLine) {
     EXPECT_EQ(form->FASkalenGrid->geometry(), QRect(0, 37, 588, form->height() - 37));
     EXPECT_EQ(form->FASkalenGrid->ColWidth(0), 250);
     EXPECT_EQ(form->FASkalenGrid->ColWidth(6), 55);
+}
+
+// Beside the case line, between it and the view buttons, a warning names the hints on the solution:
+// all four on the worked case (four concepts, three scales, h² above 1, eigenvalues rising), none on a
+// sound case of eight concepts and six scales.
+TEST_F(TablesWindow, HintsOnTheSolutionBesideTheCaseLine) {
+    QToolButton* hints = form->HintsButton;
+    ASSERT_TRUE(hints->isVisible());
+    EXPECT_EQ(hints->text(), "4");
+    EXPECT_GT(hints->x(), form->FaFallEdit->geometry().right());
+    EXPECT_LT(hints->geometry().right(), form->korrButton->x());
+    EXPECT_EQ(form->korrButton->geometry(), QRect(532, 4, 117, 29));
+    EXPECT_EQ(form->FaFallEdit->geometry(), QRect(84, 6, 389, 28));
+    for (const char* text :
+         {"nur 4 Begriffe", "nur 3 Skalen", "Skala 1 „LUSTIG-TRAURIG“ (1.0664)", "beim 4. und 5. Faktor"}) {
+        EXPECT_TRUE(hints->toolTip().contains(QString::fromUtf8(text))) << text;
+    }
+    QTest::mouseClick(hints, Qt::LeftButton);
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_TRUE(responder.messages[0].text.startsWith("Hinweise zur Faktorenlösung"));
+    EXPECT_EQ(responder.messages[0].text.count("\n\n"), 4);
+
+    ASSERT_TRUE(tables_test::LoadCase({"A-B", "C-D", "E-F", "G-H", "I-J", "K-L"},
+                                      {"1", "2", "3", "4", "5", "6", "7", "8"},
+                                      {{48, 35, 48, 34, 40, 60},
+                                       {54, 74, 62, 66, 57, 72},
+                                       {56, 44, 23, 35, 23, 35},
+                                       {56, 69, 48, 55, 51, 48},
+                                       {67, 31, 39, 43, 55, 30},
+                                       {48, 36, 55, 39, 63, 38},
+                                       {70, 72, 92, 56, 82, 86},
+                                       {45, 52, 52, 64, 57, 51}}));
+    form->FormActivate();
+    EXPECT_FALSE(hints->isVisible());
 }
 
 TEST_F(TablesWindow, CaseLineWithEmptyNameAndDate) {

@@ -4,10 +4,10 @@
 #include "GuiTest.h"
 #include "analysis/Fanal.h"
 #include "case/CaseState.h"
+#include "charts/FasGeometry.h"
 #include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
-#include "views/charts/FasGeometry.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -75,13 +75,15 @@ function roundHalfEven(v) {
 }
 
 // Waits until the item (or 'practice') is on screen, as the page marks it; returns when it appeared
-// there, as time of day by the page's own clock, so that neither a late look nor the way back counts.
+// there by the page's own clock (performance.now), so that neither a late look nor the way back
+// counts. Every pause is timed on that clock too: the page's monotonic clock and this process's time
+// of day drift apart on a busy or paused machine, by a millisecond a second and more.
 async function itemOnScreen(page, item) {
     try {
         const handle = await page.waitForFunction((want) => {
             const t = document.getElementById('track');
             const shown = Number(t.dataset.shownAt || performance.now());
-            return t.dataset.item === want && { at: performance.timeOrigin + shown };
+            return t.dataset.item === want && { at: shown };
         }, { polling: 'mutation', timeout: 20000 }, item);
         return (await handle.jsonValue()).at;
     } catch (e) {
@@ -95,6 +97,16 @@ async function trackBox(page) {
         const r = t.getBoundingClientRect();
         return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
+}
+
+// The page's clock now.
+async function pageNow(page) {
+    return page.evaluate(() => performance.now());
+}
+
+// Waits until the page's clock reaches `until`.
+async function sleepUntil(page, until) {
+    await page.evaluate((t) => new Promise((r) => setTimeout(r, Math.max(0, t - performance.now()))), until);
 }
 
 // Answers items by mouse until `stopAfter` answers (or the end); returns the scripted answers.
@@ -112,16 +124,15 @@ async function answerByMouse(page, start, stopAfter, expected) {
         // Pressed at once; the release, which answers, comes after the scripted pause.
         await page.mouse.move(box.left + xRel, y);
         await page.mouse.down();
-        const wait = appeared + pause - Date.now();
-        if (wait > 0) await sleep(wait);
+        await sleepUntil(page, appeared + pause);
         if (n === 17) {
             // Released beyond the track's left end: 0, as on the desktop.
             await page.mouse.move(box.left - 40, y);
             xRel = -40;
         }
-        const releasing = Date.now();
+        const releasing = await pageNow(page);
         await page.mouse.up();
-        const released = Date.now();
+        const released = await pageNow(page);
         expected.set(key, {
             value: Math.min(100, Math.max(0, roundHalfEven(100 * (xRel / box.width)))),
             pause,
@@ -186,8 +197,7 @@ async function main() {
         for (let s = 1; s <= 13; s += 1) {
             const appeared = await itemOnScreen(phone, '1/' + s);
             const xRel = Math.min(pbox.width - 1, Math.round((pbox.width * (s * 7)) / 100));
-            const wait = appeared + 150 - Date.now();
-            if (wait > 0) await sleep(wait);
+            await sleepUntil(phone, appeared + 150);
             await phone.touchscreen.tap(pbox.left + xRel, pbox.top + pbox.height / 2);
             touched.push(roundHalfEven(100 * (xRel / pbox.width)));
         }

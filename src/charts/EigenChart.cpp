@@ -1,4 +1,4 @@
-#include "views/charts/EigenChart.h"
+#include "charts/EigenChart.h"
 
 #include "analysis/Fanal.h"
 #include "platform/Canvas.h"
@@ -42,10 +42,10 @@ EigenChartGeometry ComputeEigenChart(int gridLeft, int gridTop, int gridWidth, i
     return g;
 }
 
-std::array<double, 5> AnalysedEigenvalues() {
+std::array<double, 5> EigenvalueList(const Fanal::EigenvalueArray& eigenvalues) {
     std::array<double, 5> eig{};
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
+        eig[static_cast<std::size_t>(k - 1)] = eigenvalues[k];
     }
     return eig;
 }

@@ -1,4 +1,4 @@
-#include "views/charts/FasGeometry.h"
+#include "charts/FasGeometry.h"
 
 #include "case/SplitScale.h"
 #include "io/NumberText.h"
@@ -62,19 +62,19 @@ Segment AxisLine(const View& v, int factor) {
             {Trunc(cx + v.AxisHalfX * v.SinAngle), Trunc(cy + v.AxisHalfY * v.CosAngle)}};
 }
 
-QPoint LabelPosition(const View& v, int factor, bool first, int n) {
+QPoint LabelPosition(const View& v, int factor, bool first, int n, int spacing) {
     const double cx = v.CenterX;
     const double cy = v.CenterY;
     const double sign = first ? 1.0 : -1.0;
     switch (factor) {
     case 1:
         return {Trunc((1 - sign * 0.9 * v.CosAngle) * cx),
-                Trunc((1 + sign * 0.8 * v.SinAngle) * cy + LabelSpacing * (n - 1))};
+                Trunc((1 + sign * 0.8 * v.SinAngle) * cy + spacing * (n - 1))};
     case 2:
         return {Trunc((1 - sign * 0.9 * v.SinAngle) * cx),
-                Trunc((1 - sign * 0.8 * v.CosAngle) * cy + LabelSpacing * (n - 1))};
+                Trunc((1 - sign * 0.8 * v.CosAngle) * cy + spacing * (n - 1))};
     default:
-        return {v.CenterX + 5, Trunc((first ? 0.2 : 1.6) * cy) + LabelSpacing * n};
+        return {v.CenterX + 5, Trunc((first ? 0.2 : 1.6) * cy) + spacing * n};
     }
 }
 

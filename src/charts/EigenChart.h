@@ -2,6 +2,8 @@
 // The eigenvalue chart: the five eigenvalues as points joined by a red line, in a framed box with two
 // axes and its caption below. The tables window draws it beside its grid, the case report on a page.
 
+#include "analysis/Fanal.h"
+
 #include <QPoint>
 
 #include <array>
@@ -30,8 +32,8 @@ int RoundPixel(double v);
 // eigenvalues[0..4] are factors 1 to 5.
 EigenChartGeometry ComputeEigenChart(int gridLeft, int gridTop, int gridWidth, int screenHeight, int windowWidth,
                                      const std::array<double, 5>& eigenvalues);
-// The eigenvalues of the last analysis (Fanal::Eigenvalues), factor 1 first.
-std::array<double, 5> AnalysedEigenvalues();
+// The five eigenvalues of an analysis, factor 1 first.
+std::array<double, 5> EigenvalueList(const Fanal::EigenvalueArray& eigenvalues);
 // Draws the chart: its frame, the axes, the red line through the eigenvalues and the caption below.
 void DrawEigenChart(platform::Canvas& cv, const EigenChartGeometry& c);
 

@@ -1,5 +1,5 @@
 // The factor-space chart's geometry and control rules, on known numbers.
-#include "views/charts/FasGeometry.h"
+#include "charts/FasGeometry.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>

@@ -50,7 +50,8 @@ Segment AxisLine(const View& v, int factor);
 
 // Top left of the n-th (1-based) label at one end of factor 1, 2 or 3. `first` is the end that
 // shows the First pole text (negative end of factor 1, positive end of factor 2, top of factor 3).
-QPoint LabelPosition(const View& v, int factor, bool first, int n);
+// `spacing` is the distance of stacked labels: the window's, or a page's for its size of type.
+QPoint LabelPosition(const View& v, int factor, bool first, int n, int spacing = LabelSpacing);
 
 // Factor scores to pixels. With an axis range of 0 (every factor-1 score exactly 0, or the zoom at
 // position 0) the chart cannot be scaled: both scales are then 0, so every concept is drawn at the

@@ -4,7 +4,7 @@
 // cases with a band of one standard deviation to either side, and a key below the axes. The comparison
 // window draws it on its surface, the comparison report on its pages.
 
-#include "views/charts/ProfileChart.h"
+#include "charts/ProfileChart.h"
 
 #include <QColor>
 #include <QString>

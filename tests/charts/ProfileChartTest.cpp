@@ -1,5 +1,5 @@
 // The profile chart's geometry on known numbers.
-#include "views/charts/ProfileChart.h"
+#include "charts/ProfileChart.h"
 
 #include <gtest/gtest.h>
 

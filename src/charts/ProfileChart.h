@@ -41,6 +41,11 @@ struct ProfileGeometry {
     int top = 0;    // row of the first scale, top of the axes
     int bottom = 0; // bottom of the axes
     int step = 0;   // distance between rows; 0 when there are no scales
+    // The widest a pole may be drawn, left and right; a longer one is shortened with "…". 0: whole, as
+    // the window draws them (a page cannot scale its chart down for long poles without making them too
+    // small to read).
+    int maxLeftPole = 0;
+    int maxRightPole = 0;
 
     // y of scale s (1-based).
     int RowY(int s) const { return top + (s - 1) * step; }

@@ -1,13 +1,30 @@
-#include "views/charts/ProfileChart.h"
+#include "charts/ProfileChart.h"
 
 #include "analysis/CaseRecord.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
 #include "platform/Canvas.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace korva {
+
+namespace {
+
+QString Shortened(const platform::Canvas& cv, const QString& text, int width) {
+    if (width <= 0) {
+        return text;
+    }
+    const QFontMetrics fm = cv.Device() != nullptr ? QFontMetrics(cv.Font(), cv.Device()) : QFontMetrics(cv.Font());
+    return fm.elidedText(text, Qt::ElideRight, width);
+}
+
+} // namespace
 
 ProfileGeometry ComputeProfileGeometry(int clientWidth, int clientHeight, int barHeight, int scaleCount) {
     ProfileGeometry g;
@@ -29,9 +46,12 @@ void DrawProfileFrame(platform::Canvas& cv, const ProfileGeometry& g, const QStr
     cv.SetFont(QStringLiteral("Times New Roman"), 8, Qt::black);
     cv.SetBrushColor(Qt::white);
 
+    std::vector<std::pair<QString, QString>> poles;
     int maxLeft = 0;
     for (const QString& scale : scales) {
-        maxLeft = std::max(maxLeft, cv.TextWidth(SplitScale(scale).first));
+        const auto [left, right] = SplitScale(scale);
+        poles.emplace_back(Shortened(cv, left, g.maxLeftPole), Shortened(cv, right, g.maxRightPole));
+        maxLeft = std::max(maxLeft, cv.TextWidth(poles.back().first));
     }
     const int xLabelL = g.LeftLabelX(maxLeft);
     const int xLabelR = g.RightLabelX();
@@ -47,10 +67,10 @@ void DrawProfileFrame(platform::Canvas& cv, const ProfileGeometry& g, const QStr
     cv.LineTo(g.CX, g.bottom);
     cv.SetPenStyle(platform::PenStyle::Solid);
 
-    for (int s = 1; s <= scales.size(); ++s) {
-        const auto poles = SplitScale(scales[s - 1]);
-        cv.TextOut(xLabelL, g.RowY(s), poles.first);
-        cv.TextOut(xLabelR, g.RowY(s), poles.second);
+    for (int s = 1; s <= static_cast<int>(poles.size()); ++s) {
+        const auto& [left, right] = poles[static_cast<std::size_t>(s - 1)];
+        cv.TextOut(xLabelL, g.RowY(s), left);
+        cv.TextOut(xLabelR, g.RowY(s), right);
     }
 }
 

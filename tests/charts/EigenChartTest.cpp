@@ -1,5 +1,5 @@
 // The eigenvalue chart's geometry on known numbers.
-#include "views/charts/EigenChart.h"
+#include "charts/EigenChart.h"
 
 #include <gtest/gtest.h>
 
