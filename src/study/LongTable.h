@@ -21,11 +21,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva::study {
 
 // Takes the next piece of the table; false stops the writing.
 using TableSink = io::PieceSink;
+
+// Writes the table case by case, so that cases read one at a time (from a database) need no more memory
+// than one: the header row first, then the rows of each case added.
+class LongTableWriter {
+public:
+    explicit LongTableWriter(const TableSink& sink);
+    // The rows of one case; `file` is the name of its file (or its key in a store), without its folder.
+    // False when the sink refused a piece.
+    bool Add(const QString& file, const responce& record);
+    // What is still held; false when the sink refused it.
+    bool Finish();
+
+private:
+    const TableSink& sink_;
+    std::string piece_;
+    std::vector<std::string> scaleParts_;
+};
 
 // The cases in the order given, after the header row. False when the sink refused a piece.
 bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
