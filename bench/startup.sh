@@ -2,8 +2,8 @@
 # Start-up of Korva against a bare Qt Widgets window in the same X server (Xvfb, 1920 x 1080): the
 # time from starting the process to its first mapped window, and its memory once it has settled (1 s
 # after the map). Runs them alternately, RUNS times each (default 10), and prints medians and ratios.
-# A third program, the bare window with one line of text, shows what reading the system's font
-# configuration and loading a font cost, which any window with a caption pays.
+# The yardstick is the bare window with a command bar of seven buttons and a status line (target:
+# Korva within 1.1 times its time); the empty window beside it shows what Qt alone takes.
 #   bench/startup.sh [RUNS] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,23 +35,23 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 "$watch" 200 "$bare" >/dev/null
 "$watch" 200 "$korva" >/dev/null
 
-: >"$runtime/bare" ; : >"$runtime/text" ; : >"$runtime/korva"
+: >"$runtime/bare" ; : >"$runtime/bar" ; : >"$runtime/korva"
 for _ in $(seq "$runs"); do
     "$watch" 1000 "$bare" >>"$runtime/bare"
-    "$watch" 1000 "$bare" --text >>"$runtime/text"
+    "$watch" 1000 "$bare" --bar >>"$runtime/bar"
     "$watch" 1000 "$korva" >>"$runtime/korva"
 done
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 col() { awk -v c="$2" '{print $c}' "$1" | median; }
-bt=$(col "$runtime/bare" 1); tt=$(col "$runtime/text" 1); kt=$(col "$runtime/korva" 1)
-br=$(col "$runtime/bare" 2); tr=$(col "$runtime/text" 2); kr=$(col "$runtime/korva" 2)
-bp=$(col "$runtime/bare" 3); tp=$(col "$runtime/text" 3); kp=$(col "$runtime/korva" 3)
+bt=$(col "$runtime/bare" 1); at=$(col "$runtime/bar" 1); kt=$(col "$runtime/korva" 1)
+br=$(col "$runtime/bare" 2); ar=$(col "$runtime/bar" 2); kr=$(col "$runtime/korva" 2)
+bp=$(col "$runtime/bare" 3); ap=$(col "$runtime/bar" 3); kp=$(col "$runtime/korva" 3)
 row() {
     awk -v n="$1" -v b="$2" -v t="$3" -v k="$4" -v d="$5" \
         'BEGIN {printf "%-26s %9.1f %11.1f %9.1f %8.2f %11.2f\n", n, b / d, t / d, k / d, k / b, k / t}'
 }
-printf '%-26s %9s %11s %9s %8s %11s\n' "median of $runs runs" "bare Qt" "bare + text" "Korva" "ratio" "ratio text"
-row "first window mapped (ms)" "$bt" "$tt" "$kt" 1
-row "resident memory (MB)" "$br" "$tr" "$kr" 1024
-row "proportional memory (MB)" "$bp" "$tp" "$kp" 1024
+printf '%-26s %9s %11s %9s %8s %11s\n' "median of $runs runs" "bare Qt" "bare + bar" "Korva" "ratio" "ratio bar"
+row "first window mapped (ms)" "$bt" "$at" "$kt" 1
+row "resident memory (MB)" "$br" "$ar" "$kr" 1024
+row "proportional memory (MB)" "$bp" "$ap" "$kp" 1024

@@ -165,6 +165,7 @@ int RunWindows(int argc, char** argv) {
         return 1;
     }
 
+    platform::FontConfigPreload fontConfig;
     const QtMessageHandler previous = qInstallMessageHandler(OnStartMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
@@ -180,6 +181,7 @@ int RunWindows(int argc, char** argv) {
         return 1;
     }
 
+    fontConfig.Wait();
     platform::RegisterFonts();
     StartWindows(caseFile);
     const int result = QApplication::exec();

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#ifdef KORVA_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace korva::platform {
 
 QStringList RegisterFonts() {
@@ -29,6 +33,19 @@ QStringList RegisterFonts() {
         }
     }
     return registered;
+}
+
+FontConfigPreload::FontConfigPreload() {
+#ifdef KORVA_FONTCONFIG
+    // FcInit is safe beside a later call from Qt: fontconfig sets up its configuration once.
+    thread_ = std::thread([] { FcInit(); });
+#endif
+}
+
+void FontConfigPreload::Wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 } // namespace korva::platform

@@ -4,10 +4,29 @@
 
 #include <QStringList>
 
+#include <thread>
+
 namespace korva::platform {
 
 // Registers Tahoma (regular, bold), MS Sans Serif and Small Fonts from fonts-wine when present.
 // Returns the families that were registered. Safe to call more than once.
 QStringList RegisterFonts();
+
+// Reads the system's font configuration (fontconfig: some hundred small files, several milliseconds)
+// on a thread of its own, begun before the application object so that it runs while Qt loads its
+// platform plugin and connects to the display. The main window needs the fonts before its first
+// picture; Wait, before RegisterFonts, finds the work done. Nothing where Qt does not use fontconfig.
+class FontConfigPreload {
+public:
+    FontConfigPreload();
+    ~FontConfigPreload() { Wait(); }
+    FontConfigPreload(const FontConfigPreload&) = delete;
+    FontConfigPreload& operator=(const FontConfigPreload&) = delete;
+
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 
 } // namespace korva::platform

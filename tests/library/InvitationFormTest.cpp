@@ -342,13 +342,30 @@ TEST(LanAddresses, OffersThePrivateAddressesOfRealInterfacesFirst) {
         {QStringLiteral("169.254.3.4"), false}, // self-assigned: never
         {QStringLiteral("203.0.113.5"), false}, // a public address
         {QStringLiteral("fe80::1"), false},     // IPv6: not offered
-        {QStringLiteral("192.168.178.20"), false}, {QStringLiteral("10.1.2.3"), false},
-        {QStringLiteral("192.168.178.20"), false}, // twice: once
+        {QStringLiteral("192.168.178.20"), false},
+        {QStringLiteral("10.1.2.3"), false},
+        {QStringLiteral("192.168.178.20"), false},  // twice: once
+        {QStringLiteral("224.0.0.251"), false},     // multicast: never
+        {QStringLiteral("255.255.255.255"), false}, // broadcast: never
+        {QStringLiteral("0.0.0.0"), false},         // any: never
+        {QStringLiteral("10.1"), false},            // not an address
+        {QStringLiteral("10.1.2.300"), false},
     };
     EXPECT_EQ(RankLanAddresses(found), QStringList({"192.168.178.20", "10.1.2.3", "203.0.113.5", "172.17.0.1"}));
-    EXPECT_TRUE(IsOwnAddress(QStringLiteral("127.0.0.1")));
-    EXPECT_FALSE(IsOwnAddress(QStringLiteral("198.51.100.7")));
-    EXPECT_FALSE(IsOwnAddress(QStringLiteral("umfrage.example.org")));
+    const struct {
+        const char* host;
+        bool own;
+    } hosts[] = {{"127.0.0.1", true},  {"127.8.9.10", true},    {"[::1]", true},
+                 {"::1", true},        {"198.51.100.7", false}, {"0.0.0.0", false},
+                 {"256.1.1.1", false}, {"[127.0.0.1", false},   {"umfrage.example.org", false}};
+    for (const auto& h : hosts) {
+        EXPECT_EQ(IsOwnAddress(QString::fromLatin1(h.host)), h.own) << h.host;
+    }
+    // What the window offers is always an address a server here can listen on.
+    for (const QString& lan : LanAddresses()) {
+        EXPECT_TRUE(IsOwnAddress(lan)) << lan.toStdString();
+        EXPECT_FALSE(lan.startsWith(QLatin1String("127."))) << lan.toStdString();
+    }
 }
 
 TEST(QrCode, EncodesTheLinkWithItsQuietZone) {
