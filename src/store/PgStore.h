@@ -55,8 +55,7 @@ private:
     // server restarted) is replaced once; `work` is then run again, which every caller allows, as a
     // transaction either happened whole or not at all and answers are idempotent by their ids; unless
     // `final` says by then that the work has gone too far to be done again.
-    template <typename Work>
-    bool WithConnection(QString& error, Work work, const bool* final = nullptr);
+    template <typename Work> bool WithConnection(QString& error, Work work, const bool* final = nullptr);
 
     QString Failure(const QString& what, const class PgResult& result) const;
     bool Insert(PgConnection& connection, const QString& key, const responce& record,
