@@ -17,6 +17,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <chrono>
+#include <set>
 #include <string>
 
 namespace korva::store {
@@ -25,6 +27,8 @@ namespace {
 
 // The connections a store keeps open between calls; more are opened while more threads call at once.
 constexpr std::size_t MaxIdleConnections = 8;
+// How long answers are gathered before they are announced together.
+constexpr std::chrono::milliseconds AnnounceDelay{100};
 // New case codes tried before a new case is given up (each taken code is one chance in 234,256).
 constexpr int CaseKeyAttempts = 20;
 
@@ -74,14 +78,15 @@ const PgStatement LockForRemoving{"korva_lock_for_removing",
                                   "WHERE c.case_key = $1 FOR UPDATE"};
 const PgStatement AnswerById{"korva_answer_by_id",
                              "SELECT concept_no, scale_no FROM korva.answers WHERE case_id = $1 AND client_id = $2"};
-// The answer, the progress and the announcement in one go.
+// The answer and the progress in one go. It is announced afterwards, outside its transaction
+// (PgStore::AnnounceSoon): a transaction that notifies holds the server's one queue of notifications
+// through its commit, so that commits of answers would wait for each other's sync to the disk.
 const PgStatement StoreAnswer{
     "korva_store_answer",
     "WITH stored AS (INSERT INTO korva.answers (case_id, concept_no, scale_no, value, ms, client_id) "
-    "VALUES ($1, $2, $3, $4, $5, $6)), "
-    "moved AS (UPDATE korva.cases SET cur_concept = $7, cur_scale = $8, answered = answered + 1, changed_at = now() "
-    "WHERE id = $1 RETURNING case_key) "
-    "SELECT pg_notify('korva_cases', case_key) FROM moved"};
+    "VALUES ($1, $2, $3, $4, $5, $6)) "
+    "UPDATE korva.cases SET cur_concept = $7, cur_scale = $8, answered = answered + 1, changed_at = now() "
+    "WHERE id = $1"};
 const PgStatement CurrentAnswer{
     "korva_current_answer",
     "SELECT coalesce((SELECT k.to_value FROM korva.corrections k WHERE k.case_id = a.case_id AND "
@@ -434,7 +439,58 @@ private:
 
 PgStore::PgStore(DatabaseUri uri) : uri_(std::move(uri)) {}
 
-PgStore::~PgStore() = default;
+PgStore::~PgStore() {
+    {
+        const std::lock_guard guard(announceMutex_);
+        stopping_ = true;
+    }
+    announceWake_.notify_all();
+    if (announcer_.joinable()) {
+        announcer_.join();
+    }
+}
+
+void PgStore::AnnounceSoon(const QString& key) {
+    {
+        const std::lock_guard guard(announceMutex_);
+        unannounced_.insert(key);
+        if (!announcer_.joinable()) {
+            announcer_ = std::thread([this] { Announcer(); });
+        }
+    }
+    announceWake_.notify_all();
+}
+
+void PgStore::Announcer() {
+    std::unique_lock guard(announceMutex_);
+    for (;;) {
+        announceWake_.wait(guard, [this] { return stopping_ || !unannounced_.empty(); });
+        if (!stopping_) {
+            // A burst of answers (a server's many participants) is announced together.
+            announceWake_.wait_for(guard, AnnounceDelay, [this] { return stopping_; });
+        }
+        std::set<QString> keys;
+        keys.swap(unannounced_);
+        const bool last = stopping_;
+        guard.unlock();
+        if (!keys.empty()) {
+            QString ignored; // a list that misses an announcement is read again on the next one, or by F5
+            WithConnection(ignored, [&](PgConnection& connection) {
+                if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
+                    return false;
+                }
+                for (const QString& key : keys) {
+                    connection.Run(Announce, {Text(key)});
+                }
+                return connection.Command("COMMIT").Ok();
+            });
+        }
+        guard.lock();
+        if (last) {
+            return;
+        }
+    }
+}
 
 std::unique_ptr<PgStore> PgStore::Open(const DatabaseUri& uri, QString& error) {
     std::unique_ptr<PgStore> store(new PgStore(uri));
@@ -738,6 +794,7 @@ AppendResult PgStore::AppendAnswer(const QString& key, const Answer& answer) {
             return failed(committed);
         }
         reply(Status::Stored, answered + 1, nextConcept, nextScale);
+        AnnounceSoon(key);
         return true;
     });
     if (!ran && result.Message.isEmpty()) {

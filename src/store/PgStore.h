@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace korva::store {
@@ -61,12 +63,23 @@ private:
     bool Insert(PgConnection& connection, const QString& key, const responce& record,
                 const io::CaseInvitation& invitation, bool& taken, QString& error);
 
+    // Announces on "korva_cases" that the case `key` has a new answer, soon, on a connection and thread of
+    // its own, together with the other answers of that moment.
+    void AnnounceSoon(const QString& key);
+    void Announcer();
+
     DatabaseUri uri_;
     // Whether this connection's role may read the participants' names (a server's role need not).
     bool readsNames_ = true;
 
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
+
+    std::mutex announceMutex_;
+    std::condition_variable announceWake_;
+    std::set<QString> unannounced_;
+    bool stopping_ = false;
+    std::thread announcer_; // started with the first answer
 };
 
 } // namespace korva::store
