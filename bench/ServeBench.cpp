@@ -377,9 +377,8 @@ int RunOnce(const QString& korva, const Run& run, const std::string& admin) {
     std::printf("%-9s %d Server %s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung "
                 "Median %.1f ms, p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld "
                 "gespeichert%s%s\n",
-                run.database ? "Datenbank" : "Ordner", run.servers, run.kill ? "SIGKILL-Lauf " : "",
-                run.participants, paced.constData(), static_cast<double>(figures.durable) / elapsed, figures.durable,
-                elapsed,
+                run.database ? "Datenbank" : "Ordner", run.servers, run.kill ? "SIGKILL-Lauf " : "", run.participants,
+                paced.constData(), static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
                 Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99), figures.refused, problems,
                 stored, cleanExit ? "" : "; Server endete nicht mit 0",
                 run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");

@@ -4,11 +4,14 @@
 # answers) are copied into a database with `korva store copy`; then time and peak memory of
 # `korva export --long` from the database (streamed: its memory stays flat from 1,000 to 10,000 cases),
 # beside the same from the folder, of `korva mean`, of the copy back into a folder, and of listing the
-# cases as the library's first screen does (`library_bench`, when built).
-#   bench/database.sh [BUILD_DIR]
+# cases as the library's first screen does (`store_bench`).
+#   bench/database.sh [BUILD_DIR [CASES...]]      (CASES: the sizes of the studies, default 1000 10000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/default}"
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000)
 korva="$build/src/korva"
 make_cases="$build/bench/make_cases"
 for f in "$korva" "$make_cases" /usr/bin/time; do
@@ -31,7 +34,7 @@ measure() {
 }
 
 printf '%-40s %6s %10s %14s\n' "command (40 x 40 cases)" "cases" "time (s)" "peak mem (MB)"
-for n in 1000 10000; do
+for n in "${sizes[@]}"; do
     "$make_cases" "$work/s$n" "$n"
     psql -q "$admin" -c "CREATE DATABASE studie$n"
     db="$(uri "studie$n")"
@@ -47,9 +50,9 @@ for n in 1000 10000; do
     diff -rq "$work/s$n" "$work/back$n" >/dev/null || { echo "database.sh: the copy back differs" >&2; exit 1; }
     rm -rf "$work/back$n" "$work/long.csv" "$work/long-folder.csv"
 done
-printf '\nlong table of 10000 cases: 16000000 rows\n'
-if [ -x "$build/bench/library_bench" ]; then
-    printf '\nThe case library on the database of 10000 cases:\n'
-    KORVA_BENCH_DATABASE="$(uri studie10000)" QT_QPA_PLATFORM=offscreen "$build/bench/library_bench" \
-        --benchmark_filter=Database
+# What the case library's first screen reads: every case's summary, from the database and from the folder.
+if [ -x "$build/bench/store_bench" ]; then
+    n="${sizes[-1]}"
+    printf '\nThe list of the %d cases as the library shows them:\n' "$n"
+    KORVA_BENCH_DATABASE="$(uri "studie$n")" KORVA_BENCH_FOLDER="$work/s$n" "$build/bench/store_bench"
 fi

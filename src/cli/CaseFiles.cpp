@@ -182,12 +182,13 @@ bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<st
         int count = 0;
         const std::unique_ptr<store::CaseStore> from = OpenGivenStore(argument, count, err);
         ok = from &&
-             ReadStoreCases(*from, count,
-                            [&cases](const study::StudyCase& c) {
-                                cases.push_back(c);
-                                return true;
-                            },
-                            err) &&
+             ReadStoreCases(
+                 *from, count,
+                 [&cases](const study::StudyCase& c) {
+                     cases.push_back(c);
+                     return true;
+                 },
+                 err) &&
              ok;
     }
     readRun();

@@ -19,8 +19,9 @@ namespace korva::cli {
 
 namespace {
 
-const char* const Usage = "Aufruf: korva invite ORDNER_ODER_DATENBANK [--name NAME] [--birth-date DATUM] [--scales LISTE] "
-                          "[--concepts LISTE] [--count N] [--base-url URL]\n";
+const char* const Usage =
+    "Aufruf: korva invite ORDNER_ODER_DATENBANK [--name NAME] [--birth-date DATUM] [--scales LISTE] "
+    "[--concepts LISTE] [--count N] [--base-url URL]\n";
 
 // The list of a list file, or the default list when no file is given. False with a message on `err`.
 bool TakeList(const QString& path, const QStringList& defaults, const char* what, int minEntries, int maxEntries,

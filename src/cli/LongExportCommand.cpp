@@ -4,8 +4,8 @@
 #include "cli/CaseFiles.h"
 #include "cli/CommandOptions.h"
 #include "cli/ExportCommand.h"
-#include "io/AtomicWrite.h"
 #include "cli/Terminal.h"
+#include "io/AtomicWrite.h"
 #include "store/CaseStore.h"
 #include "study/LongTable.h"
 
@@ -57,9 +57,9 @@ int RunLongExport(const QStringList& arguments, Output& out, Output& err) {
         study::LongTableWriter writer(sink);
         for (const Part& part : parts) {
             if (part.store) {
-                if (!ReadStoreCases(*part.store, part.count,
-                                    [&writer](const study::StudyCase& c) { return writer.Add(c.file, c.record); },
-                                    err)) {
+                if (!ReadStoreCases(
+                        *part.store, part.count,
+                        [&writer](const study::StudyCase& c) { return writer.Add(c.file, c.record); }, err)) {
                     return false;
                 }
                 continue;

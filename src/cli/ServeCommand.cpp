@@ -24,7 +24,8 @@ namespace korva::cli {
 
 namespace {
 
-const char* const Usage = "Aufruf: korva serve ORDNER_ODER_DATENBANK [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]\n";
+const char* const Usage =
+    "Aufruf: korva serve ORDNER_ODER_DATENBANK [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]\n";
 
 void PrintNow(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);

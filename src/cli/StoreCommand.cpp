@@ -90,7 +90,8 @@ int RunStore(const QStringList& arguments, Output& out, Output& err) {
     store::CopyCounts counts;
     ProgressLine progress("korva store copy", "Fällen");
     const bool read = store::CopyCases(
-        *from, *to, counts, [&err](const QString& problem) { err += "korva store copy: " + problem.toStdString() + '\n'; },
+        *from, *to, counts,
+        [&err](const QString& problem) { err += "korva store copy: " + problem.toStdString() + '\n'; },
         [&progress](int done, int total) {
             progress.Show(done, total);
             return true;
@@ -101,7 +102,8 @@ int RunStore(const QStringList& arguments, Output& out, Output& err) {
     }
     out += "Kopiert: " + std::to_string(counts.copied) + ", schon vorhanden: " + std::to_string(counts.present) +
            ", abweichend (nicht kopiert): " + std::to_string(counts.differing) +
-           ", nicht lesbar: " + std::to_string(counts.unreadable) + ", nicht gespeichert: " + std::to_string(counts.failed) + "\n";
+           ", nicht lesbar: " + std::to_string(counts.unreadable) +
+           ", nicht gespeichert: " + std::to_string(counts.failed) + "\n";
     return read && counts.Complete() ? ExitComplete : ExitFailure;
 }
 

@@ -53,8 +53,8 @@ bool SameSecret(const std::string& a, const std::string& b) {
 
 bool IsCaseKey(const QString& key) {
     // A key names a file in a folder and nothing else: no separators, no hidden or special names.
-    return !key.isEmpty() && key.size() <= 255 && !key.startsWith(QLatin1Char('.')) && !key.contains(QLatin1Char('/')) &&
-           !key.contains(QLatin1Char('\\')) && !key.contains(QLatin1Char(':')) &&
+    return !key.isEmpty() && key.size() <= 255 && !key.startsWith(QLatin1Char('.')) &&
+           !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\')) && !key.contains(QLatin1Char(':')) &&
            io::FindControlCharacter(key, false) < 0 && key.endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive);
 }
 

@@ -83,9 +83,8 @@ using Progress = std::function<bool(int done, int total)>;
 
 // Given every case in turn: its key and its record (and invitation), or why it cannot be read. False
 // stops the reading.
-using CaseVisitor =
-    std::function<bool(const QString& key, const responce* record, const io::CaseInvitation* invitation,
-                       const io::ReadError* failed)>;
+using CaseVisitor = std::function<bool(const QString& key, const responce* record, const io::CaseInvitation* invitation,
+                                       const io::ReadError* failed)>;
 
 enum class ImportStatus {
     Stored, // stored under the key given

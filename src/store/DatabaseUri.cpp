@@ -40,8 +40,9 @@ std::optional<DatabaseUri> ParseDatabaseUri(const QString& location, QString& er
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(uri.constData(), &parseError);
     if (options == nullptr) {
-        error = io::Format(u"Die Verbindungsangabe der Datenbank ist ungültig: %1",
-                           parseError != nullptr ? OneLine(parseError) : QStringLiteral("Es fehlt an Arbeitsspeicher."));
+        error =
+            io::Format(u"Die Verbindungsangabe der Datenbank ist ungültig: %1",
+                       parseError != nullptr ? OneLine(parseError) : QStringLiteral("Es fehlt an Arbeitsspeicher."));
         PQfreemem(parseError);
         return std::nullopt;
     }

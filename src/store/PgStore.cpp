@@ -17,6 +17,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <chrono>
+#include <set>
 #include <string>
 
 namespace korva::store {
@@ -25,6 +27,8 @@ namespace {
 
 // The connections a store keeps open between calls; more are opened while more threads call at once.
 constexpr std::size_t MaxIdleConnections = 8;
+// How long answers are gathered before they are announced together.
+constexpr std::chrono::milliseconds AnnounceDelay{100};
 // New case codes tried before a new case is given up (each taken code is one chance in 234,256).
 constexpr int CaseKeyAttempts = 20;
 
@@ -35,25 +39,26 @@ constexpr int CaseKeyAttempts = 20;
 
 // The columns of a whole case, and the same for a role that may not read the participants' names and
 // birth dates (a server's): those come as empty texts.
-#define KORVA_CASE_COLUMNS(NAMES)                                                                                  \
-    "SELECT c.case_key, " NAMES ", c.test_date, array_to_json(c.scales), array_to_json(c.concepts), c.cur_concept, " \
-    "c.cur_scale, c.token_sha256, "                                                                                 \
-    "(SELECT json_agg(json_build_array(a.concept_no, a.scale_no, a.value, a.ms, a.client_id) "                     \
-    "ORDER BY a.concept_no, a.scale_no) FROM korva.answers a WHERE a.case_id = c.id), "                            \
-    "(SELECT json_agg(json_build_array(k.concept_no, k.scale_no, k.from_value, k.to_value, k.at) ORDER BY k.seq) " \
+#define KORVA_CASE_COLUMNS(NAMES)                                                                                      \
+    "SELECT c.case_key, " NAMES ", c.test_date, array_to_json(c.scales), array_to_json(c.concepts), c.cur_concept, "   \
+    "c.cur_scale, c.token_sha256, "                                                                                    \
+    "(SELECT json_agg(json_build_array(a.concept_no, a.scale_no, a.value, a.ms, a.client_id) "                         \
+    "ORDER BY a.concept_no, a.scale_no) FROM korva.answers a WHERE a.case_id = c.id), "                                \
+    "(SELECT json_agg(json_build_array(k.concept_no, k.scale_no, k.from_value, k.to_value, k.at) ORDER BY k.seq) "     \
     "FROM korva.corrections k WHERE k.case_id = c.id) FROM korva.cases c "
 #define KORVA_WITH_NAMES "c.name, c.birth_date"
 #define KORVA_WITHOUT_NAMES "''::text, ''::text"
 
 const PgStatement ReadCase{"korva_read_case", KORVA_CASE_COLUMNS(KORVA_WITH_NAMES) "WHERE c.case_key = $1"};
-const PgStatement ReadCaseNoNames{"korva_read_case_nn", KORVA_CASE_COLUMNS(KORVA_WITHOUT_NAMES) "WHERE c.case_key = $1"};
+const PgStatement ReadCaseNoNames{"korva_read_case_nn",
+                                  KORVA_CASE_COLUMNS(KORVA_WITHOUT_NAMES) "WHERE c.case_key = $1"};
 const PgStatement ReadAll{"korva_read_all", KORVA_CASE_COLUMNS(KORVA_WITH_NAMES) "ORDER BY c.case_key COLLATE \"C\""};
 const PgStatement ReadAllNoNames{"korva_read_all_nn",
                                  KORVA_CASE_COLUMNS(KORVA_WITHOUT_NAMES) "ORDER BY c.case_key COLLATE \"C\""};
 
-#define KORVA_SUMMARY_COLUMNS(NAMES)                                                                     \
-    "SELECT c.case_key, (extract(epoch FROM c.changed_at) * 1000)::bigint, " NAMES ", c.test_date, "     \
-    "cardinality(c.scales), cardinality(c.concepts), c.answered, c.token_sha256 IS NOT NULL "            \
+#define KORVA_SUMMARY_COLUMNS(NAMES)                                                                                   \
+    "SELECT c.case_key, (extract(epoch FROM c.changed_at) * 1000)::bigint, " NAMES ", c.test_date, "                   \
+    "cardinality(c.scales), cardinality(c.concepts), c.answered, c.token_sha256 IS NOT NULL "                          \
     "FROM korva.cases c ORDER BY c.case_key COLLATE \"C\""
 const PgStatement Summary{"korva_summaries", KORVA_SUMMARY_COLUMNS(KORVA_WITH_NAMES)};
 const PgStatement SummaryNoNames{"korva_summaries_nn", KORVA_SUMMARY_COLUMNS(KORVA_WITHOUT_NAMES)};
@@ -73,14 +78,15 @@ const PgStatement LockForRemoving{"korva_lock_for_removing",
                                   "WHERE c.case_key = $1 FOR UPDATE"};
 const PgStatement AnswerById{"korva_answer_by_id",
                              "SELECT concept_no, scale_no FROM korva.answers WHERE case_id = $1 AND client_id = $2"};
-// The answer, the progress and the announcement in one go.
+// The answer and the progress in one go. It is announced afterwards, outside its transaction
+// (PgStore::AnnounceSoon): a transaction that notifies holds the server's one queue of notifications
+// through its commit, so that commits of answers would wait for each other's sync to the disk.
 const PgStatement StoreAnswer{
     "korva_store_answer",
     "WITH stored AS (INSERT INTO korva.answers (case_id, concept_no, scale_no, value, ms, client_id) "
-    "VALUES ($1, $2, $3, $4, $5, $6)), "
-    "moved AS (UPDATE korva.cases SET cur_concept = $7, cur_scale = $8, answered = answered + 1, changed_at = now() "
-    "WHERE id = $1 RETURNING case_key) "
-    "SELECT pg_notify('korva_cases', case_key) FROM moved"};
+    "VALUES ($1, $2, $3, $4, $5, $6)) "
+    "UPDATE korva.cases SET cur_concept = $7, cur_scale = $8, answered = answered + 1, changed_at = now() "
+    "WHERE id = $1"};
 const PgStatement CurrentAnswer{
     "korva_current_answer",
     "SELECT coalesce((SELECT k.to_value FROM korva.corrections k WHERE k.case_id = a.case_id AND "
@@ -142,15 +148,15 @@ const PgStatement UpsertAnswers{
 const PgStatement Ping{"korva_ping", "SELECT 1"};
 
 const PgStatement FindForLease{"korva_find_for_lease", "SELECT c.id FROM korva.cases c WHERE c.case_key = $1"};
-const PgStatement TakeLease{"korva_take_lease", "SELECT pg_try_advisory_lock(" KORVA_CASE_LOCK
-                                                ") FROM korva.cases c WHERE c.id = $1"};
+const PgStatement TakeLease{"korva_take_lease",
+                            "SELECT pg_try_advisory_lock(" KORVA_CASE_LOCK ") FROM korva.cases c WHERE c.id = $1"};
 const PgStatement NameHolder{"korva_name_holder",
                              "INSERT INTO korva.leases (case_id, holder) VALUES ($1, $2) ON CONFLICT (case_id) "
                              "DO UPDATE SET holder = EXCLUDED.holder, since = now()"};
 const PgStatement Holder{"korva_holder", "SELECT holder FROM korva.leases WHERE case_id = $1"};
 const PgStatement DropHolder{"korva_drop_holder", "DELETE FROM korva.leases WHERE case_id = $1"};
-const PgStatement GiveUpLease{"korva_give_up_lease", "SELECT pg_advisory_unlock(" KORVA_CASE_LOCK
-                                                     ") FROM korva.cases c WHERE c.id = $1"};
+const PgStatement GiveUpLease{"korva_give_up_lease",
+                              "SELECT pg_advisory_unlock(" KORVA_CASE_LOCK ") FROM korva.cases c WHERE c.id = $1"};
 
 std::string Text(const QString& text) {
     return text.toStdString();
@@ -285,11 +291,27 @@ std::optional<io::ReadError> ParseCaseRow(const PgResult& row, int r, const QStr
     return std::nullopt;
 }
 
-// A case as rows: its answers as the participant gave them and its corrections, as JSON lists for
-// InsertAnswers and InsertCorrections. False with a German message when the case's corrections do not
-// end at its answers (only a file changed by hand can hold such a case).
-bool CaseRows(const responce& record, const io::CaseInvitation& invitation, QJsonArray& answers,
-              QJsonArray& corrections, QString& error) {
+// A case's lists as JSON for the statements: its answers as the participant gave them (InsertAnswers),
+// its corrections (InsertCorrections), its scales and concepts.
+struct CaseLists {
+    QJsonArray answers;
+    QJsonArray corrections;
+    QJsonArray scales;
+    QJsonArray concepts;
+};
+
+// A case as rows. False with a German message when the case's corrections do not end at its answers
+// (only a file changed by hand can hold such a case).
+
+bool CaseRows(const responce& record, const io::CaseInvitation& invitation, CaseLists& lists, QString& error) {
+    QJsonArray& answers = lists.answers;
+    QJsonArray& corrections = lists.corrections;
+    for (int s = 1; s <= record.ScaleCount; ++s) {
+        lists.scales.append(QString::fromStdString(record.ScaleNames[s]));
+    }
+    for (int c = 1; c <= record.ConceptCount; ++c) {
+        lists.concepts.append(QString::fromStdString(record.ConceptNames[c]));
+    }
     for (int c = 1; c <= record.ConceptCount; ++c) {
         for (int s = 1; s <= record.ScaleCount; ++s) {
             if (!io::ItemAnswered(record, c, s)) {
@@ -417,7 +439,58 @@ private:
 
 PgStore::PgStore(DatabaseUri uri) : uri_(std::move(uri)) {}
 
-PgStore::~PgStore() = default;
+PgStore::~PgStore() {
+    {
+        const std::lock_guard guard(announceMutex_);
+        stopping_ = true;
+    }
+    announceWake_.notify_all();
+    if (announcer_.joinable()) {
+        announcer_.join();
+    }
+}
+
+void PgStore::AnnounceSoon(const QString& key) {
+    {
+        const std::lock_guard guard(announceMutex_);
+        unannounced_.insert(key);
+        if (!announcer_.joinable()) {
+            announcer_ = std::thread([this] { Announcer(); });
+        }
+    }
+    announceWake_.notify_all();
+}
+
+void PgStore::Announcer() {
+    std::unique_lock guard(announceMutex_);
+    for (;;) {
+        announceWake_.wait(guard, [this] { return stopping_ || !unannounced_.empty(); });
+        if (!stopping_) {
+            // A burst of answers (a server's many participants) is announced together.
+            announceWake_.wait_for(guard, AnnounceDelay, [this] { return stopping_; });
+        }
+        std::set<QString> keys;
+        keys.swap(unannounced_);
+        const bool last = stopping_;
+        guard.unlock();
+        if (!keys.empty()) {
+            QString ignored; // a list that misses an announcement is read again on the next one, or by F5
+            WithConnection(ignored, [&](PgConnection& connection) {
+                if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
+                    return false;
+                }
+                for (const QString& key : keys) {
+                    connection.Run(Announce, {Text(key)});
+                }
+                return connection.Command("COMMIT").Ok();
+            });
+        }
+        guard.lock();
+        if (last) {
+            return;
+        }
+    }
+}
 
 std::unique_ptr<PgStore> PgStore::Open(const DatabaseUri& uri, QString& error) {
     std::unique_ptr<PgStore> store(new PgStore(uri));
@@ -465,8 +538,7 @@ void PgStore::GiveBack(std::unique_ptr<PgConnection> connection) {
     }
 }
 
-template <typename Work>
-bool PgStore::WithConnection(QString& error, Work work, const bool* final) {
+template <typename Work> bool PgStore::WithConnection(QString& error, Work work, const bool* final) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool fromPool = false;
         {
@@ -535,19 +607,12 @@ std::optional<io::ReadError> PgStore::Read(const QString& key, responce& record,
 bool PgStore::Insert(PgConnection& connection, const QString& key, const responce& record,
                      const io::CaseInvitation& invitation, bool& taken, QString& error) {
     taken = false;
-    QJsonArray answers;
-    QJsonArray corrections;
-    if (!CaseRows(record, invitation, answers, corrections, error)) {
+    CaseLists lists;
+    if (!CaseRows(record, invitation, lists, error)) {
         return false;
     }
-    QJsonArray scales;
-    for (int s = 1; s <= record.ScaleCount; ++s) {
-        scales.append(QString::fromStdString(record.ScaleNames[s]));
-    }
-    QJsonArray concepts;
-    for (int c = 1; c <= record.ConceptCount; ++c) {
-        concepts.append(QString::fromStdString(record.ConceptNames[c]));
-    }
+    const QJsonArray& answers = lists.answers;
+    const QJsonArray& corrections = lists.corrections;
     const auto failed = [&](const PgResult& result) {
         connection.Command("ROLLBACK");
         if (result.State() == "23505") { // a unique value taken: the token, as the key is handled below
@@ -562,8 +627,8 @@ bool PgStore::Insert(PgConnection& connection, const QString& key, const responc
         return failed(begun);
     }
     const PgResult inserted = connection.Run(
-        InsertCase, {Text(key), record.Name, record.BirthDate, record.TestDate, Json(scales), Json(concepts),
-                     Number(record.CurConcept), Number(record.CurScale), Number(answers.size()),
+        InsertCase, {Text(key), record.Name, record.BirthDate, record.TestDate, Json(lists.scales),
+                     Json(lists.concepts), Number(record.CurConcept), Number(record.CurScale), Number(answers.size()),
                      invitation.TokenSha256.empty() ? PgValue() : PgValue(invitation.TokenSha256)});
     if (!inserted.Ok()) {
         return failed(inserted);
@@ -601,8 +666,8 @@ bool PgStore::Create(const responce& record, const io::CaseInvitation& invitatio
                 code += QLatin1Char(
                     io::CaseCodeAlphabet[QRandomGenerator::global()->bounded(int(sizeof io::CaseCodeAlphabet) - 1)]);
             }
-            const QString candidate = io::PrivateCaseFileName(QString::fromStdString(record.TestDate),
-                                                              QDateTime::currentDateTime(), code);
+            const QString candidate =
+                io::PrivateCaseFileName(QString::fromStdString(record.TestDate), QDateTime::currentDateTime(), code);
             bool taken = false;
             if (Insert(connection, candidate, record, invitation, taken, error)) {
                 key = candidate;
@@ -653,8 +718,8 @@ AppendResult PgStore::AppendAnswer(const QString& key, const Answer& answer) {
     const bool ran = WithConnection(error, [&](PgConnection& connection) {
         const auto failed = [&](const PgResult& failure) {
             connection.Command("ROLLBACK");
-            result = AppendResult{Status::Failed, {}, 0, 0,
-                                  Failure(QStringLiteral("Die Antwort lässt sich nicht speichern"), failure)};
+            result = AppendResult{
+                Status::Failed, {}, 0, 0, Failure(QStringLiteral("Die Antwort lässt sich nicht speichern"), failure)};
             return connection.Alive();
         };
         if (PgResult begun = connection.Command("BEGIN"); !begun.Ok()) {
@@ -684,8 +749,12 @@ AppendResult PgStore::AppendAnswer(const QString& key, const Answer& answer) {
         };
         if (!row.Bool(0, 6)) {
             connection.Command("ROLLBACK");
-            result = AppendResult{Status::Busy, {}, 0, 0,
-                                  io::Format(u"Der Fall %1 ist in einem anderen laufenden Korva geöffnet.", Quoted(key))};
+            result =
+                AppendResult{Status::Busy,
+                             {},
+                             0,
+                             0,
+                             io::Format(u"Der Fall %1 ist in einem anderen laufenden Korva geöffnet.", Quoted(key))};
             return true;
         }
         // Read after the row's turn was given, so that an answer another server stored just before is seen.
@@ -725,6 +794,7 @@ AppendResult PgStore::AppendAnswer(const QString& key, const Answer& answer) {
             return failed(committed);
         }
         reply(Status::Stored, answered + 1, nextConcept, nextScale);
+        AnnounceSoon(key);
         return true;
     });
     if (!ran && result.Message.isEmpty()) {
@@ -808,8 +878,9 @@ std::unique_ptr<CaseLease> PgStore::Lease(const QString& key, QString& refusal) 
     }
     if (!taken.Bool(0, 0)) {
         const PgResult holder = connection->Run(Holder, {id});
-        const QString who = holder.Ok() && holder.Rows() == 1 ? io::Format(u" (%1)", io::EscapeControls(holder.String(0, 0)))
-                                                              : QString();
+        const QString who = holder.Ok() && holder.Rows() == 1
+                                ? io::Format(u" (%1)", io::EscapeControls(holder.String(0, 0)))
+                                : QString();
         refusal = io::Format(u"Der Fall %1 ist bereits in einem anderen laufenden Korva geöffnet%2. Damit dort keine "
                              u"Antworten überschrieben werden, wird er hier nicht geöffnet.",
                              Quoted(key), who);
@@ -901,37 +972,40 @@ bool PgStore::Summaries(std::vector<CaseSummary>& cases, QString& error, const P
 bool PgStore::ReadEach(const CaseVisitor& visit, QString& error) {
     // Once a case was given, reading again from the start would give it twice.
     bool visited = false;
-    return WithConnection(error, [&](PgConnection& connection) {
-        PgResult failure;
-        if (!connection.StartRows(readsNames_ ? ReadAll : ReadAllNoNames, {}, failure)) {
-            error = Failure(QStringLiteral("Die Fälle lassen sich nicht lesen"), failure);
-            return false;
-        }
-        auto record = std::make_unique<responce>();
-        io::CaseInvitation invitation;
-        for (;;) {
-            PgResult row = connection.NextRow();
-            if (!row.IsRow()) {
-                if (!row.Ok()) {
-                    error = Failure(QStringLiteral("Die Fälle lassen sich nicht lesen"), row);
-                    return false;
-                }
-                return true;
-            }
-            const QString key = row.String(0, Key);
-            bool going = true;
-            visited = true;
-            if (const std::optional<io::ReadError> failed = ParseCaseRow(row, 0, uri_.shown, *record, invitation)) {
-                going = visit(key, nullptr, nullptr, &*failed);
-            } else {
-                going = visit(key, record.get(), &invitation, nullptr);
-            }
-            if (!going) {
-                connection.StopRows(); // the rest is not sent, and the connection can be used again
+    return WithConnection(
+        error,
+        [&](PgConnection& connection) {
+            PgResult failure;
+            if (!connection.StartRows(readsNames_ ? ReadAll : ReadAllNoNames, {}, failure)) {
+                error = Failure(QStringLiteral("Die Fälle lassen sich nicht lesen"), failure);
                 return false;
             }
-        }
-    }, &visited);
+            auto record = std::make_unique<responce>();
+            io::CaseInvitation invitation;
+            for (;;) {
+                PgResult row = connection.NextRow();
+                if (!row.IsRow()) {
+                    if (!row.Ok()) {
+                        error = Failure(QStringLiteral("Die Fälle lassen sich nicht lesen"), row);
+                        return false;
+                    }
+                    return true;
+                }
+                const QString key = row.String(0, Key);
+                bool going = true;
+                visited = true;
+                if (const std::optional<io::ReadError> failed = ParseCaseRow(row, 0, uri_.shown, *record, invitation)) {
+                    going = visit(key, nullptr, nullptr, &*failed);
+                } else {
+                    going = visit(key, record.get(), &invitation, nullptr);
+                }
+                if (!going) {
+                    connection.StopRows(); // the rest is not sent, and the connection can be used again
+                    return false;
+                }
+            }
+        },
+        &visited);
 }
 
 bool PgStore::Reachable(QString& why) {
@@ -955,19 +1029,12 @@ bool PgStore::Save(const QString& key, const responce& record, CaseLease& lease,
         error = io::Format(u"Die Verbindung zur Datenbank %1 ist verloren: %2", uri_.shown, connection.LastMessage());
         return false;
     }
-    QJsonArray answers;
-    QJsonArray corrections;
-    if (!CaseRows(record, io::CaseInvitation{}, answers, corrections, error)) {
+    CaseLists lists;
+    if (!CaseRows(record, io::CaseInvitation{}, lists, error)) {
         return false;
     }
-    QJsonArray scales;
-    for (int s = 1; s <= record.ScaleCount; ++s) {
-        scales.append(QString::fromStdString(record.ScaleNames[s]));
-    }
-    QJsonArray concepts;
-    for (int c = 1; c <= record.ConceptCount; ++c) {
-        concepts.append(QString::fromStdString(record.ConceptNames[c]));
-    }
+    const QJsonArray& answers = lists.answers;
+    const QJsonArray& corrections = lists.corrections;
     const auto failed = [&](const PgResult& result) {
         connection.Command("ROLLBACK");
         error = Failure(io::Format(u"Der Fall %1 lässt sich nicht speichern", Quoted(key)), result);
@@ -988,8 +1055,9 @@ bool PgStore::Save(const QString& key, const responce& record, CaseLease& lease,
     }
     const std::string answerList = Json(answers);
     const PgResult steps[] = {
-        connection.Run(UpdateCase, {id, record.Name, record.BirthDate, record.TestDate, Json(scales), Json(concepts),
-                                    Number(record.CurConcept), Number(record.CurScale), Number(answers.size())}),
+        connection.Run(UpdateCase,
+                       {id, record.Name, record.BirthDate, record.TestDate, Json(lists.scales), Json(lists.concepts),
+                        Number(record.CurConcept), Number(record.CurScale), Number(answers.size())}),
         connection.Run(DropCorrections, {id}),
         connection.Run(DropOtherAnswers, {id, answerList}),
         connection.Run(UpsertAnswers, {id, answerList}),

@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace korva::store {
@@ -55,12 +57,16 @@ private:
     // server restarted) is replaced once; `work` is then run again, which every caller allows, as a
     // transaction either happened whole or not at all and answers are idempotent by their ids; unless
     // `final` says by then that the work has gone too far to be done again.
-    template <typename Work>
-    bool WithConnection(QString& error, Work work, const bool* final = nullptr);
+    template <typename Work> bool WithConnection(QString& error, Work work, const bool* final = nullptr);
 
     QString Failure(const QString& what, const class PgResult& result) const;
     bool Insert(PgConnection& connection, const QString& key, const responce& record,
                 const io::CaseInvitation& invitation, bool& taken, QString& error);
+
+    // Announces on "korva_cases" that the case `key` has a new answer, soon, on a connection and thread of
+    // its own, together with the other answers of that moment.
+    void AnnounceSoon(const QString& key);
+    void Announcer();
 
     DatabaseUri uri_;
     // Whether this connection's role may read the participants' names (a server's role need not).
@@ -68,6 +74,12 @@ private:
 
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;
+
+    std::mutex announceMutex_;
+    std::condition_variable announceWake_;
+    std::set<QString> unannounced_;
+    bool stopping_ = false;
+    std::thread announcer_; // started with the first answer
 };
 
 } // namespace korva::store

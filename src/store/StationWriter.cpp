@@ -242,9 +242,10 @@ void StationWriter::Run() {
     std::unique_lock guard(mutex_);
     auto retryAt = std::chrono::steady_clock::time_point::min();
     for (;;) {
-        wake_.wait_until(guard, retryAt == std::chrono::steady_clock::time_point::min()
-                                    ? std::chrono::steady_clock::now() + std::chrono::hours(1)
-                                    : retryAt,
+        wake_.wait_until(guard,
+                         retryAt == std::chrono::steady_clock::time_point::min()
+                             ? std::chrono::steady_clock::now() + std::chrono::hours(1)
+                             : retryAt,
                          [&] {
                              if (stopping_) {
                                  return true;
@@ -298,7 +299,8 @@ void StationWriter::Run() {
                 all = all && e.stored == e.written;
             }
             if (all) {
-                Tell(State::Stored, io::Format(u"Die Antworten sind in der Datenbank %1 gespeichert.", store_->Location()));
+                Tell(State::Stored,
+                     io::Format(u"Die Antworten sind in der Datenbank %1 gespeichert.", store_->Location()));
                 settled_.notify_all();
             }
             continue;

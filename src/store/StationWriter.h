@@ -25,7 +25,8 @@ public:
     enum class State {
         Stored,  // the store holds everything written
         Waiting, // the store cannot be reached: the case waits in the outbox file
-        Refused, // the store refused the case (another station holds it, or has changed it): it stays in the outbox file
+        Refused, // the store refused the case (another station holds it, or has changed it): it stays in the outbox
+                 // file
     };
 
     // `outbox`: the folder of the waiting cases (made, private, on the first write). `changed` is called

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ const QStringList Scales = {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV", "LAUT-LEISE"};
 const QStringList Concepts = {"MUTTER", "VATER", "ICH"};
 
 responce CaseOf(int base, const char* name, int answered = 9) {
-    responce r = test::BuildCase(Scales, Concepts, [base](int c, int s) { return base + 10 * c + s; }, answered);
+    responce r = test::BuildCase(
+        Scales, Concepts, [base](int c, int s) { return base + 10 * c + s; }, answered);
     r.Name = name;
     r.TestDate = "03.04.2025";
     for (int c = 1; c <= 3; ++c) {
@@ -133,13 +135,32 @@ TEST_F(StoreCliTest, StudyCommandsReadTheDatabaseAsTheyReadAFolder) {
     EXPECT_EQ(RunCli({"compare", Uri()}).status, 1) << "an interrupted case is no case to compare";
 }
 
+TEST_F(StoreCliTest, ShowsProgressOnATerminalOnly) {
+    // script(1) gives the program a terminal as its stdout and stderr.
+    QProcess onTerminal;
+    onTerminal.start(
+        QStringLiteral("script"),
+        {"-qec", QStringLiteral("'%1' store copy '%2' '%3'").arg(QStringLiteral(KORVA_EXECUTABLE), Folder(), Uri()),
+         "/dev/null"});
+    ASSERT_TRUE(onTerminal.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(onTerminal.readAllStandardOutput());
+    EXPECT_EQ(onTerminal.exitCode(), 0) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("korva store copy: 4 von 4 Fällen"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Kopiert: 4, schon vorhanden: 0"))) << shown.toStdString();
+
+    QProcess piped;
+    piped.start(QStringLiteral(KORVA_EXECUTABLE), {"store", "copy", Folder(), Uri()});
+    ASSERT_TRUE(piped.waitForFinished(60000));
+    EXPECT_EQ(piped.readAllStandardError(), QByteArray());
+}
+
 TEST_F(StoreCliTest, InvitesIntoTheDatabase) {
     const CliResult invited = RunCli({"invite", Uri(), "--count", "3", "--name", "Anna"});
     ASSERT_EQ(invited.status, 0) << invited.err;
     EXPECT_EQ(std::count(invited.out.begin(), invited.out.end(), '\n'), 3);
-    EXPECT_EQ(database_.Sql("SELECT count(*) FROM korva.cases WHERE token_sha256 IS NOT NULL AND name = 'Anna'")
-                  .Number(0, 0),
-              3);
+    EXPECT_EQ(
+        database_.Sql("SELECT count(*) FROM korva.cases WHERE token_sha256 IS NOT NULL AND name = 'Anna'").Number(0, 0),
+        3);
 }
 
 TEST_F(StoreCliTest, RefusesBadDatabasesClearly) {
@@ -152,6 +173,10 @@ TEST_F(StoreCliTest, RefusesBadDatabasesClearly) {
         {{"store", "copy", Folder(), "postgresql://anna:" + secret + "@db.example/studie"}, "~/.pgpass"},
         {{"export", "--long", "postgresql://db.example/studie?password=" + secret}, "~/.pgpass"},
         {{"invite", "postgresql://anna:" + secret + "@db.example/studie"}, "~/.pgpass"},
+        {{"serve", "postgresql://anna:" + secret + "@db.example/studie"}, "~/.pgpass"},
+        {{"compare", "postgresql://anna:" + secret + "@db.example/studie", Folder()}, "~/.pgpass"},
+        {{"serve", "postgresql://anna@/studie?host=/nirgends", "--listen", "127.0.0.1:0"}, "nicht erreichbar"},
+        {{"mean", "postgresql://anna@/studie?host=/nirgends", "-o", "-"}, "nicht erreichbar"},
         {{"export", "--long", "postgresql://anna@/studie?host=/nirgends"}, "nicht erreichbar"},
         {{"export", "--long", Uri()}, "liegt kein Fall"},
         {{"store", "copy", Uri(), Uri()}, "dieselbe Ablage"},

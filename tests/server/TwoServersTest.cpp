@@ -71,8 +71,7 @@ TEST(TwoServers, StoreAParticipantsAnswersOnceAndInOrder) {
         }
         const QByteArray body = QStringLiteral(R"({"concept":%1,"scale":%2,"value":%3,"ms":%4,"id":"a%5"})")
                                     .arg(QString::number(item / Side + 1), QString::number(item % Side + 1),
-                                         QString::number(10 * item), QString::number(400 + item),
-                                         QString::number(item))
+                                         QString::number(10 * item), QString::number(400 + item), QString::number(item))
                                     .toUtf8();
         // The balancer sends this answer to one server and the page's retry to the other.
         const int first = item % 2;
@@ -80,7 +79,8 @@ TEST(TwoServers, StoreAParticipantsAnswersOnceAndInOrder) {
         const RawResponse two = Call(ports[1 - first], "POST", path, body);
         EXPECT_TRUE(one.status == 200 || two.status == 200) << item << ": " << one.status << ", " << two.status;
         for (const RawResponse* r : {&one, &two}) {
-            EXPECT_TRUE(r->status == 200 || r->status == 0) << item << ": " << r->status << " " << r->body.toStdString();
+            EXPECT_TRUE(r->status == 200 || r->status == 0)
+                << item << ": " << r->status << " " << r->body.toStdString();
         }
         if (item == 5) {
             ports[1] = StartServer(servers[1], database.Uri());
@@ -102,8 +102,9 @@ TEST(TwoServers, StoreAParticipantsAnswersOnceAndInOrder) {
         EXPECT_EQ(record->Ratings[item / Side + 1][item % Side + 1], 10 * item);
         EXPECT_EQ(record->ResponseTimes[item / Side + 1][item % Side + 1], 400 + item);
     }
-    EXPECT_EQ(database.Sql("SELECT string_agg(client_id, ',' ORDER BY stored_at, concept_no, scale_no) "
-                           "FROM korva.answers")
+    EXPECT_EQ(database
+                  .Sql("SELECT string_agg(client_id, ',' ORDER BY stored_at, concept_no, scale_no) "
+                       "FROM korva.answers")
                   .String(0, 0),
               QStringLiteral("a0,a1,a2,a3,a4,a5,a6,a7,a8"))
         << "stored in the order given";

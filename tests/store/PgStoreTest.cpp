@@ -32,8 +32,8 @@ std::unique_ptr<CaseStore> Open(const QString& location) {
 }
 
 std::unique_ptr<responce> TwoByTwo() {
-    auto r = std::make_unique<responce>(test::BuildCase({"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, {"MUTTER", "VATER"},
-                                                        [](int, int) { return 0; }, 0));
+    auto r = std::make_unique<responce>(test::BuildCase(
+        {"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, {"MUTTER", "VATER"}, [](int, int) { return 0; }, 0));
     r->Name = "Anna Muster";
     r->BirthDate = "01.02.1990";
     r->TestDate = "15.12.2026";
@@ -114,7 +114,8 @@ std::vector<StoredCase> CasesOfEveryKind() {
     for (int i = 1; i <= 40; ++i) {
         many << QStringLiteral("P") + QString::number(i) + QStringLiteral("-Q") + QString::number(i);
     }
-    add("gross.sed", test::BuildCase(many, many, [](int c, int s) { return (c * s) % 101; }, 1600));
+    add("gross.sed", test::BuildCase(
+                         many, many, [](int c, int s) { return (c * s) % 101; }, 1600));
     return cases;
 }
 
@@ -150,9 +151,11 @@ TEST_P(BothKinds, GiveBackEveryCaseExactlyAsStored) {
     std::vector<QString> order;
     QString error;
     ASSERT_TRUE(store->ReadEach(
-        [&](const QString& key, const responce* record, const io::CaseInvitation* invitation, const io::ReadError* failed) {
+        [&](const QString& key, const responce* record, const io::CaseInvitation* invitation,
+            const io::ReadError* failed) {
             EXPECT_FALSE(failed) << (failed ? failed->message.toStdString() : "");
-            const auto same = std::find_if(cases.begin(), cases.end(), [&](const StoredCase& c) { return key == c.key; });
+            const auto same =
+                std::find_if(cases.begin(), cases.end(), [&](const StoredCase& c) { return key == c.key; });
             if (record != nullptr && same != cases.end()) {
                 EXPECT_EQ(Json(*record, *invitation), Json(*same->record, same->invitation)) << key.toStdString();
             }
@@ -208,7 +211,8 @@ TEST_P(BothKinds, ListWhatTheLibraryShowsAndStopWhenAsked) {
 TEST_P(BothKinds, RefuseCasesWhoseCorrectionsDoNotEndAtTheirAnswers) {
     const std::unique_ptr<CaseStore> store = Open(Location());
     ASSERT_TRUE(store);
-    responce r = test::BuildCase({"A-B", "C-D"}, {"X"}, [](int, int) { return 10; }, 2);
+    responce r = test::BuildCase(
+        {"A-B", "C-D"}, {"X"}, [](int, int) { return 10; }, 2);
     r.Corrections = {{1, 1, 5, 7, "2026-12-16T10:15:42+01:00"}}; // ends at 7, but the answer is 10
     QString error;
     if (GetParam()) {
@@ -239,17 +243,12 @@ TEST(PgStore, AppendsAnswersInOrderOnceEachByTheirIds) {
         int nextConcept, nextScale, answered;
     };
     const Step steps[] = {
-        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0},
-        {{1, 1, 101, 900, "b"}, S::NotNext, 1, 1, 0},  // out of range
+        {{1, 2, 40, 900, "b"}, S::NotNext, 1, 1, 0},    {{1, 1, 101, 900, "b"}, S::NotNext, 1, 1, 0}, // out of range
         {{1, 1, 10, 1200, "a b"}, S::NotNext, 1, 1, 0}, // no id the page gives
-        {{1, 1, 10, 1200, "a"}, S::Stored, 1, 2, 1},
-        {{1, 1, 10, 1200, "a"}, S::Repeated, 1, 2, 1},
-        {{1, 2, 20, {}, "b"}, S::Stored, 2, 1, 2},
-        {{2, 1, 99, 5, "a"}, S::NotNext, 2, 1, 2},
-        {{2, 1, 30, 700, "c"}, S::Stored, 2, 2, 3},
-        {{2, 2, 100, 800, "d"}, S::Stored, 0, 0, 4},
-        {{2, 2, 100, 800, "d"}, S::Repeated, 0, 0, 4},
-        {{2, 2, 5, 800, "e"}, S::Complete, 0, 0, 4},
+        {{1, 1, 10, 1200, "a"}, S::Stored, 1, 2, 1},    {{1, 1, 10, 1200, "a"}, S::Repeated, 1, 2, 1},
+        {{1, 2, 20, {}, "b"}, S::Stored, 2, 1, 2},      {{2, 1, 99, 5, "a"}, S::NotNext, 2, 1, 2},
+        {{2, 1, 30, 700, "c"}, S::Stored, 2, 2, 3},     {{2, 2, 100, 800, "d"}, S::Stored, 0, 0, 4},
+        {{2, 2, 100, 800, "d"}, S::Repeated, 0, 0, 4},  {{2, 2, 5, 800, "e"}, S::Complete, 0, 0, 4},
     };
     for (const Step& step : steps) {
         const AppendResult r = store->AppendAnswer(key, step.answer);
@@ -325,8 +324,9 @@ TEST(PgStore, TwoServersStoreAParticipantsAnswersOnceAndInOrder) {
     for (int item = 0; item < 4; ++item) {
         EXPECT_EQ(r->Ratings[item / 2 + 1][item % 2 + 1], 10 * item);
     }
-    EXPECT_EQ(database.Sql("SELECT string_agg(client_id, ',' ORDER BY stored_at, concept_no, scale_no) "
-                           "FROM korva.answers")
+    EXPECT_EQ(database
+                  .Sql("SELECT string_agg(client_id, ',' ORDER BY stored_at, concept_no, scale_no) "
+                       "FROM korva.answers")
                   .String(0, 0),
               QStringLiteral("id0,id1,id2,id3"));
 }
@@ -448,11 +448,11 @@ TEST(PgStore, RolesGetWhatTheAdministratorsFileGrantsThem) {
 }
 
 TEST(PgStore, RefusesAPasswordInTheUriWithoutRepeatingIt) {
-    for (const char* uri : {"postgresql://anna:Geheim42@db.example/studie",
-                            "postgres://anna:Geheim42@db.example:5432/studie?sslmode=verify-full",
-                            "postgresql://db.example/studie?user=anna&password=Geheim42",
-                            "postgresql://db.example/studie?pass%77ord=Geheim42",
-                            "postgresql://:Geheim42@db.example/studie"}) {
+    for (const char* uri :
+         {"postgresql://anna:Geheim42@db.example/studie",
+          "postgres://anna:Geheim42@db.example:5432/studie?sslmode=verify-full",
+          "postgresql://db.example/studie?user=anna&password=Geheim42",
+          "postgresql://db.example/studie?pass%77ord=Geheim42", "postgresql://:Geheim42@db.example/studie"}) {
         QString error;
         EXPECT_FALSE(OpenStore(QString::fromUtf8(uri), error)) << uri;
         EXPECT_TRUE(error.contains(QStringLiteral("~/.pgpass"))) << uri << ": " << error.toStdString();
@@ -472,8 +472,9 @@ TEST(PgStore, ChecksWhatItReadsAsACaseFileIsChecked) {
     ASSERT_TRUE(store);
     const QString good = Invite(*store);
     // Written by hand, past Korva: progress beyond the answers present.
-    ASSERT_TRUE(database.Sql("INSERT INTO korva.cases (case_key, name, birth_date, test_date, scales, concepts, "
-                             "cur_concept, cur_scale) VALUES ('kaputt.sed', 'X', '', '', '{A-B}', '{C}', 1, 2)")
+    ASSERT_TRUE(database
+                    .Sql("INSERT INTO korva.cases (case_key, name, birth_date, test_date, scales, concepts, "
+                         "cur_concept, cur_scale) VALUES ('kaputt.sed', 'X', '', '', '{A-B}', '{C}', 1, 2)")
                     .Ok());
     auto r = std::make_unique<responce>();
     const std::optional<io::ReadError> failed = store->Read(QStringLiteral("kaputt.sed"), *r);

@@ -52,7 +52,19 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // The URI of this test's database, for the superuser or for `user`.
-    QString Uri(const std::string& user = "postgres") const { return QString::fromStdString(UriOf(name_, user)); }
+    QString Uri(const std::string& user = "postgres") const {
+        return QString::fromStdString(UriOf(name_, user));
+    }
+
+    // The name of this test's database (the test's own, never outside input).
+    const std::string& Name() const {
+        return name_;
+    }
+
+    // Runs `sql` on the server's own database "postgres" as superuser (to change this test's database).
+    store::PgResult ServerSql(const std::string& sql) {
+        return maintenance_ ? maintenance_->Command(sql.c_str()) : store::PgResult();
+    }
 
     // Runs `sql` in this test's database as superuser (roles, rights, data a test needs).
     store::PgResult Sql(const std::string& sql) {
