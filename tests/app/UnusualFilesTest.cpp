@@ -119,6 +119,7 @@ struct Start {
     bool closedStdout = false;
     bool throughShell = false; // the arguments are a shell script that runs the program as "$1", for
                                // names that are not UTF-8 (which a QString cannot carry)
+    bool mayHang = false;      // a run that has not ended after 10 s is killed and counts as not started
 };
 
 Start FileLimit(qint64 bytes, const QString& stdoutFile = QString()) {
@@ -181,9 +182,12 @@ ChildResult RunProgram(const QStringList& arguments, const QString& folder, cons
         process.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
     }
     ChildResult r;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "the program did not end";
+    if (!process.waitForFinished(start.mayHang ? 10000 : 60000)) {
+        if (!start.mayHang) {
+            ADD_FAILURE() << "the program did not end";
+        }
         process.kill();
+        process.waitForFinished();
         return r;
     }
     r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -655,9 +659,13 @@ TEST_F(UnusualFilesTest, RunningOutOfMemoryIsSaidInGerman) {
     qint64 low = 16 << 20;
     qint64 high = 1LL << 30;
     ASSERT_EQ(RunProgram({"--version"}, dir_.path(), MemoryLimit(high)).status, 0);
+    // Just below it, glib's own start-up may deadlock when an allocation fails (its out-of-memory log
+    // waits on a lock that the failed allocation holds): such a run counts as not started.
     while (high - low > (1 << 20)) {
         const qint64 middle = (low + high) / 2;
-        (RunProgram({"--version"}, dir_.path(), MemoryLimit(middle)).status == 0 ? high : low) = middle;
+        Start trial = MemoryLimit(middle);
+        trial.mayHang = true;
+        (RunProgram({"--version"}, dir_.path(), trial).status == 0 ? high : low) = middle;
     }
     const QStringList commands[] = {
         {"report", input_, "-o", "bericht.pdf"},
