@@ -2,9 +2,10 @@
 
 function(korva_target_settings target)
     if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+        target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                                 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:-Werror>)
     endif()
     if(KORVA_SANITIZE AND NOT MSVC)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -51,10 +52,13 @@ function(korva_add_test)
     if(T_LABELS)
         list(APPEND more LABELS "${T_LABELS}")
     endif()
+    # The environment goes through a launcher: test discovery flattens a list given as the value of
+    # ENVIRONMENT (every variable after the first would be read as the name of a property).
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
     gtest_discover_tests(${T_NAME}
         TEST_SUFFIX "${T_SUFFIX}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 ${more})
+        PROPERTIES TIMEOUT 120 ${more})
 endfunction()
 
 # korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt

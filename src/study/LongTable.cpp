@@ -3,6 +3,7 @@
 #include "case/Corrections.h"
 #include "case/SplitScale.h"
 #include "io/AtomicWrite.h"
+#include "io/CsvExport.h"
 
 #include <QFileInfo>
 
@@ -24,7 +25,10 @@ std::string Field(const QString& text) {
 
 } // namespace
 
-std::string CsvField(std::string_view text) {
+std::string CsvField(std::string_view plain) {
+    // A name like "=HYPERLINK(…)" must not become a live formula where the table is opened.
+    const std::string protectedText = io::ProtectedCell(plain);
+    const std::string_view text = protectedText;
     const bool quote =
         text.find_first_of(",\"\r\n") != std::string_view::npos ||
         (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t'));

@@ -7,7 +7,8 @@
 // (given before times were kept, or corrected since); corrected is empty, or the participant's own
 // answer where value was corrected since. Comma-separated, a field quoted
 // (quotes doubled) when it holds a comma, a quote or a line break or starts or ends with a blank;
-// lines end in "\n"; UTF-8 without a byte-order mark. An interrupted case gives its answered items.
+// lines end in "\n"; UTF-8 without a byte-order mark. A text that a spreadsheet would take for a formula
+// gets a leading apostrophe (io::ProtectedCell). An interrupted case gives its answered items.
 //
 // The table is written in pieces as it is built, so that a study of any size needs no more memory
 // than its cases.
@@ -51,7 +52,8 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
 // when it is one of the cases' files; a new file is its owner's alone. False with a German reason otherwise.
 bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
 
-// One field as the table writes it.
+// One text field as the table writes it: protected from being taken for a formula (io::ProtectedCell),
+// then quoted where it must be.
 std::string CsvField(std::string_view text);
 
 } // namespace korva::study
