@@ -1,5 +1,6 @@
 #include "app/CaseFlow.h"
 
+#include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"
 #include "app/PrivacyOffer.h"
 #include "case/CaseSession.h"
@@ -252,8 +253,7 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
     // Corrections are made to an analysed case, which was complete, even when NEUER FALL has reset its
     // progress since.
     responce record = *CaseData;
-    record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
-    record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+    MarkComplete(record);
     QString error;
     const bool saved = SaveCase(record, error);
     if (!saved) {

@@ -1,5 +1,6 @@
 #include "case/CaseSession.h"
 
+#include "analysis/CaseRecord.h"
 #include "case/CaseState.h"
 #include "case/OnlineCase.h"
 #include "case/Text.h"
@@ -254,8 +255,7 @@ bool CaseToSave(responce& record) {
     }
     record = *CaseData;
     if (ResultsReady) {
-        record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
-        record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+        MarkComplete(record);
     }
     return true;
 }

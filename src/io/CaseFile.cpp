@@ -393,21 +393,10 @@ std::optional<ReadError> Read(const QString& path, responce& record, QStringList
                               CaseInvitation* invitation) {
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
-    QString message;
-    switch (read.status) {
-    case FileRead::Status::Ok:
+    if (read.status == FileRead::Status::Ok) {
         return Parse(read.bytes, fileName, record, warnings, invitation);
-    case FileRead::Status::Missing:
-        message = Format(u"Die Datei „%1“ gibt es nicht.", EscapeControls(fileName));
-        break;
-    case FileRead::Status::TooLarge:
-        message = Broken(fileName, QStringLiteral("sie ist zu groß."));
-        break;
-    case FileRead::Status::NotRegular:
-    case FileRead::Status::Failed:
-        message = Format(u"„%1“ lässt sich nicht lesen: %2", EscapeControls(fileName), read.reason);
-        break;
     }
+    const QString message = ReadFailureText(read, fileName, u"eine Falldatei", MaxCaseFileBytes);
     return ReadError{fileName, 0, message};
 }
 

@@ -337,24 +337,11 @@ std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QStr
 }
 
 std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& record) {
-    const QString named = io::EscapeControls(path);
     const io::FileRead read = io::ReadRegularFile(path, MaxRatingsCsvBytes);
-    QString message;
-    switch (read.status) {
-    case io::FileRead::Status::Ok:
+    if (read.status == io::FileRead::Status::Ok) {
         return ParseRatingsCsv(read.bytes, path, record);
-    case io::FileRead::Status::TooLarge:
-        message = io::Format(u"%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).", named,
-                             MaxRatingsCsvBytes / 1024);
-        break;
-    case io::FileRead::Status::Missing:
-    case io::FileRead::Status::NotRegular:
-        message = io::Format(u"%1: %2", named, read.reason);
-        break;
-    case io::FileRead::Status::Failed:
-        message = io::Format(u"%1: Die Datei lässt sich nicht lesen: %2", named, read.reason);
-        break;
     }
+    const QString message = io::ReadFailureText(read, path, u"eine Bewertungstabelle", MaxRatingsCsvBytes);
     return io::ReadError{path, 0, message};
 }
 

@@ -64,24 +64,10 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
 
 std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int maxEntries) {
     const FileRead read = ReadRegularFile(path, MaxListFileBytes);
-    QString message;
-    switch (read.status) {
-    case FileRead::Status::Ok:
+    if (read.status == FileRead::Status::Ok) {
         return ParseList(read.bytes, path, list, maxEntries);
-    case FileRead::Status::Missing:
-        message = Format(u"Die Datei %1 wurde nicht gefunden.", Named(path));
-        break;
-    case FileRead::Status::NotRegular:
-        message = Format(u"%1 kann nicht als Liste geladen werden: %2", Named(path), read.reason);
-        break;
-    case FileRead::Status::TooLarge:
-        message =
-            Format(u"Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).", Named(path), MaxListFileBytes / 1024);
-        break;
-    case FileRead::Status::Failed:
-        message = Format(u"Die Datei %1 kann nicht gelesen werden:\n%2", Named(path), read.reason);
-        break;
     }
+    const QString message = ReadFailureText(read, QDir::toNativeSeparators(path), u"eine Liste", MaxListFileBytes);
     return ReadError{path, 0, message};
 }
 

@@ -6,12 +6,12 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
-#include "library/WindowParts.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
+#include "platform/WindowParts.h"
 #include "report/ComparisonReport.h"
 #include "report/PageLayout.h"
 #include "study/MeanCase.h"
@@ -61,9 +61,9 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 } // namespace
 
 ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
-    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Vergleich"));
-    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
-    const auto button = [buttons](const QString& caption) { return AddBarButton(*buttons, caption); };
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Vergleich"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
+    const auto button = [buttons](const QString& caption) { return platform::AddBarButton(*buttons, caption); };
     const QFont buttonFont(QStringLiteral("Tahoma"), 10);
     CloseButton = button(QStringLiteral("Schließen"));
     PrintButton = button(QStringLiteral("Grafik drucken"));
@@ -113,20 +113,16 @@ ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
     Chart->onResize = [this] { DrawChart(); };
     body->addWidget(Chart, 3);
 
-    auto* side = new QFrame(this);
-    side->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    side->setLineWidth(4);
-    body->addWidget(side, 2);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(6, 6, 6, 6);
+    QVBoxLayout* sideLayout = platform::AddRaisedPanel(*this, *body, 2, 6);
+    QWidget* side = sideLayout->parentWidget();
     PairsCaption = Caption(QStringLiteral("Abstände D"), side);
     sideLayout->addWidget(PairsCaption);
-    PairsGrid =
-        MakeList(side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
+    PairsGrid = platform::MakeList(
+        side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
     sideLayout->addWidget(PairsGrid, 1);
     MovedCaption = Caption(QStringLiteral("Begriffe nach Abstand D, der größte zuerst"), side);
     sideLayout->addWidget(MovedCaption);
-    MovedGrid = MakeList(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
+    MovedGrid = platform::MakeList(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
     sideLayout->addWidget(MovedGrid, 1);
 }
 
@@ -283,20 +279,18 @@ void ComparisonForm::PrintChart() {
     const auto draw = [this](platform::Canvas& cv) { DrawPrintout(cv, Width); };
     // Labels may reach beyond the chart's width; the page takes whatever is drawn.
     const QRectF drawn = report::Pages::Extent(draw).united(QRectF(0, 0, Width, 1));
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->UseResolution(report::Dpi); // the windows' pixels, text in points to scale
-        printer->BeginDoc(windowTitle());
+    const auto print = [&](platform::Printer& printer) {
         // Across the page as the profile chart prints, smaller only where the page is too short.
-        const QRectF room(10, 30, printer->PageWidth() - 60, printer->PageHeight() - 60);
+        const QRectF room(10, 30, printer.PageWidth() - 60, printer.PageHeight() - 60);
         const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
-        platform::Canvas& cv = printer->PageCanvas();
+        platform::Canvas& cv = printer.PageCanvas();
         cv.SetTransform(
             QTransform(scale, 0, 0, scale, room.left() - drawn.left() * scale, room.top() - drawn.top() * scale));
         draw(cv);
         cv.SetTransform(QTransform());
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    };
+    // In the windows' pixels, with text in points to scale.
+    if (!platform::PrintPage(windowTitle(), print, report::Dpi)) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         DrawChart();
@@ -348,12 +342,12 @@ void ComparisonForm::SaveMeanCase() {
     };
     const QString name = io::EscapeControls(QFileInfo(path).fileName());
     for (const study::StudyCase& c : cases_) {
-        if (SameFile(path, c.file)) {
+        if (io::SameFile(path, c.file)) {
             warn(io::Format(u"„%1“ ist einer der verglichenen Fälle und wird nicht überschrieben.", name));
             return;
         }
     }
-    if (SameFile(path, CaseFilePath())) {
+    if (io::SameFile(path, CaseFilePath())) {
         warn(
             io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
+#include "platform/WindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -34,17 +35,6 @@ DistanceForm* distanceForm = nullptr;
 namespace {
 
 const QColor ButtonFace(240, 240, 240);
-constexpr int BarHeight = 33;
-
-QPushButton* BarButton(QWidget* bar, QHBoxLayout* layout, const QString& caption) {
-    auto* b = new QPushButton(caption, bar);
-    b->setFont(QFont(QStringLiteral("Tahoma"), 10));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(110);
-    layout->addWidget(b);
-    return b;
-}
 
 QTableWidgetItem* NumberCell(int value) {
     auto* item = new QTableWidgetItem(QString::number(value));
@@ -59,27 +49,16 @@ QString CaseText(const responce& r) {
 } // namespace
 
 DistanceForm::DistanceForm(QWidget* parent) : platform::Form(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("SD - Distanzen"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ButtonFace);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Distanzen"));
     resize(1024, 700);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QFrame(this);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setFixedHeight(BarHeight);
-    layout->addWidget(bar);
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(8, 2, 8, 2);
-    CloseButton = BarButton(bar, buttons, QStringLiteral("Schließen"));
-    PrintButton = BarButton(bar, buttons, QStringLiteral("Grafik drucken"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
+    QWidget* bar = buttons->parentWidget();
+    CloseButton = platform::AddBarButton(*buttons, QStringLiteral("Schließen"));
+    PrintButton = platform::AddBarButton(*buttons, QStringLiteral("Grafik drucken"));
+    // Clicked only: the keyboard's focus stays with the concepts' boxes and the table.
+    for (QPushButton* button : {CloseButton, PrintButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+    }
     buttons->addSpacing(24);
     auto* caseCaption = new QLabel(QStringLiteral("SD-Fall :"), bar);
     caseCaption->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
@@ -112,12 +91,8 @@ DistanceForm::DistanceForm(QWidget* parent) : platform::Form(parent) {
     };
     body->addWidget(Chart, 7);
 
-    auto* side = new QFrame(this);
-    side->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    side->setLineWidth(4);
-    body->addWidget(side, 3);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(8, 8, 8, 8);
+    QVBoxLayout* sideLayout = platform::AddRaisedPanel(*this, *body, 3, 8);
+    QWidget* side = sideLayout->parentWidget();
     auto* caption = new QLabel(QStringLiteral("Zwei Begriffe im Vergleich"), side);
     caption->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     sideLayout->addWidget(caption);
@@ -274,11 +249,9 @@ void DistanceForm::ChartClicked(QPoint at) {
 }
 
 void DistanceForm::PrintChart() {
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->BeginDoc(windowTitle());
-        platform::Canvas& page = printer->PageCanvas();
-        const int pageWidth = printer->PageWidth();
+    const bool printed = platform::PrintPage(windowTitle(), [&](platform::Printer& printer) {
+        platform::Canvas& page = printer.PageCanvas();
+        const int pageWidth = printer.PageWidth();
         page.SetBrushClear();
         page.SetFont(QStringLiteral("Tahoma"), 12, Qt::black, platform::StyleBold);
         const QString heading =
@@ -294,8 +267,8 @@ void DistanceForm::PrintChart() {
         const QRect target =
             platform::Canvas::Rect(10, top, 10 + targetWidth, top + targetWidth * usedHeight / std::max(1, usedWidth));
         page.CopyRect(target, Chart->canvas(), source);
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    });
+    if (!printed) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         DrawChart();

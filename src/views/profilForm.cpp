@@ -106,12 +106,10 @@ void TprofilForm::EndButtonClick() {
 
 void TprofilForm::printButtonClick() {
     const QRect source = ProfilePrintSource(width(), height(), BarHeight);
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->BeginDoc(windowTitle());
-        printer->PageCanvas().CopyRect(ProfilePrintTarget(printer->PageWidth()), surface->canvas(), source);
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    const bool printed = platform::PrintPage(windowTitle(), [&](platform::Printer& printer) {
+        printer.PageCanvas().CopyRect(ProfilePrintTarget(printer.PageWidth()), surface->canvas(), source);
+    });
+    if (!printed) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         ClearClientArea();

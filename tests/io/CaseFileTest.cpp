@@ -2,6 +2,8 @@
 
 #include "io/CaseInvitation.h"
 
+#include "CaseFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -22,23 +24,13 @@ namespace {
 
 // 2 concepts x 3 scales, interrupted at concept 2, scale 2 (four answers given).
 responce Interrupted() {
-    responce r;
+    const int answers[2][3] = {{0, 50, 100}, {7, 0, 0}};
+    responce r = test::BuildCase(
+        {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV", "OHNE"}, {"MUTTER", "ICH SELBST"},
+        [&](int c, int s) { return answers[c - 1][s - 1]; }, 4);
     r.Name = "Anna Muster";
     r.BirthDate = "01.02.1990";
     r.TestDate = "15.12.26";
-    r.ScaleCount = 3;
-    r.ConceptCount = 2;
-    r.ScaleNames[1] = "SCHÖN-HÄSSLICH";
-    r.ScaleNames[2] = "AKTIV-PASSIV";
-    r.ScaleNames[3] = "OHNE";
-    r.ConceptNames[1] = "MUTTER";
-    r.ConceptNames[2] = "ICH SELBST";
-    r.Ratings[1][1] = 0;
-    r.Ratings[1][2] = 50;
-    r.Ratings[1][3] = 100;
-    r.Ratings[2][1] = 7;
-    r.CurConcept = 2;
-    r.CurScale = 2;
     return r;
 }
 

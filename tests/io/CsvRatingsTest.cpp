@@ -281,18 +281,18 @@ TEST(CsvRatings, FilesThatCannotBeRead) {
     };
 
     const QString missing = dir.filePath(QStringLiteral("fehlt.csv"));
-    EXPECT_EQ(message(missing), missing + QStringLiteral(": Die Datei gibt es nicht."));
-    EXPECT_EQ(message(dir.path()), dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
+    EXPECT_EQ(message(missing), "Die Datei „" + missing + "“ gibt es nicht.");
+    EXPECT_EQ(message(dir.path()), "„" + dir.path() + "“ lässt sich nicht lesen: Das ist ein Ordner, keine Datei.");
     // A name with control characters is shown escaped.
     EXPECT_EQ(message(dir.filePath(QStringLiteral("a\x1b[31mb.csv"))),
-              dir.filePath(QStringLiteral("a\\x1b[31mb.csv: Die Datei gibt es nicht.")));
+              "Die Datei „" + dir.filePath(QStringLiteral("a\\x1b[31mb.csv")) + "“ gibt es nicht.");
 
     const QString big = dir.filePath(QStringLiteral("gross.csv"));
     QFile bigFile(big);
     ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
     bigFile.write(QByteArray(MaxRatingsCsvBytes + 1, 'x'));
     bigFile.close();
-    EXPECT_TRUE(message(big).startsWith(big + QStringLiteral(": Die Datei ist zu groß")));
+    EXPECT_EQ(message(big), "Die Datei „" + big + "“ ist zu groß für eine Bewertungstabelle (höchstens 1 MiB).");
 
     const QString good = dir.filePath(QStringLiteral("gut.csv"));
     QFile goodFile(good);

@@ -108,12 +108,12 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         int line = 0;
     };
     const QList<Case> cases = {
-        {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("nicht gefunden")},
+        {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("gibt es nicht")},
         {Path(QStringLiteral("ordner.SKA")), QStringLiteral("keine Datei")},
         {Write(QStringLiteral("bild.SKA"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
          QStringLiteral("keine Textdatei")},
         {Write(QStringLiteral("leer.SKA"), "\r\n\n"), QStringLiteral("keine Einträge")},
-        {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
+        {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß für eine Liste (höchstens 1 MiB).")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
          QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
         {Write(QStringLiteral("c1.SKA"), "A-B\nC\xC2\x9B"
