@@ -310,15 +310,15 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    QString error;
     // Never over the case's own file.
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
     options.satLimit = satLimit_;
     options.comparedConcepts = io::ComparedConcepts();
     // The results the windows show, which belong to the case in memory while ResultsReady holds.
-    if (!report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, error, inputs)) {
-        Warn(error, window_);
+    if (const std::optional<io::WriteError> failed =
+            report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, inputs)) {
+        Warn(failed->message, window_);
         return;
     }
     Inform(io::Format(u"Der Bericht ist unter „%1“ gespeichert.",

@@ -175,11 +175,15 @@ int RunCompare(const QStringList& arguments, Output& out, Output& err) {
         }
         QByteArray pdf;
         QString reason;
-        if (target.isEmpty() || !report::RenderComparisonReport(cases, comparison, pdf, reason) ||
-            !WriteCommandOutput(target, pdf, files, out, err, reason)) {
-            if (target.isEmpty()) {
-                reason = QStringLiteral("Es fehlt der Name der Datei.");
-            }
+        bool written = false;
+        if (target.isEmpty()) {
+            reason = QStringLiteral("Es fehlt der Name der Datei.");
+        } else if (report::RenderComparisonReport(cases, comparison, pdf, reason)) {
+            const std::optional<io::WriteError> failed = WriteCommandOutput(target, pdf, files, out, err);
+            written = !failed;
+            reason = failed ? failed->reason : QString();
+        }
+        if (!written) {
             err += "korva: " + Shown(target) +
                    ": Der Vergleichsbericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
             return ExitFailure;

@@ -32,11 +32,11 @@ int RunLongExport(const QStringList& arguments, Output& out, Output& err) {
         return ExitFailure;
     }
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
-    QString reason;
-    if (!WriteCommandOutput(
-            target, [&cases](const io::PieceSink& sink) { return study::WriteLongTable(cases, sink); }, files, out, err,
-            reason)) {
-        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
+    if (const std::optional<io::WriteError> failed = WriteCommandOutput(
+            target, [&cases](const io::PieceSink& sink) { return study::WriteLongTable(cases, sink); }, files, out,
+            err)) {
+        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + failed->reason.toStdString() +
+               '\n';
         return ExitFailure;
     }
     return ExitComplete;

@@ -721,14 +721,13 @@ QByteArray ToJson(const responce& record, const CaseInvitation* invitation) {
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool Write(const QString& path, const QByteArray& bytes, QString& error) {
-    QString reason;
-    if (!WriteFileAtomically(path, bytes, reason, {}, Readers::OwnerOnly)) {
-        error = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
-                       EscapeControls(QDir::toNativeSeparators(path)), reason);
-        return false;
+std::optional<WriteError> Write(const QString& path, const QByteArray& bytes) {
+    std::optional<WriteError> failed = WriteFileAtomically(path, bytes, {}, Readers::OwnerOnly);
+    if (failed) {
+        failed->message = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
+                                 EscapeControls(QDir::toNativeSeparators(path)), failed->reason);
     }
-    return true;
+    return failed;
 }
 
 } // namespace
@@ -741,12 +740,13 @@ QByteArray InvitedCaseToJson(const responce& record, const CaseInvitation& invit
     return ToJson(record, &invitation);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
-    return Write(path, ToJson(record, nullptr), error);
+std::optional<WriteError> WriteCaseFile(const QString& path, const responce& record) {
+    return Write(path, ToJson(record, nullptr));
 }
 
-bool WriteInvitedCase(const QString& path, const responce& record, const CaseInvitation& invitation, QString& error) {
-    return Write(path, ToJson(record, &invitation), error);
+std::optional<WriteError> WriteInvitedCase(const QString& path, const responce& record,
+                                           const CaseInvitation& invitation) {
+    return Write(path, ToJson(record, &invitation));
 }
 
 QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started) {

@@ -17,6 +17,7 @@
 
 #include "analysis/CaseRecord.h"
 #include "io/ReadError.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,8 +55,8 @@ int AnsweredCount(const responce& record);
 
 // The file's "complete" key is IsComplete(record).
 QByteArray CaseToJson(const responce& record);
-// Writes atomically; false with a German message naming the file on failure (the old file stays).
-bool WriteCaseFile(const QString& path, const responce& record, QString& error);
+// Writes atomically; on failure the old file stays, and the message names the file.
+std::optional<WriteError> WriteCaseFile(const QString& path, const responce& record);
 
 // A file name for the case that is safe on every platform: test date, participant's name and start
 // time, reduced to letters, digits, '-' and '_' (umlauts spelled out), ending in ".sed".

@@ -71,19 +71,18 @@ std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int ma
     return ReadError{path, 0, message};
 }
 
-bool SaveList(const QString& path, const QStringList& entries, QString& error) {
+std::optional<WriteError> SaveList(const QString& path, const QStringList& entries) {
     QByteArray bytes;
     for (QString entry : entries) {
         entry.replace(QLatin1String("\r\n"), QLatin1String(" "));
         bytes += BlankControls(entry).toUtf8();
         bytes += '\n';
     }
-    QString reason;
-    if (!WriteFileAtomically(path, bytes, reason)) {
-        error = Format(u"Die Datei %1 konnte nicht gespeichert werden:\n%2", Named(path), reason);
-        return false;
+    std::optional<WriteError> failed = WriteFileAtomically(path, bytes);
+    if (failed) {
+        failed->message = Format(u"Die Datei %1 konnte nicht gespeichert werden:\n%2", Named(path), failed->reason);
     }
-    return true;
+    return failed;
 }
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {

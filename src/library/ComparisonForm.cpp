@@ -311,9 +311,8 @@ void ComparisonForm::WriteReport() {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    QString error;
-    if (!report::WriteComparisonReport(cases_, *comparison_, path, error)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+    if (const std::optional<io::WriteError> failed = report::WriteComparisonReport(cases_, *comparison_, path)) {
+        platform::ShowMessage(platform::MessageType::Warning, failed->message, platform::ButtonsOk, {}, this);
         return;
     }
     platform::ShowMessage(platform::MessageType::Information,
@@ -352,9 +351,12 @@ void ComparisonForm::SaveMeanCase() {
             io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;
     }
-    QString error;
-    if (io::CaseLockedElsewhere(path, error) || !study::WriteStudyCase(path, *mean, error)) {
-        warn(error);
+    if (QString refusal; io::CaseLockedElsewhere(path, refusal)) {
+        warn(refusal);
+        return;
+    }
+    if (const std::optional<io::WriteError> failed = study::WriteStudyCase(path, *mean)) {
+        warn(failed->message);
         return;
     }
     if (platform::ShowMessage(

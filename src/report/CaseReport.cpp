@@ -450,10 +450,14 @@ bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& resul
         pdf, error);
 }
 
-bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
-                     const QString& pdfPath, QString& error, const QStringList& inputs) {
+std::optional<io::WriteError> WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result,
+                                              const ReportOptions& options, const QString& pdfPath,
+                                              const QStringList& inputs) {
     QByteArray pdf;
-    return RenderCaseReport(record, result, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
+    if (QString error; !RenderCaseReport(record, result, options, pdf, error)) {
+        return io::WriteError{pdfPath, error, error};
+    }
+    return WriteReportFile(pdf, pdfPath, inputs);
 }
 
 } // namespace korva::report

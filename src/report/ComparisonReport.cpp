@@ -178,14 +178,17 @@ bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study
         pdf, error);
 }
 
-bool WriteComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                           const QString& path, QString& error) {
+std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
+                                                    const study::Comparison& comparison, const QString& path) {
     QStringList inputs;
     for (const study::StudyCase& c : cases) {
         inputs << c.file;
     }
     QByteArray pdf;
-    return RenderComparisonReport(cases, comparison, pdf, error) && WriteReportFile(pdf, path, inputs, error);
+    if (QString error; !RenderComparisonReport(cases, comparison, pdf, error)) {
+        return io::WriteError{path, error, error};
+    }
+    return WriteReportFile(pdf, path, inputs);
 }
 
 } // namespace korva::report

@@ -5,12 +5,14 @@
 // write it.
 
 #include "charts/ComparisonChart.h"
+#include "io/WriteError.h"
 #include "study/Comparison.h"
 #include "study/StudyCase.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace korva::report {
@@ -24,9 +26,8 @@ ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, c
 
 bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
                             QByteArray& pdf, QString& error);
-// Writes the report to `path`; never over one of the cases' files. False with a German message naming
-// the file.
-bool WriteComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                           const QString& path, QString& error);
+// Writes the report to `path`; never over one of the cases' files.
+std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
+                                                    const study::Comparison& comparison, const QString& path);
 
 } // namespace korva::report

@@ -4,6 +4,8 @@
 // continue on further pages under their repeated header, and the windows' charts placed and scaled to
 // fit. The sections of a report (report/CaseReport.h) are written with these.
 
+#include "io/WriteError.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,7 +212,6 @@ bool RenderReport(const QString& title, const QString& footer, const std::functi
                   QByteArray& pdf, QString& error);
 // Writes a rendered report to a file: replaced only once the whole report is written, and never when it
 // is one of `inputs` (the files it was made from); a new file is its owner's alone, like the cases.
-// False with a German message naming the file.
-bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs, QString& error);
+std::optional<io::WriteError> WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs);
 
 } // namespace korva::report

@@ -424,9 +424,8 @@ void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString
         return;
     }
     const QString path = io::WithDefaultSuffix(chosen, suffix);
-    QString error;
-    if (!io::SaveList(path, entries, error)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+    if (const std::optional<io::WriteError> failed = io::SaveList(path, entries)) {
+        platform::ShowMessage(platform::MessageType::Warning, failed->message, platform::ButtonsOk, {}, this);
         return;
     }
     if (below > 0) {

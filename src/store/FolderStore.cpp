@@ -141,7 +141,8 @@ bool FolderStore::Create(const responce& record, const io::CaseInvitation& invit
     }
     const QString path = io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate),
                                              QString::fromStdString(record.Name), QDateTime::currentDateTime(), false);
-    if (!io::WriteInvitedCase(path, record, invitation, error)) {
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
         return false;
     }
     key = QFileInfo(path).fileName();
@@ -234,9 +235,8 @@ AppendResult FolderStore::AppendAnswer(const QString& key, const Answer& answer)
         return Result(AppendResult::Status::NotNext, record);
     }
     Apply(record, invitation, answer);
-    QString error;
-    if (!io::WriteInvitedCase(path, record, invitation, error)) {
-        return AppendResult{AppendResult::Status::Failed, {}, 0, 0, error};
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        return AppendResult{AppendResult::Status::Failed, {}, 0, 0, failed->message};
     }
     return Result(AppendResult::Status::Stored, record);
 }
@@ -274,7 +274,11 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
         conceptNo, scaleNo, from, to, now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString()});
     record.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(to);
     record.ResponseTimes[conceptNo][scaleNo].reset(); // it was the time of the answer replaced
-    return io::WriteInvitedCase(path, record, invitation, error);
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CaseLease> FolderStore::Lease(const QString& key, QString& refusal) {

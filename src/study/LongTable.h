@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,8 +31,8 @@ using TableSink = io::PieceSink;
 bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
 
 // The table into the file at `path`, which is replaced only once the whole table is written, and never
-// when it is one of the cases' files; a new file is its owner's alone. False with a German reason otherwise.
-bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
+// when it is one of the cases' files; a new file is its owner's alone.
+std::optional<io::WriteError> WriteLongTableFile(std::span<const StudyCase> cases, const QString& path);
 
 // One field as the table writes it.
 std::string CsvField(std::string_view text);

@@ -5,6 +5,7 @@
 #include "case/CaseSession.h"
 #include "LockHolderProcess.h"
 #include "RecordingResponder.h"
+#include "WriteFailure.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
@@ -1062,9 +1063,9 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     platform::RecordingResponder responder;
     QString error;
     const QString complete = dir.filePath(QStringLiteral("fertig.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), error));
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(complete, MakeCase(12))), "");
     const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), error));
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(interrupted, MakeCase(4))), "");
 
     ResetCaseSession();
     StartWindows(complete);

@@ -1,6 +1,7 @@
 // The windows run with German as Qt's default locale, so that Qt's own dialogs speak German whatever the
 // system's locale (here C). Korva's own numbers must not follow it: every number it reads or writes,
 // on the command line, in files and in reports, stays the same text with a point as separator.
+#include "WriteFailure.h"
 #include "cli/Cli.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
@@ -66,7 +67,7 @@ protected:
         EXPECT_FALSE(io::ReadCaseFile(sed, record));
         QString error;
         const QString copy = dir_.filePath(tag + QStringLiteral(".sed"));
-        EXPECT_TRUE(io::WriteCaseFile(copy, record, error)) << error.toStdString();
+        EXPECT_EQ(test::WriteFailure(io::WriteCaseFile(copy, record)), "");
         QFile written(copy);
         EXPECT_TRUE(written.open(QIODevice::ReadOnly));
         outputs.push_back(written.readAll().toStdString());

@@ -1,4 +1,5 @@
 #include "io/CaseFile.h"
+#include "WriteFailure.h"
 
 #include "io/CaseInvitation.h"
 
@@ -49,7 +50,7 @@ TEST(CaseFile, RoundTripKeepsEverythingAndWritesNullForOpenItems) {
     const QString path = dir.filePath("fall.sed");
     const responce written = Interrupted();
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, written, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, written)), "");
 
     const QJsonObject o = Json(written);
     EXPECT_EQ(o["format"].toString(), "korva-case");
@@ -452,7 +453,7 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fall.sed");
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, Interrupted(), error));
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, Interrupted())), "");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -467,13 +468,15 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     responce changed = Interrupted();
     changed.Name = "Neu";
-    const bool saved = WriteCaseFile(path, changed, error);
+    const std::optional<WriteError> failed = WriteCaseFile(path, changed);
     setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_FALSE(saved);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->file, path);
     // The system's reason, in German (Qt would say "Unknown error" after the failed flush).
-    EXPECT_EQ(error.toStdString(), "Der Fall lässt sich nicht unter „" + path.toStdString() +
-                                       "“ speichern: Die Datei würde größer, als das System erlaubt.");
+    EXPECT_EQ(failed->reason, QStringLiteral("Die Datei würde größer, als das System erlaubt."));
+    EXPECT_EQ(failed->message.toStdString(), "Der Fall lässt sich nicht unter „" + path.toStdString() +
+                                                 "“ speichern: Die Datei würde größer, als das System erlaubt.");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -3,6 +3,7 @@
 // texts long enough to continue on further pages.
 #include "report/CaseReport.h"
 
+#include "WriteFailure.h"
 #include "analysis/Fanal.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
@@ -73,7 +74,7 @@ protected:
     void WriteReport(const responce& r, const QString& pdf) {
         *result_ = Fanal::Analyse(r);
         QString error;
-        ASSERT_TRUE(report::WriteCaseReport(r, *result_, {}, pdf, error)) << error.toStdString();
+        ASSERT_EQ(test::WriteFailure(report::WriteCaseReport(r, *result_, {}, pdf)), "");
         ASSERT_TRUE(QFileInfo::exists(pdf));
     }
 

@@ -2,6 +2,7 @@
 // (for two cases the concepts that moved most first, for more every pair and every concept).
 #include "report/ComparisonReport.h"
 
+#include "WriteFailure.h"
 #include "io/NumberText.h"
 #include "study/CaseMatch.h"
 
@@ -40,7 +41,7 @@ protected:
         EXPECT_TRUE(study::MatchCases(cases, match, error)) << error.toStdString();
         const study::Comparison comparison = study::CompareCases(cases, std::move(match));
         const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
-        EXPECT_TRUE(report::WriteComparisonReport(cases, comparison, pdf, error)) << error.toStdString();
+        EXPECT_EQ(test::WriteFailure(report::WriteComparisonReport(cases, comparison, pdf)), "");
         return pdf;
     }
     QTemporaryDir dir_;

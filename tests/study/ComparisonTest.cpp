@@ -1,5 +1,7 @@
 // Comparing cases and the mean case, on cases small enough to check every number by hand.
 #include "study/Comparison.h"
+
+#include "WriteFailure.h"
 #include "study/CaseMatch.h"
 #include "study/ComparisonJson.h"
 #include "study/MeanCase.h"
@@ -181,7 +183,7 @@ TEST(MeanCase, IsACompleteCaseOfTheCommonConceptsThatReadsBack) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("mittel.sed");
-    ASSERT_TRUE(WriteStudyCase(path, mean, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteStudyCase(path, mean)), "");
     StudyCase read;
     ASSERT_FALSE(ReadStudyCase(path, read));
     EXPECT_TRUE(IsComplete(read.record));
