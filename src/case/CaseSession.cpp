@@ -190,10 +190,6 @@ QString CaseFilePath() {
     return g.path;
 }
 
-bool CaseExists() {
-    return g.exists;
-}
-
 void BeginNewCase() {
     g.pending = true;
     g.exists = false;

@@ -218,14 +218,6 @@ int Pages::HeaderHeight(const Table& t) const {
     return h;
 }
 
-int Pages::TableHeight(const Table& t) const {
-    int h = HeaderHeight(t);
-    for (std::size_t r = static_cast<std::size_t>(t.headerRows); r < t.rows.size(); ++r) {
-        h += RowHeight(t, t.rows[r], false);
-    }
-    return h;
-}
-
 int Pages::TableKeep(const Table& t) const {
     constexpr int FirstRows = 3;
     int keep = (t.captioned ? CaptionHeight() : 0) + HeaderHeight(t);

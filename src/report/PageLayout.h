@@ -136,9 +136,6 @@ public:
 
     int HeaderHeight(const Table& t) const;
 
-    // The height of the whole table on one page.
-    int TableHeight(const Table& t) const;
-
     int CaptionHeight() const { return Metrics(BodyPt, true).height() + 4; }
 
     // What of a table has to fit where it starts: its header and first rows (the table then goes on

@@ -245,8 +245,8 @@ void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
     ChartView.SinAngle = std::sin(AngleRad);
     ChartView.CosAngle = std::cos(AngleRad);
-    // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec, which the
-    // analysis no longer needs.
+    // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec as scratch space,
+    // which the analysis leaves free.
     const PoleOrders poles = SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
     DrawFactorSpace(surface->canvas(), ChartView, {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()},
                     Record(), {Fanal::Loadings, Fanal::FactorScores, poles});

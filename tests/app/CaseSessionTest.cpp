@@ -856,7 +856,7 @@ TEST_F(CaseSessionTest, OpeningACaseOthersCanReadOffersToMakeItPrivateOnce) {
     EXPECT_EQ(ModeOf(accepted), 0600);
     EXPECT_EQ(ModeOf(files_.path()), 0755); // a folder of the examiner's own is theirs to manage
 
-    // Made by an earlier version under a permissive umask.
+    // A folder and a file made under a permissive umask.
     ASSERT_TRUE(QDir().mkpath(CasesFolder()));
     ASSERT_EQ(::chmod(QFile::encodeName(CasesFolder()).constData(), 0755), 0);
     const QString autosave = readable(CasesFolder(), QStringLiteral("03_04_2025_Anna_20250403-101512.sed"), 0644);

@@ -1,9 +1,10 @@
 #include "io/CaseFile.h"
-#include "WriteFailure.h"
 
+#include "io/CaseFileNames.h"
 #include "io/CaseInvitation.h"
 
 #include "CaseFixtures.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>

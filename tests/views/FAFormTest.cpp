@@ -253,8 +253,8 @@ TEST_F(TablesWindow, FixedRowAndColumnStayWhileTheMatrixScrolls) {
     EXPECT_TRUE(IsColour(img.pixelColor(145, 35), 255, 255, 255) || img.pixelColor(145, 35).lightness() < 80);
 }
 
-// A wheel turned over the grid used to end the program: the grid sent the wheel events of its own
-// scroll bars back to itself without end.
+// A wheel turned over the grid scrolls and nothing more: were the grid to send the wheel events of its
+// own scroll bars back to itself, they would go round without end and end the program.
 TEST_F(TablesWindow, TheWheelScrollsBothViewsOverEveryPart) {
     LoadFortyScales();
     form->FormActivate();
