@@ -214,7 +214,7 @@ void CaseFlow::OpenTable(const QString& path) {
     }
     // A record of its own: nothing of the case in memory may slip into the table's case.
     auto table = std::make_unique<responce>();
-    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(path, *table)) {
+    if (const std::optional<io::ReadError> failed = io::ReadRatingsCsv(path, *table)) {
         Warn(failed->message + KeptAsItWas, window_);
         return;
     }

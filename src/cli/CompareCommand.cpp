@@ -23,7 +23,7 @@ namespace {
 const char* const Usage = "Aufruf: korva compare FALL.sed FALL.sed... [--json] [-o BERICHT.pdf]\n";
 
 std::string Number(double value) {
-    return FormatFixed(value, 2);
+    return io::FormatFixed(value, 2);
 }
 
 std::string Pair(const study::Comparison::Pair& pair) {

@@ -88,7 +88,7 @@ int RunImport(const QStringList& arguments, Output& out, Output& err) {
     }
 
     auto record = std::make_unique<responce>();
-    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(file, *record)) {
+    if (const std::optional<io::ReadError> failed = io::ReadRatingsCsv(file, *record)) {
         err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }

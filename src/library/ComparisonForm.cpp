@@ -193,7 +193,7 @@ void ComparisonForm::ShowComparison() {
             const int i = order[static_cast<std::size_t>(row)];
             const double d = p.perConcept[static_cast<std::size_t>(i - 1)];
             MovedGrid->setItem(row, 0, new QTableWidgetItem(ConceptBox->itemText(i - 1)));
-            MovedGrid->setItem(row, 1, new NumberItem(FixedText(d, 2), d));
+            MovedGrid->setItem(row, 1, new NumberItem(io::FixedText(d, 2), d));
         }
         MovedGrid->resizeColumnsToContents();
     }
@@ -213,8 +213,8 @@ void ComparisonForm::FillPairs() {
         // The cases' numbers as in the key; sorted as a pair of numbers.
         PairsGrid->setItem(row, 0, new NumberItem(io::Format(u"%1 – %2", p.a, p.b), p.a * 100000.0 + p.b));
         PairsGrid->item(row, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        PairsGrid->setItem(row, 1, new NumberItem(FixedText(p.perConcept[i], 2), p.perConcept[i]));
-        PairsGrid->setItem(row, 2, new NumberItem(FixedText(p.total, 2), p.total));
+        PairsGrid->setItem(row, 1, new NumberItem(io::FixedText(p.perConcept[i], 2), p.perConcept[i]));
+        PairsGrid->setItem(row, 2, new NumberItem(io::FixedText(p.total, 2), p.total));
         ++row;
     }
     PairsGrid->setHorizontalHeaderItem(1, new QTableWidgetItem(io::Format(u"D %1", ConceptBox->currentText())));

@@ -90,7 +90,7 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
     const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
     QStringList shares{QStringLiteral("Varianzanteil")};
     for (const double share : varianceShares) {
-        shares << FixedText(100 * share, 1) + QStringLiteral(" %");
+        shares << io::FixedText(100 * share, 1) + QStringLiteral(" %");
     }
     shares << QString();
     t.rows = {QStringList{io::ResultTables::EigenvalueCorner} + cells.eigenvalueHeads + QStringList{QString()},
@@ -158,7 +158,7 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
                    "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
                    "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
                    "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
-                   FixedText(axisRange, 2), limitText));
+                   io::FixedText(axisRange, 2), limitText));
 
     // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
     // it fits the box with them, so that the page never scales the type down.

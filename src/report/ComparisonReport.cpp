@@ -105,9 +105,9 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
         t.rows.push_back({QStringLiteral("Begriffe"), QStringLiteral("D")});
         for (const int i : study::ConceptsByDistance(pair)) {
             t.rows.push_back({io::Format(u"%1. %2", i, ConceptText(comparison, i)),
-                              FixedText(pair.perConcept[static_cast<std::size_t>(i - 1)], 2)});
+                              io::FixedText(pair.perConcept[static_cast<std::size_t>(i - 1)], 2)});
         }
-        t.rows.push_back({QStringLiteral("Alle Begriffe"), FixedText(pair.total, 2)});
+        t.rows.push_back({QStringLiteral("Alle Begriffe"), io::FixedText(pair.total, 2)});
         SizeColumns(p, t, p.Width() - 120, 80);
         TableSection(p, QStringLiteral("Abstände"),
                      about + QStringLiteral(" Die Begriffe, die sich am meisten bewegt haben, stehen zuerst."), {t});
@@ -117,7 +117,7 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
     totals.caption = QStringLiteral("Abstände D über alle Begriffe");
     totals.rows.push_back({QStringLiteral("Fälle"), QStringLiteral("D")});
     for (const study::Comparison::Pair& pair : comparison.distances) {
-        totals.rows.push_back({PairText(pair), FixedText(pair.total, 2)});
+        totals.rows.push_back({PairText(pair), io::FixedText(pair.total, 2)});
     }
     SizeColumns(p, totals, p.Width() / 3, 80);
     TableSection(p, QStringLiteral("Abstände"), about + QStringLiteral(" Jede Zeile ein Paar von Fällen."), {totals});
@@ -130,9 +130,9 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
                  QStringLiteral("Die Spalten tragen die Nummern der Begriffe wie bei den Profilen."),
                  MatrixBlocks(p, QStringLiteral("Abstände D"), QStringLiteral("Fälle"), pairs, match.ConceptCount(),
                               [&comparison](int pairNo, int i) {
-                                  return FixedText(comparison.distances[static_cast<std::size_t>(pairNo - 1)]
-                                                       .perConcept[static_cast<std::size_t>(i - 1)],
-                                                   2);
+                                  return io::FixedText(comparison.distances[static_cast<std::size_t>(pairNo - 1)]
+                                                           .perConcept[static_cast<std::size_t>(i - 1)],
+                                                       2);
                               }));
 }
 

@@ -28,7 +28,7 @@ void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
     const QString text =
         io::Format(u"A ist %1, B ist %2; ihr Abstand D beträgt %3. Die Skalen nach der Größe des "
                    u"Unterschieds der beiden Antworten, der größte zuerst.",
-                   data.labels.value(a - 1), data.labels.value(b - 1), FixedText(data.distances(a, b), 2));
+                   data.labels.value(a - 1), data.labels.value(b - 1), io::FixedText(data.distances(a, b), 2));
     TableSection(p, QStringLiteral("Zwei Begriffe im Vergleich"), text, {t});
 }
 
@@ -65,7 +65,7 @@ void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
                  QStringLiteral("D jedes Paars von Begriffen, in der Reihenfolge der Begriffe; die Spalten tragen "
                                 "ihre Nummern."),
                  MatrixBlocks(p, QStringLiteral("Abstände D"), QStringLiteral("Begriffe"), data.labels, n,
-                              [&data](int i, int j) { return FixedText(data.distances(i, j), 1); }));
+                              [&data](int i, int j) { return io::FixedText(data.distances(i, j), 1); }));
 }
 
 } // namespace korva::report

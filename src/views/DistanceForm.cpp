@@ -214,7 +214,7 @@ void DistanceForm::FillDifferences() {
         DistanceLabel->clear();
         return;
     }
-    DistanceLabel->setText(io::Format(u"Abstand D von A und B: %1", FixedText(data_.distances(a, b), 2)));
+    DistanceLabel->setText(io::Format(u"Abstand D von A und B: %1", io::FixedText(data_.distances(a, b), 2)));
     const int m = std::clamp<int>(CaseData->ScaleCount, 0, MaxScales);
     const std::vector<RatingDifference> rows = DifferencesByScale(CaseData->Ratings, m, a, b);
     DifferenceGrid->setRowCount(static_cast<int>(rows.size()));

@@ -72,7 +72,7 @@ protected:
         EXPECT_TRUE(written.open(QIODevice::ReadOnly));
         outputs.push_back(written.readAll().toStdString());
 
-        outputs.push_back(FixedText(-1234.5678, 2).toStdString() + " " + FixedText(-0.0049, 2).toStdString());
+        outputs.push_back(io::FixedText(-1234.5678, 2).toStdString() + " " + io::FixedText(-0.0049, 2).toStdString());
         const std::optional<int> typed = ParseRating(QStringLiteral(" 42 "));
         outputs.push_back(std::to_string(typed.value_or(-1)) + (ParseRating(QStringLiteral("4,2")) ? "+" : "-"));
         return outputs;

@@ -307,7 +307,7 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
         {"ratings table",
          [](const QString& p) {
              responce r;
-             const std::optional<io::ReadError> failed = ReadRatingsCsv(p, r);
+             const std::optional<io::ReadError> failed = io::ReadRatingsCsv(p, r);
              EXPECT_TRUE(failed);
              return failed.value_or(io::ReadError{}).message;
          }},

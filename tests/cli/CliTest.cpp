@@ -117,7 +117,7 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
 
     // The same analysis in this process: every number must read back to the same double.
     auto record = std::make_unique<responce>();
-    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
+    ASSERT_FALSE(io::ReadRatingsCsv(ExamplePath(), *record));
     const Fanal::AnalysisResult result = Fanal::Analyse(*record);
     ASSERT_TRUE(result.Successful());
     const int m = record->ScaleCount;
@@ -241,19 +241,19 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     auto record = std::make_unique<responce>();
-    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
+    ASSERT_FALSE(io::ReadRatingsCsv(ExamplePath(), *record));
     const Fanal::AnalysisResult result = Fanal::Analyse(*record);
     ASSERT_TRUE(result.Successful());
 
     // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.
-    std::string eigen = FormatFixed(result.Eigenvalues[1], 2);
+    std::string eigen = io::FormatFixed(result.Eigenvalues[1], 2);
     for (int f = 2; f <= 5; ++f) {
-        eigen += " " + FormatFixed(result.Eigenvalues[f], 2);
+        eigen += " " + io::FormatFixed(result.Eigenvalues[f], 2);
     }
     std::string firstScale = "SCHÖN-HÄSSLICH";
     std::string loadings;
     for (int f = 1; f <= 6; ++f) {
-        loadings += " " + FormatFixed(result.Loadings[f][1], 4);
+        loadings += " " + io::FormatFixed(result.Loadings[f][1], 4);
     }
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -283,13 +283,14 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     EXPECT_TRUE(hasLine(firstScale + loadings)) << loadings;
     std::string correlations = "1. " + firstScale;
     for (int j = 1; j <= 13; ++j) {
-        correlations += " " + FormatFixed(result.RFull[1][j], 2);
+        correlations += " " + io::FormatFixed(result.RFull[1][j], 2);
     }
     EXPECT_TRUE(hasLine(correlations)) << correlations;
-    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(result.FactorScores[1][1], 4) + " " +
-                        FormatFixed(result.FactorScores[1][2], 4) + " " + FormatFixed(result.FactorScores[1][3], 4)));
-    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(result.ScaleStats[1].mean, 2) + " " +
-                        FormatFixed(result.ScaleStats[1].sd, 2)));
+    EXPECT_TRUE(hasLine("MUTTER " + io::FormatFixed(result.FactorScores[1][1], 4) + " " +
+                        io::FormatFixed(result.FactorScores[1][2], 4) + " " +
+                        io::FormatFixed(result.FactorScores[1][3], 4)));
+    EXPECT_TRUE(hasLine(firstScale + " " + io::FormatFixed(result.ScaleStats[1].mean, 2) + " " +
+                        io::FormatFixed(result.ScaleStats[1].sd, 2)));
     EXPECT_EQ(r.out.find(','), std::string::npos); // no decimal comma anywhere
 }
 

@@ -77,7 +77,7 @@ protected:
 };
 
 QString D(double value) {
-    return FixedText(value, 2);
+    return io::FixedText(value, 2);
 }
 
 TEST_F(ComparisonTest, DistancesOfEveryPairForTheChosenConceptAndOverAll) {

@@ -174,7 +174,7 @@ TEST_F(DistanceWindow, ProposesSelfAndIdealWithTheirDifferencesLargestFirst) {
     }
     std::stable_sort(bySize.begin(), bySize.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     EXPECT_EQ(form->DistanceLabel->text().toStdString(),
-              "Abstand D von A und B: " + FixedText(std::sqrt(static_cast<double>(squares)), 2).toStdString());
+              "Abstand D von A und B: " + io::FixedText(std::sqrt(static_cast<double>(squares)), 2).toStdString());
     ASSERT_EQ(form->DifferenceGrid->rowCount(), r.ScaleCount);
     for (int row = 0; row < r.ScaleCount; ++row) {
         const int s = bySize[static_cast<std::size_t>(row)].second;
@@ -214,7 +214,7 @@ TEST_F(DistanceWindow, CellsShadedBySizeAndAClickChoosesTheirPair) {
     EXPECT_EQ(form->PairB(), b);
     EXPECT_EQ(form->ChartData().pairA, a);
     EXPECT_EQ(form->DistanceLabel->text().toStdString(),
-              "Abstand D von A und B: " + FixedText(d.distances(a, b), 2).toStdString());
+              "Abstand D von A und B: " + io::FixedText(d.distances(a, b), 2).toStdString());
     const QStringList chosen{QString::fromStdString(CaseData->ConceptNames[a]),
                              QString::fromStdString(CaseData->ConceptNames[b])};
     EXPECT_EQ(io::ComparedConcepts().join('|').toStdString(), chosen.join('|').toStdString());

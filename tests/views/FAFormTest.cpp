@@ -215,7 +215,7 @@ TEST_F(TablesWindow, HeadingCellsAreEmptiedAfterAWideCorrelationView) {
                                       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r));
     form->FormActivate();
     form->ShowKorrMatrix();
-    ASSERT_EQ(form->FASkalenGrid->Cell(6, 1), FixedText(Fanal::RFull[1][6], 2));
+    ASSERT_EQ(form->FASkalenGrid->Cell(6, 1), io::FixedText(Fanal::RFull[1][6], 2));
     EXPECT_EQ(form->FASkalenGrid->rowCount(), 9);
     EXPECT_EQ(form->FASkalenGrid->columnCount(), 9);
     EXPECT_EQ(form->FASkalenGrid->Cell(8, 8), "1.00");
