@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korva {
+namespace korva::charts {
 
 namespace {
 
@@ -286,4 +286,4 @@ QString FittedLabel(const platform::Canvas& cv, const QString& text, int width) 
     return text.left(fits) + ellipsis;
 }
 
-} // namespace korva
+} // namespace korva::charts

@@ -231,11 +231,12 @@ void ComparisonForm::DrawChart() {
     }
     chart_ = report::ComparisonChartOf(cases_, *comparison_, ConceptNo(), MeanCheck->isChecked());
     const int width = Chart->width();
-    SetComparisonKeyFont(cv);
-    const int keyHeight = ComparisonKeyHeight(cv, width - 16, chart_);
-    geometry_ = ComputeProfileGeometry(width, Chart->height() - keyHeight - 24, 0, comparison_->match.ScaleCount());
-    DrawComparisonChart(cv, geometry_, chart_);
-    DrawComparisonKey(cv, chart_, 8, geometry_.bottom + 16, width - 16);
+    charts::SetComparisonKeyFont(cv);
+    const int keyHeight = charts::ComparisonKeyHeight(cv, width - 16, chart_);
+    geometry_ =
+        charts::ComputeProfileGeometry(width, Chart->height() - keyHeight - 24, 0, comparison_->match.ScaleCount());
+    charts::DrawComparisonChart(cv, geometry_, chart_);
+    charts::DrawComparisonKey(cv, chart_, 8, geometry_.bottom + 16, width - 16);
 }
 
 int ComparisonForm::DrawPrintout(platform::Canvas& cv, int width) const {
@@ -258,15 +259,15 @@ int ComparisonForm::DrawPrintout(platform::Canvas& cv, int width) const {
     }
     // The chart drawn for the page, as the comparison report draws it, with its key below.
     const int m = comparison_->match.ScaleCount();
-    const ProfileGeometry g = ComputeProfileGeometry(width, std::clamp(m * 24 + 40, 200, 560), 0, m);
+    const charts::ProfileGeometry g = charts::ComputeProfileGeometry(width, std::clamp(m * 24 + 40, 200, 560), 0, m);
     const QTransform page = cv.Transform();
     cv.SetTransform(QTransform::fromTranslate(0, y) * page);
-    DrawComparisonChart(cv, g, chart_);
+    charts::DrawComparisonChart(cv, g, chart_);
     cv.SetTransform(page);
-    SetComparisonKeyFont(cv);
+    charts::SetComparisonKeyFont(cv);
     const int keyTop = y + g.bottom + 16;
-    DrawComparisonKey(cv, chart_, 0, keyTop, width);
-    return keyTop + ComparisonKeyHeight(cv, width, chart_);
+    charts::DrawComparisonKey(cv, chart_, 0, keyTop, width);
+    return keyTop + charts::ComparisonKeyHeight(cv, width, chart_);
 }
 
 void ComparisonForm::PrintChart() {

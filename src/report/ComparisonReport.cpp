@@ -80,13 +80,14 @@ void ProfilesSection(Pages& p, std::span<const study::StudyCase> cases, const st
         scales << ToQ(scale);
     }
     for (int i = 1; i <= match.ConceptCount(); ++i) {
-        const ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
-        const auto key = [&data, &p](platform::Canvas& cv) { DrawComparisonKey(cv, data, 0, 0, p.Width()); };
+        const charts::ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
+        const auto key = [&data, &p](platform::Canvas& cv) { charts::DrawComparisonKey(cv, data, 0, 0, p.Width()); };
         const int keyHeight = static_cast<int>(std::ceil(Pages::Extent(key).height()));
         p.Heading(io::Format(u"%1. %2", i, ConceptText(comparison, i)), chartHeight + keyHeight + 24);
-        p.y += ProfileFigure(
-                   p, scales, p.y + 8, chartHeight,
-                   [&data](platform::Canvas& cv, const ProfileGeometry& g) { DrawComparisonChart(cv, g, data); }) +
+        p.y += ProfileFigure(p, scales, p.y + 8, chartHeight,
+                             [&data](platform::Canvas& cv, const charts::ProfileGeometry& g) {
+                                 charts::DrawComparisonChart(cv, g, data);
+                             }) +
                16;
         p.y += p.Figure(key, QRect(p.Left(), p.y, p.Width(), keyHeight + 8)) + 20;
     }
@@ -142,15 +143,15 @@ QString ComparedCaseKey(const responce& record, int caseNo) {
     return io::Format(u"%1 %2, %3", caseNo, OrDash(record.Name), OrDash(record.TestDate));
 }
 
-ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                                      int conceptNo, bool showMean) {
+charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases,
+                                              const study::Comparison& comparison, int conceptNo, bool showMean) {
     const study::CaseMatch& match = comparison.match;
-    ComparisonChartData data;
+    charts::ComparisonChartData data;
     for (const std::string& scale : match.scales) {
         data.scales << ToQ(scale);
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        ComparedProfile profile;
+        charts::ComparedProfile profile;
         profile.key = ComparedCaseKey(cases[k].record, static_cast<int>(k + 1));
         for (int s = 1; s <= match.ScaleCount(); ++s) {
             profile.ratings.push_back(match.Rating(cases, k, conceptNo, s));

@@ -21,8 +21,8 @@ namespace korva::report {
 QString ComparedCaseKey(const responce& record, int caseNo);
 
 // The chart of concept i (1-based, of comparison.match.concepts) of the cases compared.
-ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                                      int conceptNo, bool showMean);
+charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases,
+                                              const study::Comparison& comparison, int conceptNo, bool showMean);
 
 bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
                             QByteArray& pdf, QString& error);

@@ -13,7 +13,7 @@ namespace korva::report {
 
 namespace {
 
-void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
+void PairPart(Pages& p, const responce& r, const charts::DistanceChartData& data) {
     const int a = data.pairA;
     const int b = data.pairB;
     const int m = std::clamp<int>(r.ScaleCount, 0, MaxScales);
@@ -36,7 +36,7 @@ void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
 
 void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
     const auto [a, b] = ProposedConceptPair(r, compared);
-    const DistanceChartData data = DistanceChartOf(r, a, b);
+    const charts::DistanceChartData data = charts::DistanceChartOf(r, a, b);
     const int n = data.distances.Count();
     if (n < 2) {
         return;
@@ -55,7 +55,7 @@ void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
     const int width = p.Width();
     const int height = std::max(240, std::min(p.Room() - 12, width + 80));
     const auto draw = [&data, width, height](platform::Canvas& cv) {
-        DrawDistanceChart(cv, LayOutDistanceChart(cv, width, height, data), data);
+        charts::DrawDistanceChart(cv, charts::LayOutDistanceChart(cv, width, height, data), data);
     };
     p.y += p.Figure(draw, QRect(p.Left(), p.y + 4, width, height)) + 16;
 

@@ -156,7 +156,7 @@ void DistanceForm::ShowCase() {
     CaseLine->setText(CaseText(r));
     CaseLine->setCursorPosition(0);
     const auto [a, b] = ProposedConceptPair(r, io::ComparedConcepts());
-    data_ = DistanceChartOf(r, a, b);
+    data_ = charts::DistanceChartOf(r, a, b);
     {
         // Filling is no choice of the examiner's: the setting stays as it is.
         const QSignalBlocker blockA(ConceptA);
@@ -235,8 +235,8 @@ void DistanceForm::DrawChart() {
     Chart->SetImageSize(Chart->size());
     Chart->Clear(Qt::white);
     platform::Canvas& cv = Chart->canvas();
-    geometry_ = LayOutDistanceChart(cv, Chart->width(), Chart->height(), data_);
-    DrawDistanceChart(cv, geometry_, data_);
+    geometry_ = charts::LayOutDistanceChart(cv, Chart->width(), Chart->height(), data_);
+    charts::DrawDistanceChart(cv, geometry_, data_);
     Chart->ShowNow();
 }
 
@@ -256,7 +256,7 @@ void DistanceForm::PrintChart() {
         page.SetFont(QStringLiteral("Tahoma"), 12, Qt::black, platform::StyleBold);
         const QString heading =
             QStringLiteral("Abstände der Begriffe – ") + (CaseData != nullptr ? CaseText(*CaseData) : QString());
-        page.TextOut(10, 30, FittedLabel(page, heading, pageWidth - 110));
+        page.TextOut(10, 30, charts::FittedLabel(page, heading, pageWidth - 110));
         const int top = 30 + 2 * page.TextHeight(heading);
         // Across the page as the other charts print, in the chart's proportions: from its left edge to
         // the end of the tree's axis, down to its captions.

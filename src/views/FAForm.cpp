@@ -238,14 +238,14 @@ void TFAForm::ShowFaktorMatrix() {
 }
 
 void TFAForm::DrawEigenChart() {
-    const EigenChartGeometry c =
-        ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
+    const charts::EigenChartGeometry c =
+        charts::ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
+                                  frameGeometry().width(), charts::EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());
     surface->Clear(ButtonFace);
-    korva::DrawEigenChart(surface->canvas(), c);
+    korva::charts::DrawEigenChart(surface->canvas(), c);
     surface->ShowNow();
 }
 

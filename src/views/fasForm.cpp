@@ -164,7 +164,7 @@ void TfasForm::FormActivate() {
     AngleDeg = 30;
     ChartView.CenterY = (ClientHeight() - Panel1->height()) / 2;
 
-    AxisRange = OpeningAxisRange(Record(), Fanal::FactorScores);
+    AxisRange = charts::OpeningAxisRange(Record(), Fanal::FactorScores);
 
     // Disabled, so that setting the range does not zoom and draw a second time.
     TrackBar->setEnabled(false);
@@ -247,9 +247,11 @@ void TfasForm::DrawChart() {
     ChartView.CosAngle = std::cos(AngleRad);
     // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec as scratch space,
     // which the analysis leaves free.
-    const PoleOrders poles = SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
-    DrawFactorSpace(surface->canvas(), ChartView, {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()},
-                    Record(), {Fanal::Loadings, Fanal::FactorScores, poles});
+    const charts::PoleOrders poles =
+        charts::SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
+    charts::DrawFactorSpace(surface->canvas(), ChartView,
+                            {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()}, Record(),
+                            {Fanal::Loadings, Fanal::FactorScores, poles});
 }
 
 } // namespace korva

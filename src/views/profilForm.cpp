@@ -81,7 +81,7 @@ void TprofilForm::FormActivate() {
 
     FitClientArea();
     const int scaleCount = CaseData != nullptr ? CaseData->ScaleCount : 0;
-    geometry_ = ComputeProfileGeometry(width(), height(), BarHeight, scaleCount);
+    geometry_ = charts::ComputeProfileGeometry(width(), height(), BarHeight, scaleCount);
 
     ClearClientArea();
     DrawProfile();
@@ -97,7 +97,7 @@ void TprofilForm::ClearClientArea() {
 void TprofilForm::DrawProfile() {
     // Without a case the axes and the middle line are drawn all the same.
     static const responce NoCase{};
-    korva::DrawProfile(surface->canvas(), geometry_, CaseData != nullptr ? *CaseData : NoCase);
+    korva::charts::DrawProfile(surface->canvas(), geometry_, CaseData != nullptr ? *CaseData : NoCase);
 }
 
 void TprofilForm::EndButtonClick() {

@@ -301,7 +301,7 @@ TEST_F(TablesWindow, ChartIsDrawnOnTheSurfaceBesideTheGrid) {
     for (int k = 1; k <= 5; ++k) {
         eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
     }
-    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 768, form->frameGeometry().width(), eig);
+    const charts::EigenChartGeometry g = charts::ComputeEigenChart(0, 37, 588, 768, form->frameGeometry().width(), eig);
     ASSERT_EQ(g.x0, 598);
     ASSERT_EQ(g.y0, 47);
     ASSERT_EQ(g.H, 230);
