@@ -3,13 +3,21 @@
 // send every twentieth answer twice and send again whatever was not acknowledged. Prints durable answers
 // per second and the acknowledgement latency (median, p99) for 50, 200 and 500 participants, then a
 // trial in which the server is killed with SIGKILL mid-run and started again: every acknowledged answer
-// must be in its file, none twice.
+// must be in its case, none twice.
 //
-//   serve_bench KORVA_EXECUTABLE [SECONDS_PER_RUN]
+// With a database (the URI of a PostgreSQL server's maintenance database, as superuser) the same runs go
+// against the database store too, with one server and with two on the same database, as behind a load
+// balancer: each participant sends its answers to the two in turn, and a request that finds its server
+// down goes to the other. The trial then kills one of the two servers.
+//
+//   serve_bench KORVA_EXECUTABLE [SECONDS_PER_RUN] [DATABASE_URI]
 #include "io/CaseFile.h"
 #include "io/CaseInvitation.h"
-#include "store/FolderStore.h"
+#include "store/CaseStore.h"
 #include "store/Invitations.h"
+#ifdef KORVA_WITH_POSTGRESQL
+#include "store/PgConnection.h"
+#endif
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -24,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,11 +50,13 @@ namespace {
 constexpr int Side = 13;
 constexpr int Items = Side * Side;
 
-std::atomic<int> serverPort{0};
+// The servers' ports; 0 while a server is down.
+std::array<std::atomic<int>, 2> serverPorts{};
 
 // One keep-alive connection of a participant; reconnects when the server went away.
 class Connection {
 public:
+    explicit Connection(int server = 0) : server_(server) {}
     ~Connection() { Close(); }
     // The status of the response, or 0 when there was none.
     int Exchange(const std::string& request) {
@@ -66,7 +77,7 @@ public:
 
 private:
     bool Open() {
-        const int port = serverPort.load();
+        const int port = serverPorts[static_cast<std::size_t>(server_)].load();
         if (port == 0) {
             return false;
         }
@@ -128,6 +139,7 @@ private:
         }
     }
 
+    int server_ = 0;
     int fd_ = -1;
     std::string buffer_;
     std::string body_;
@@ -156,9 +168,11 @@ std::string Post(const Participant& p, int item) {
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-void Answer(Participant& p, int number, Clock::time_point until, int intervalMs, int startMs, Figures& figures) {
+void Answer(Participant& p, int number, int servers, Clock::time_point until, int intervalMs, int startMs,
+            Figures& figures) {
     std::this_thread::sleep_for(std::chrono::milliseconds(startMs));
-    Connection connection;
+    Connection connections[2] = {Connection(0), Connection(1)};
+    int turn = number % servers;
     std::vector<double> latencies;
     long durable = 0;
     long refused = 0;
@@ -170,6 +184,10 @@ void Answer(Participant& p, int number, Clock::time_point until, int intervalMs,
             p.ids[item] = "p" + std::to_string(number) + "i" + std::to_string(item);
         }
         const Clock::time_point sentAt = Clock::now();
+        // With two servers the answers go to them in turn, as a balancer sends them; an answer whose
+        // server is down goes to the other one.
+        Connection& connection = connections[turn];
+        turn = (turn + 1) % servers;
         const int status = connection.Exchange(Post(p, item));
         if (status == 200) {
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
@@ -177,7 +195,7 @@ void Answer(Participant& p, int number, Clock::time_point until, int intervalMs,
             ++p.next;
             ++durable;
             backoffMs = 50;
-            if (item % 20 == 7 && connection.Exchange(Post(p, item)) != 200) { // a duplicate sending
+            if (item % 20 == 7 && connections[turn].Exchange(Post(p, item)) != 200) { // a duplicate sending
                 ++refused;
             }
             // At most one answer every `intervalMs` (by default ten a second: the server's limit per token
@@ -198,8 +216,8 @@ void Answer(Participant& p, int number, Clock::time_point until, int intervalMs,
     figures.refused += refused;
 }
 
-int StartServer(QProcess& process, const QString& korva, const QString& folder) {
-    process.start(korva, {"serve", folder, "--listen", "127.0.0.1:0"});
+int StartServer(QProcess& process, const QString& korva, const QString& location) {
+    process.start(korva, {"serve", location, "--listen", "127.0.0.1:0"});
     if (!process.waitForReadyRead(15000)) {
         return 0;
     }
@@ -208,7 +226,7 @@ int StartServer(QProcess& process, const QString& korva, const QString& folder) 
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-std::vector<Participant> Invite(store::FolderStore& cases, int count) {
+std::vector<Participant> Invite(store::CaseStore& cases, int count) {
     auto setup = std::make_unique<responce>();
     setup->ScaleCount = Side;
     setup->ConceptCount = Side;
@@ -230,7 +248,7 @@ std::vector<Participant> Invite(store::FolderStore& cases, int count) {
 }
 
 // Every acknowledged answer in its file with its value, no id twice. Returns the problems found.
-int Verify(store::FolderStore& cases, const std::vector<Participant>& participants, long& stored) {
+int Verify(store::CaseStore& cases, const std::vector<Participant>& participants, long& stored) {
     int problems = 0;
     stored = 0;
     for (const Participant& p : participants) {
@@ -268,18 +286,53 @@ struct Run {
     int participants = 0;
     double seconds = 0;
     bool kill = false;
+    bool database = false;
+    int servers = 1;
     int intervalMs = 100; // the least time between one participant's answers
 };
 
-int RunOnce(const QString& korva, const Run& run) {
+// A database of its own for one run on the server at `admin`; its URI. Dropped by the next run's start.
+QString FreshDatabase(const std::string& admin, int number) {
+#ifndef KORVA_WITH_POSTGRESQL
+    std::fprintf(stderr, "serve_bench: ohne PostgreSQL gebaut (%s, %d)\n", admin.c_str(), number);
+    std::exit(1);
+#else
+    QString error;
+    const std::unique_ptr<store::PgConnection> connection = store::PgConnection::Open(admin, "Server", error);
+    if (!connection) {
+        std::fprintf(stderr, "serve_bench: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    const std::string name = "korva_bench_" + std::to_string(number);
+    connection->Command(("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str());
+    if (const store::PgResult made = connection->Command(("CREATE DATABASE " + name).c_str()); !made.Ok()) {
+        std::fprintf(stderr, "serve_bench: %s\n", qPrintable(made.Message()));
+        std::exit(1);
+    }
+    QString uri = QString::fromStdString(admin);
+    uri.replace(QStringLiteral("/postgres?"), QString::fromStdString("/" + name + "?"));
+    return uri;
+#endif
+}
+
+int RunOnce(const QString& korva, const Run& run, const std::string& admin) {
+    static int number = 0;
     QTemporaryDir dir;
-    store::FolderStore cases(dir.path());
-    std::vector<Participant> participants = Invite(cases, run.participants);
-    QProcess server;
-    serverPort = StartServer(server, korva, dir.path());
-    if (serverPort == 0) {
-        std::fprintf(stderr, "serve_bench: korva serve did not start\n");
+    const QString location = run.database ? FreshDatabase(admin, ++number) : dir.path();
+    QString error;
+    const std::unique_ptr<store::CaseStore> cases = store::OpenStore(location, error);
+    if (!cases) {
+        std::fprintf(stderr, "serve_bench: %s\n", qPrintable(error));
         return 1;
+    }
+    std::vector<Participant> participants = Invite(*cases, run.participants);
+    std::array<QProcess, 2> servers;
+    for (int k = 0; k < run.servers; ++k) {
+        serverPorts[static_cast<std::size_t>(k)] = StartServer(servers[static_cast<std::size_t>(k)], korva, location);
+        if (serverPorts[static_cast<std::size_t>(k)] == 0) {
+            std::fprintf(stderr, "serve_bench: korva serve did not start\n");
+            return 1;
+        }
     }
     Figures figures;
     const Clock::time_point start = Clock::now();
@@ -289,36 +342,43 @@ int RunOnce(const QString& korva, const Run& run) {
         threads.emplace_back([&, i] {
             // Paced participants begin spread over one interval, as people do, not all in one instant.
             const int startMs = run.intervalMs == 100 ? 0 : i * run.intervalMs / run.participants;
-            Answer(participants[static_cast<std::size_t>(i)], i, until, run.intervalMs, startMs, figures);
+            Answer(participants[static_cast<std::size_t>(i)], i, run.servers, until, run.intervalMs, startMs, figures);
         });
     }
     double downMs = 0;
     if (run.kill) {
+        // The last server dies; with two, the other one goes on answering meanwhile.
+        const std::size_t victim = static_cast<std::size_t>(run.servers - 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(run.seconds * 400)));
-        serverPort = 0;
-        server.kill(); // SIGKILL
-        server.waitForFinished(5000);
+        serverPorts[victim] = 0;
+        servers[victim].kill(); // SIGKILL
+        servers[victim].waitForFinished(5000);
         const Clock::time_point down = Clock::now();
-        serverPort = StartServer(server, korva, dir.path());
+        serverPorts[victim] = StartServer(servers[victim], korva, location);
         downMs = std::chrono::duration<double, std::milli>(Clock::now() - down).count();
     }
     for (std::thread& t : threads) {
         t.join();
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    server.terminate();
-    server.waitForFinished(10000);
-    const bool cleanExit = server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+    bool cleanExit = true;
+    for (int k = 0; k < run.servers; ++k) {
+        QProcess& server = servers[static_cast<std::size_t>(k)];
+        server.terminate();
+        server.waitForFinished(10000);
+        cleanExit = cleanExit && server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+    }
 
     long stored = 0;
-    const int problems = Verify(cases, participants, stored);
+    const int problems = Verify(*cases, participants, stored);
     const QByteArray paced = run.intervalMs == 100
                                  ? QByteArray()
                                  : QByteArray(" (je eine Antwort alle ") + QByteArray::number(run.intervalMs) + " ms)";
-    std::printf("%s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung Median %.1f ms, "
-                "p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld gespeichert%s%s\n",
-                run.kill ? "SIGKILL-Lauf " : "", run.participants, paced.constData(),
-                static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
+    std::printf("%-9s %d Server %s%4d Teilnehmende%s: %7.1f dauerhafte Antworten/s (%ld in %.1f s), Bestätigung "
+                "Median %.1f ms, p99 %.1f ms; %ld abgewiesen/wiederholt; Prüfung: %d verloren oder doppelt, %ld "
+                "gespeichert%s%s\n",
+                run.database ? "Datenbank" : "Ordner", run.servers, run.kill ? "SIGKILL-Lauf " : "", run.participants,
+                paced.constData(), static_cast<double>(figures.durable) / elapsed, figures.durable, elapsed,
                 Quantile(figures.latenciesMs, 0.5), Quantile(figures.latenciesMs, 0.99), figures.refused, problems,
                 stored, cleanExit ? "" : "; Server endete nicht mit 0",
                 run.kill ? qPrintable(QStringLiteral(" (Neustart nach %1 ms)").arg(downMs, 0, 'f', 0)) : "");
@@ -331,19 +391,30 @@ int RunOnce(const QString& korva, const Run& run) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: serve_bench KORVA [SEKUNDEN]\n");
+        std::fprintf(stderr, "Aufruf: serve_bench KORVA [SEKUNDEN] [DATENBANK-URI]\n");
         return 2;
     }
     const QString korva = QString::fromLocal8Bit(argv[1]);
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20;
+    const std::string admin = argc > 3 ? argv[3] : "";
     int status = 0;
     for (const int n : {50, 200, 500}) {
-        status |= RunOnce(korva, {n, seconds, false});
+        status |= RunOnce(korva, {n, seconds, false, false, 1}, admin);
+    }
+    if (!admin.empty()) {
+        for (const int servers : {1, 2}) {
+            for (const int n : {50, 200, 500}) {
+                status |= RunOnce(korva, {n, seconds, false, true, servers}, admin);
+            }
+        }
+    }
+    status |= RunOnce(korva, {200, seconds, true, false, 1}, admin);
+    if (!admin.empty()) {
+        status |= RunOnce(korva, {200, seconds, true, true, 2}, admin);
     }
     // As fast as acknowledgements come, the runs above measure what the server can take, and their
     // latency is that of a full queue. This one offers 200 participants' answers at about 400 a
     // second, more than a study's participants give at once, and measures the latency at that rate.
-    status |= RunOnce(korva, {200, seconds, false, 500});
-    status |= RunOnce(korva, {200, seconds, true});
+    status |= RunOnce(korva, {200, seconds, false, false, 1, 500}, admin);
     return status;
 }

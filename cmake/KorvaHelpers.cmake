@@ -2,9 +2,10 @@
 
 function(korva_target_settings target)
     if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
+        target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                                 $<$<BOOL:${KORVA_WARNINGS_AS_ERRORS}>:-Werror>)
     endif()
     if(KORVA_SANITIZE AND NOT MSVC)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -18,14 +19,16 @@ function(korva_target_settings target)
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [ENV VAR=value ...] [SUFFIX text]
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...] [SUFFIX text]
 #                [LABELS label ...])
-# GUI tests get a QApplication from the shared test main and run offscreen; ENV adds to the tests'
-# environment (a locale, or an offscreen screen of a given size). SUFFIX ends the names of the tests,
-# for one source built twice (on two screens, say). LABELS mark them for a test preset (tsan: the tests
-# that run under the thread sanitizer).
+# GUI tests get a QApplication from the shared test main and run offscreen; DATABASE tests run while the
+# private PostgreSQL server of the test run is up (the fixture "database", tests/CMakeLists.txt), whose
+# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); ENV adds
+# to the tests' environment (a locale, or an offscreen screen of a given size). SUFFIX ends the names of
+# the tests, for one source built twice (on two screens, say). LABELS mark them for a test preset (tsan:
+# the tests that run under the thread sanitizer).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI" "NAME;SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GUI;DATABASE" "NAME;SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -40,14 +43,22 @@ function(korva_add_test)
     if(NOT T_ENV MATCHES "QT_QPA_PLATFORM=")
         list(PREPEND T_ENV "QT_QPA_PLATFORM=offscreen")
     endif()
-    set(labels)
-    if(T_LABELS)
-        set(labels LABELS "${T_LABELS}")
+    set(more "")
+    if(T_DATABASE)
+        # The server's address is built in: test discovery splits a list of variables into properties.
+        target_compile_definitions(${T_NAME} PRIVATE KORVA_TEST_DATABASE="${KORVA_TEST_DATABASE}")
+        set(more FIXTURES_REQUIRED database)
     endif()
+    if(T_LABELS)
+        list(APPEND more LABELS "${T_LABELS}")
+    endif()
+    # The environment goes through a launcher: test discovery flattens a list given as the value of
+    # ENVIRONMENT (every variable after the first would be read as the name of a property).
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
     gtest_discover_tests(${T_NAME}
         TEST_SUFFIX "${T_SUFFIX}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 120 ${labels})
+        PROPERTIES TIMEOUT 120 ${more})
 endfunction()
 
 # korva_folder_library(target folder... [EXCLUDE file...]): a static library of the sources (and Qt

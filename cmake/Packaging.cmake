@@ -7,6 +7,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/korva.svg DESTINATION ${CMAKE_INSTALL_D
 install(FILES ${PROJECT_SOURCE_DIR}/data/korva-case.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# For administrators who set up a database for Korva by hand.
+install(FILES ${PROJECT_SOURCE_DIR}/src/store/korva-database.sql DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME "korva")
 set(CPACK_PACKAGE_VENDOR "Korva")

@@ -1,7 +1,9 @@
 #include "cli/CaseFiles.h"
 
 #include "cli/CommandOptions.h"
+#include "cli/Terminal.h"
 #include "io/FileAccess.h"
+#include "store/CaseStore.h"
 #include "study/CaseListing.h"
 
 #include <QDir>
@@ -93,8 +95,10 @@ void AddSharedWarnings(const std::vector<std::pair<QString, QStringList>>& warne
 bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, Output& err) {
     bool ok = true;
     cases.reserve(cases.size() + static_cast<std::size_t>(files.size()));
+    ProgressLine progress("korva", "Fällen gelesen");
     std::vector<std::pair<QString, QStringList>> warned;
     for (const QString& file : files) {
+        progress.Show(static_cast<int>(&file - files.data()), static_cast<int>(files.size()));
         QStringList warnings;
         if (const std::optional<io::ReadError> failed = study::ReadStudyCase(file, cases.emplace_back(), &warnings)) {
             cases.pop_back();
@@ -111,11 +115,84 @@ bool ReadCases(const QStringList& files, std::vector<study::StudyCase>& cases, O
 
 } // namespace
 
+std::unique_ptr<store::CaseStore> OpenGivenStore(const QString& uri, int& count, Output& err) {
+    QString error;
+    std::unique_ptr<store::CaseStore> cases = store::OpenStore(uri, error);
+    std::vector<QString> keys;
+    if (!cases || !cases->List(keys, error)) {
+        err += "korva: " + error.toStdString() + '\n';
+        return nullptr;
+    }
+    if (keys.empty()) {
+        err += "korva: In der Datenbank " + Shown(cases->Location()) + " liegt kein Fall.\n";
+        return nullptr;
+    }
+    count = static_cast<int>(keys.size());
+    return cases;
+}
+
+bool ReadStoreCases(store::CaseStore& from, int count, const std::function<bool(const study::StudyCase&)>& take,
+                    Output& err) {
+    ProgressLine progress("korva", "Fällen gelesen");
+    bool ok = true;
+    int done = 0;
+    auto taken = std::make_unique<study::StudyCase>(); // a case is large: one serves them all
+    QString error;
+    const bool read = from.ReadEach(
+        [&](const QString& key, const responce* record, const io::CaseInvitation*, const io::ReadError* failed) {
+            progress.Show(done++, count);
+            if (failed != nullptr) {
+                err += "korva: " + failed->message.toStdString() + '\n';
+                ok = false;
+                return true;
+            }
+            taken->file = key;
+            taken->record = *record;
+            return take(*taken);
+        },
+        error);
+    if (!read && !error.isEmpty()) {
+        err += "korva: " + error.toStdString() + '\n';
+    }
+    return read && ok;
+}
+
 bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases, Output& err) {
-    const bool expanded = ExpandCaseFolders(given, files, err);
-    TakeEachFileOnce(files, err);
-    const bool read = ReadCases(files, cases, err); // every file that cannot be read is named at once
-    return expanded && read;
+    // Every file or case that cannot be read is named at once, so reading goes on after one.
+    bool ok = true;
+    QStringList run; // files and folders given one after another
+    const auto readRun = [&] {
+        if (run.isEmpty()) {
+            return;
+        }
+        QStringList runFiles = files;
+        ok = ExpandCaseFolders(run, runFiles, err) && ok;
+        TakeEachFileOnce(runFiles, err); // the files read before are the first of their names
+        runFiles = runFiles.mid(files.size());
+        ok = ReadCases(runFiles, cases, err) && ok;
+        files << runFiles;
+        run.clear();
+    };
+    for (const QString& argument : given) {
+        if (!store::IsDatabaseUri(argument)) {
+            run << argument;
+            continue;
+        }
+        readRun();
+        int count = 0;
+        const std::unique_ptr<store::CaseStore> from = OpenGivenStore(argument, count, err);
+        ok = from &&
+             ReadStoreCases(
+                 *from, count,
+                 [&cases](const study::StudyCase& c) {
+                     cases.push_back(c);
+                     return true;
+                 },
+                 err) &&
+             ok;
+    }
+    readRun();
+    return ok;
 }
 
 bool ReadMatchedCases(const char* command, const QStringList& given, QStringList& files,

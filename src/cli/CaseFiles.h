@@ -8,16 +8,32 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include <string>
 #include <vector>
 
+namespace korva::store {
+class CaseStore;
+}
+
 namespace korva::cli {
 
-// Reads the cases given: a folder stands for its *.sed files, sorted by name; any other argument is
-// taken as a file. `files` gets every file, `cases` every case read. False with one message on `err`
-// for every file that cannot be read and every folder without case files; the reader's warnings about
-// cases read all the same go to `err` as well.
+// Reads the cases given: a folder stands for its *.sed files, sorted by name, a database URI
+// (postgresql://…) for every case in it, sorted by key; any other argument is taken as a file. `files`
+// gets every file, `cases` every case read, in the order given. False with one message on `err` for every
+// file or case that cannot be read, every folder without case files and every database that cannot be
+// read or holds no case; the reader's warnings about cases read all the same go to `err` as well.
 bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<study::StudyCase>& cases, Output& err);
+
+// The database at `uri`, with the number of its cases; null with a message on `err` when it cannot be
+// read or holds no case.
+std::unique_ptr<store::CaseStore> OpenGivenStore(const QString& uri, int& count, Output& err);
+// Gives every case of `from` to `take`, one at a time (false from `take` stops); a progress line on a
+// terminal. False with a message on `err` for every case that cannot be read.
+bool ReadStoreCases(store::CaseStore& from, int count, const std::function<bool(const study::StudyCase&)>& take,
+                    Output& err);
 
 // Reads and matches the cases given for `command` ("compare"). False with messages on `err` (as
 // ReadGivenCases, or why the cases do not go together).

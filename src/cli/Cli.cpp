@@ -9,6 +9,7 @@
 #include "cli/MeanCommand.h"
 #include "cli/ReportCommand.h"
 #include "cli/ServeCommand.h"
+#include "cli/StoreCommand.h"
 #include "io/FileAccess.h"
 #include "io/TextDecoding.h"
 #include "platform/Translations.h"
@@ -51,10 +52,11 @@ constexpr Command Commands[] = {
     {"compare", "compare FALL.sed FALL.sed... [--json] [-o DATEI]",
      "Vergleich von Fällen: Mittelwerte, Streuungen, Abstände", RunCompare},
     {"mean", "mean FALL.sed FALL.sed... -o DATEI", "Mittelwertfall mehrerer Fälle als Falldatei", RunMean},
-    {"invite", "invite ORDNER [--count N] [--base-url URL] ...",
+    {"invite", "invite ORDNER_ODER_DATENBANK [--count N] [--base-url URL] ...",
      "Einladungen, im Browser zu antworten: ein Link je Zeile", RunInvite},
-    {"serve", "serve ORDNER [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]",
+    {"serve", "serve ORDNER_ODER_DATENBANK [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]",
      "Nimmt die Antworten der Eingeladenen im Browser an", RunServe},
+    {"store", "store copy VON NACH", "Alle Fälle von einer Ablage in eine andere (Ordner, Datenbank)", RunStore},
 };
 
 std::string Help() {

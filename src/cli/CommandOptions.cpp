@@ -35,14 +35,11 @@ std::optional<io::WriteError> WriteCommandOutput(const QString& target,
     if (stream > 2) {
         into.Flush();
     }
-    QString reason;
-    if (into.Failed()) {
-        reason = into.FailureReason();
-    } else if (!produced) {
-        reason = QStringLiteral("Der Inhalt ließ sich nicht vollständig erzeugen.");
-    } else {
+    if (!into.Failed() && produced) {
         return std::nullopt;
     }
+    // Contents that could not be made (a case that cannot be read) leave the reason to the caller.
+    const QString reason = into.Failed() ? into.FailureReason() : QString();
     return io::WriteError{target, reason,
                           io::Format(u"„%1“ lässt sich nicht schreiben: %2", io::EscapeControls(target), reason)};
 }

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace korva::cli {
@@ -26,8 +27,8 @@ std::string Number(double value) {
     return io::FormatFixed(value, 2);
 }
 
-std::string Pair(const study::Comparison::Pair& pair) {
-    return std::to_string(pair.a) + " – " + std::to_string(pair.b);
+std::string PairText(int a, int b) {
+    return std::to_string(a) + " – " + std::to_string(b);
 }
 
 std::string CasesText(std::span<const study::StudyCase> cases) {
@@ -78,7 +79,7 @@ void WriteDistances(const study::Comparison& comparison, Output& out) {
     for (const std::string& name : match.concepts) {
         header.push_back(TerminalText(name));
     }
-    const std::size_t pairWidth = TextWidth(Pair({comparison.caseCount, comparison.caseCount, {}, 0}));
+    const std::size_t pairWidth = TextWidth(PairText(comparison.caseCount, comparison.caseCount));
     std::vector<std::size_t> widths;
     for (const std::string& cell : header) {
         widths.push_back(
@@ -100,16 +101,28 @@ void WriteDistances(const study::Comparison& comparison, Output& out) {
     }
     out += "\nAbstände D je Paar von Fällen\n\n";
     out += line;
-    study::ForEachPair(comparison, [&](const study::Comparison::Pair& pair) {
-        line = '\n';
-        cell(0, Pair(pair));
-        cell(1, Number(pair.total));
-        for (std::size_t i = 0; i < pair.perConcept.size(); ++i) {
-            cell(i + 2, Number(pair.perConcept[i]));
+    // A distance's text is digits and a point: its width is its length.
+    auto number = [&line, &widths](std::size_t k, std::string_view text) {
+        line.append(widths[k] - std::min(text.size(), widths[k]) + 2, ' ');
+        line += text;
+    };
+    study::RootTexts roots([](std::string& text, double value) { text += Number(value); });
+    std::vector<int> squares(match.concepts.size());
+    for (int a = 1; a <= comparison.caseCount; ++a) {
+        for (int b = a + 1; b <= comparison.caseCount; ++b) {
+            const long all = comparison.PairSquares(a, b, squares);
+            line = '\n';
+            cell(0, PairText(a, b));
+            number(1, Number(std::sqrt(static_cast<double>(all))));
+            for (std::size_t i = 0; i < squares.size(); ++i) {
+                number(i + 2, roots.Of(squares[i]));
+            }
+            out += line;
+            if (out.Failed()) {
+                return; // nothing arrives any more: stop computing
+            }
         }
-        out += line;
-        return !out.Failed(); // nothing arrives any more: stop computing
-    });
+    }
     out += '\n';
 }
 
@@ -125,7 +138,8 @@ std::string CompareHelp() {
            "\n"
            "Argumente:\n"
            "  FALL.sed     zwei oder mehr Falldateien, alle Antworten gegeben, dieselben Skalen in derselben\n"
-           "               Reihenfolge. Ein Ordner steht für seine Falldateien (*.sed), nach Namen geordnet.\n"
+           "               Reihenfolge. Ein Ordner steht für seine Falldateien (*.sed), nach Namen geordnet,\n"
+           "               eine Datenbank (postgresql://BENUTZER@RECHNER/DATENBANK) für alle ihre Fälle.\n"
            "               Begriffe werden über ihren Text zugeordnet; Begriffe, die nicht in allen Fällen\n"
            "               vorkommen, bleiben außen vor und werden genannt.\n"
            "\n"

@@ -19,8 +19,9 @@ namespace korva::cli {
 
 namespace {
 
-const char* const Usage = "Aufruf: korva invite ORDNER [--name NAME] [--birth-date DATUM] [--scales LISTE] "
-                          "[--concepts LISTE] [--count N] [--base-url URL]\n";
+const char* const Usage =
+    "Aufruf: korva invite ORDNER_ODER_DATENBANK [--name NAME] [--birth-date DATUM] [--scales LISTE] "
+    "[--concepts LISTE] [--count N] [--base-url URL]\n";
 
 // The list of a list file, or the default list when no file is given. False with a message on `err`.
 bool TakeList(const QString& path, const QStringList& defaults, const char* what, int minEntries, int maxEntries,
@@ -65,7 +66,9 @@ std::string InviteHelp() {
            "genau einen Link aus, eine Zeile je Link, sonst nichts. „korva serve ORDNER“ nimmt die Antworten an.\n"
            "\n"
            "Argumente:\n"
-           "  ORDNER                  Ordner der Fälle (wird angelegt, wenn es ihn nicht gibt).\n"
+           "  ORDNER_ODER_DATENBANK   Ordner der Fälle (wird angelegt, wenn es ihn nicht gibt), oder eine\n"
+           "                          PostgreSQL-Datenbank: postgresql://BENUTZER@RECHNER:PORT/DATENBANK\n"
+           "                          (das Passwort steht in ~/.pgpass oder PGPASSWORD, nie in der Angabe).\n"
            "\n"
            "Optionen:\n"
            "  --name NAME             Name der Person; ohne diese Option leer.\n"
@@ -88,7 +91,7 @@ std::string InviteHelp() {
 
 int RunInvite(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"invite",
-                                     "ORDNER",
+                                     "ORDNER_ODER_DATENBANK",
                                      "„korva invite --help“ zeigt den Aufruf.\n",
                                      "Es fehlt der Ordner der Fälle. ",
                                      "Nur einen Ordner angeben. ",

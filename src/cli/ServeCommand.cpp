@@ -24,7 +24,8 @@ namespace korva::cli {
 
 namespace {
 
-const char* const Usage = "Aufruf: korva serve ORDNER [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]\n";
+const char* const Usage =
+    "Aufruf: korva serve ORDNER_ODER_DATENBANK [--listen RECHNER:PORT] [--tls-cert DATEI --tls-key DATEI]\n";
 
 void PrintNow(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -71,10 +72,13 @@ std::string ServeHelp() {
            "\n"
            "Nimmt die Antworten der eingeladenen Personen („korva invite“) im Browser an, bis er mit SIGTERM\n"
            "oder Strg+C beendet wird. Jede Antwort steht in der Falldatei, bevor der Browser sie bestätigt\n"
-           "bekommt. Braucht keinen Bildschirm.\n"
+           "bekommt (in einer Datenbank: ihre Zeile ist festgeschrieben). Braucht keinen Bildschirm. Mehrere\n"
+           "Server können dieselbe Datenbank bedienen, etwa hinter einem Lastverteiler.\n"
            "\n"
            "Argumente:\n"
-           "  ORDNER                  Ordner der Fälle.\n"
+           "  ORDNER_ODER_DATENBANK   Ordner der Fälle, oder eine PostgreSQL-Datenbank:\n"
+           "                          postgresql://BENUTZER@RECHNER:PORT/DATENBANK?sslmode=verify-full\n"
+           "                          (das Passwort steht in ~/.pgpass oder PGPASSWORD, nie in der Angabe).\n"
            "\n"
            "Optionen:\n"
            "  --listen RECHNER:PORT   Adresse, auf der Anfragen angenommen werden (Vorgabe 127.0.0.1:8470;\n"
@@ -88,13 +92,13 @@ std::string ServeHelp() {
            "\n"
            "Exit-Status:\n"
            "  0  mit SIGTERM oder Strg+C beendet\n"
-           "  1  der Ordner, die Adresse, das Zertifikat oder der Schlüssel lässt sich nicht verwenden\n"
+           "  1  der Ordner, die Datenbank, die Adresse, das Zertifikat oder der Schlüssel lässt sich nicht verwenden\n"
            "     (Meldung auf stderr)\n";
 }
 
 int RunServe(const QStringList& arguments, Output& out, Output& err) {
     static const FileCommand command{"serve",
-                                     "ORDNER",
+                                     "ORDNER_ODER_DATENBANK",
                                      "„korva serve --help“ zeigt den Aufruf.\n",
                                      "Es fehlt der Ordner der Fälle. ",
                                      "Nur einen Ordner angeben. ",
@@ -118,7 +122,7 @@ int RunServe(const QStringList& arguments, Output& out, Output& err) {
     }
     options.http.tlsCertificate = parser.value(certOption);
     options.http.tlsKey = parser.value(keyOption);
-    if (!QFileInfo(*folder).isDir()) {
+    if (!store::IsDatabaseUri(*folder) && !QFileInfo(*folder).isDir()) {
         err += "korva serve: Den Ordner „" + Shown(*folder) + "“ gibt es nicht.\n";
         return ExitFailure;
     }

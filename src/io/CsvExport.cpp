@@ -9,7 +9,20 @@ namespace korva::io {
 
 namespace {
 
-void AppendQuoted(QByteArray& out, const std::string& text) {
+// Where a text with this first character would be a formula in a spreadsheet.
+bool StartsAFormula(char ch) {
+    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
+}
+
+// The number of apostrophes ProtectedCell puts before the text's first character, when that character
+// starts a formula; npos when it does not.
+std::size_t ApostrophesBeforeAFormula(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos && StartsAFormula(text[first]) ? first : std::string_view::npos;
+}
+
+void AppendQuoted(QByteArray& out, const std::string& plain) {
+    const std::string text = ProtectedCell(plain);
     out += '"';
     for (char ch : text) {
         if (ch == '"') {
@@ -21,6 +34,21 @@ void AppendQuoted(QByteArray& out, const std::string& text) {
 }
 
 } // namespace
+
+std::string ProtectedCell(std::string_view text) {
+    if (ApostrophesBeforeAFormula(text) == std::string_view::npos) {
+        return std::string(text);
+    }
+    return '\'' + std::string(text);
+}
+
+std::string UnprotectedCell(std::string_view text) {
+    const std::size_t apostrophes = ApostrophesBeforeAFormula(text);
+    if (apostrophes == std::string_view::npos || apostrophes == 0) {
+        return std::string(text);
+    }
+    return std::string(text.substr(1));
+}
 
 bool RatingsToCsv(const responce& record, QByteArray& csv, QString& error) {
     const int m = record.ScaleCount;

@@ -1,5 +1,6 @@
 #include "io/CsvRatings.h"
 
+#include "io/CsvExport.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/TextDecoding.h"
@@ -235,7 +236,7 @@ std::optional<ReadError> Interpret(const std::vector<Record>& records, responce&
         if (field.text.empty()) {
             return Fault(field.line, Format(u"Die Skala %1 (Spalte %2) hat keinen Text.", s, s + 1));
         }
-        result.ScaleNames[s] = field.text;
+        result.ScaleNames[s] = io::UnprotectedCell(field.text); // as written before `korva export` protected it
     }
     result.ScaleCount = static_cast<std::uint8_t>(scaleCount);
 
@@ -267,7 +268,7 @@ std::optional<ReadError> Interpret(const std::vector<Record>& records, responce&
                                           "%3 Werte).",
                                           fieldCount, scaleCount + 1, scaleCount));
         }
-        result.ConceptNames[c] = name.text;
+        result.ConceptNames[c] = io::UnprotectedCell(name.text);
         for (int s = 1; s <= scaleCount; ++s) {
             const QString where = Format(u"Skala %1 (Spalte %2)", s, s + 1);
             if (s >= fieldCount || IsBlank(row.fields[static_cast<std::size_t>(s)].text)) {

@@ -1,7 +1,12 @@
 #include "store/CaseStore.h"
 
 #include "io/CaseFile.h"
+#include "io/FileAccess.h"
 #include "store/FolderStore.h"
+#ifdef KORVA_WITH_POSTGRESQL
+#include "store/DatabaseUri.h"
+#include "store/PgStore.h"
+#endif
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -46,10 +51,47 @@ bool SameSecret(const std::string& a, const std::string& b) {
     return difference == 0;
 }
 
+bool IsCaseKey(const QString& key) {
+    // A key names a file in a folder and nothing else: no separators, no hidden or special names.
+    return !key.isEmpty() && key.size() <= 255 && !key.startsWith(QLatin1Char('.')) &&
+           !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\')) && !key.contains(QLatin1Char(':')) &&
+           io::FindControlCharacter(key, false) < 0 && key.endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive);
+}
+
+bool IsDatabaseUri(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool CaseStore::ReadEach(const CaseVisitor& visit, QString& error) {
+    std::vector<QString> keys;
+    if (!List(keys, error)) {
+        return false;
+    }
+    auto record = std::make_unique<responce>(); // a case is large: one record serves them all
+    for (const QString& key : keys) {
+        io::CaseInvitation invitation;
+        const std::optional<io::ReadError> failed = Read(key, *record, &invitation);
+        if (!(failed ? visit(key, nullptr, nullptr, &*failed) : visit(key, record.get(), &invitation, nullptr))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
     if (location.isEmpty()) {
         error = QStringLiteral("Es ist kein Ordner für die Fälle angegeben.");
         return nullptr;
+    }
+    if (IsDatabaseUri(location)) {
+#ifdef KORVA_WITH_POSTGRESQL
+        const std::optional<DatabaseUri> uri = ParseDatabaseUri(location, error);
+        return uri ? PgStore::Open(*uri, error) : nullptr;
+#else
+        error = QStringLiteral("Dieses Korva ist ohne PostgreSQL gebaut und kann keine Datenbank verwenden.");
+        return nullptr;
+#endif
     }
     return std::make_unique<FolderStore>(location);
 }

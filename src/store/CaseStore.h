@@ -13,6 +13,7 @@
 #include "io/ReadError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -63,6 +64,34 @@ public:
     virtual ~CaseLease() = default;
 };
 
+// What a list of cases shows of one case, read without its answers.
+struct CaseSummary {
+    QString key;
+    QDateTime lastChange;
+    QString error; // German: why the case cannot be read; everything below is empty then
+    QString name;
+    QString birthDate;
+    QString testDate;
+    int scales = 0;
+    int concepts = 0;
+    int answered = 0;
+    bool invited = false; // an invitation to answer in a browser
+};
+
+// Told how far a long piece of work has come (`done` of `total`); false asks it to stop.
+using Progress = std::function<bool(int done, int total)>;
+
+// Given every case in turn: its key and its record (and invitation), or why it cannot be read. False
+// stops the reading.
+using CaseVisitor = std::function<bool(const QString& key, const responce* record, const io::CaseInvitation* invitation,
+                                       const io::ReadError* failed)>;
+
+enum class ImportStatus {
+    Stored, // stored under the key given
+    Taken,  // the store has a case of that key: nothing written
+    Failed, // could not be stored; the message says why
+};
+
 // Keeps telling of changes in the store until it is destroyed.
 class StoreWatch {
 public:
@@ -93,8 +122,24 @@ public:
     virtual bool Correct(const QString& key, int conceptNo, int scaleNo, int to, QString& error) = 0;
     // Takes the case for this program: null with a German `refusal` when someone else has it.
     virtual std::unique_ptr<CaseLease> Lease(const QString& key, QString& refusal) = 0;
+    // Stores a case under the key given (a case file's name), as a copy from another store does.
+    virtual ImportStatus Import(const QString& key, const responce& record, const io::CaseInvitation& invitation,
+                                QString& error) = 0;
+    // What a list of cases shows of every case, sorted by key. False with a German message when the store
+    // cannot be read, or when `progress` asked to stop.
+    virtual bool Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress = {}) = 0;
+    // Reads every case in the order of List, one at a time, so that a store of any size takes no more
+    // memory than one case. False with a German message when the store cannot be read or the visitor
+    // stopped (then `error` stays empty).
+    virtual bool ReadEach(const CaseVisitor& visit, QString& error);
     // Removes a case. False with a German message.
     virtual bool Remove(const QString& key, QString& error) = 0;
+    // Whether the store can be reached now; false with a German message saying why.
+    virtual bool Reachable(QString& why) = 0;
+    // Writes the whole case `key` as the windows hold it (texts, answers, corrections, progress) while
+    // this program holds its `lease` (from Lease of this store); answer ids and the invitation stay. False
+    // with a German message.
+    virtual bool Save(const QString& key, const responce& record, CaseLease& lease, QString& error) = 0;
     // Calls `changed` (on the thread that called Watch, from its event loop) when cases were added,
     // changed or removed.
     virtual std::unique_ptr<StoreWatch> Watch(std::function<void()> changed) = 0;
@@ -111,7 +156,15 @@ QByteArray NewToken();
 // Compares two texts in time that does not depend on where they differ.
 bool SameSecret(const std::string& a, const std::string& b);
 
-// The store at `location` (a folder of case files). Null with a German message when it cannot be used.
+// Whether `key` may name a case: a case file's name (….sed) without a folder, hidden name or control
+// character, as every kind of store names its cases.
+bool IsCaseKey(const QString& key);
+
+// Whether `location` names a database rather than a folder: it starts with postgresql:// or postgres://.
+bool IsDatabaseUri(const QString& location);
+
+// The store at `location`: a PostgreSQL database for a postgresql:// URI (store/DatabaseUri.h), else a
+// folder of case files. Null with a German message when it cannot be used.
 std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error);
 
 } // namespace korva::store

@@ -86,13 +86,7 @@ QString FolderStore::Location() const {
 }
 
 QString FolderStore::PathOf(const QString& key) const {
-    // A key names a file in the folder and nothing else: no separators, no hidden or special names.
-    if (key.isEmpty() || key.size() > 255 || key.startsWith(QLatin1Char('.')) || key.contains(QLatin1Char('/')) ||
-        key.contains(QLatin1Char('\\')) || key.contains(QLatin1Char(':')) ||
-        io::FindControlCharacter(key, false) >= 0 || !key.endsWith(QStringLiteral(".sed"), Qt::CaseInsensitive)) {
-        return {};
-    }
-    return QDir(folder_).filePath(key);
+    return IsCaseKey(key) ? QDir(folder_).filePath(key) : QString();
 }
 
 std::mutex& FolderStore::CaseMutex(const QString& key) {
@@ -308,6 +302,100 @@ bool FolderStore::Remove(const QString& key, QString& error) {
     QFile file(path);
     if (!file.remove()) {
         error = io::Format(u"Der Fall %1 lässt sich nicht löschen: %2", Quoted(key), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+ImportStatus FolderStore::Import(const QString& key, const responce& record, const io::CaseInvitation& invitation,
+                                 QString& error) {
+    const QString path = PathOf(key);
+    if (path.isEmpty()) {
+        error = io::Format(u"%1 ist kein Name eines Falls.", Quoted(key));
+        return ImportStatus::Failed;
+    }
+    if (!QFileInfo(folder_).isDir()) {
+        QString reason;
+        if (!io::MakeFolderPrivate(folder_, reason)) {
+            error = io::Format(u"Der Ordner %1 lässt sich nicht anlegen: %2", Quoted(folder_), reason);
+            return ImportStatus::Failed;
+        }
+    }
+    // Under the case's lock, so that another program copying the same case does not write it at once.
+    const std::lock_guard turn(CaseMutex(key));
+    io::CaseLock lock;
+    if (lock.Acquire(path, error) == io::CaseLock::Outcome::HeldElsewhere) {
+        return ImportStatus::Failed;
+    }
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        return ImportStatus::Taken;
+    }
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
+        return ImportStatus::Failed;
+    }
+    return ImportStatus::Stored;
+}
+
+bool FolderStore::Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress) {
+    std::vector<QString> keys;
+    if (!List(keys, error)) {
+        return false;
+    }
+    cases.clear();
+    cases.reserve(keys.size());
+    auto record = std::make_unique<responce>(); // a case is large: one record serves them all
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (progress && !progress(static_cast<int>(i), static_cast<int>(keys.size()))) {
+            error.clear();
+            return false;
+        }
+        CaseSummary& c = cases.emplace_back();
+        c.key = keys[i];
+        const QString path = PathOf(c.key);
+        c.lastChange = QFileInfo(path).lastModified();
+        io::CaseInvitation invitation;
+        if (const std::optional<io::ReadError> failed = io::ReadInvitedCase(path, *record, invitation)) {
+            c.error = failed->message;
+            continue;
+        }
+        c.name = QString::fromStdString(record->Name);
+        c.birthDate = QString::fromStdString(record->BirthDate);
+        c.testDate = QString::fromStdString(record->TestDate);
+        c.scales = record->ScaleCount;
+        c.concepts = record->ConceptCount;
+        c.answered = io::AnsweredCount(*record);
+        c.invited = !invitation.TokenSha256.empty();
+    }
+    return true;
+}
+
+bool FolderStore::Reachable(QString& why) {
+    if (QFileInfo(folder_).isDir()) {
+        return true;
+    }
+    why = io::Format(u"Den Ordner %1 gibt es nicht (mehr).", Quoted(folder_));
+    return false;
+}
+
+bool FolderStore::Save(const QString& key, const responce& record, CaseLease& lease, QString& error) {
+    (void)lease; // the case's lock is held by it; this process's writers still take turns
+    const QString path = PathOf(key);
+    if (path.isEmpty()) {
+        error = io::Format(u"%1 ist kein Fall in %2.", Quoted(key), Quoted(folder_));
+        return false;
+    }
+    const std::lock_guard turn(CaseMutex(key));
+    // The invitation and the ids of answers that still stand are kept.
+    auto stored = std::make_unique<responce>();
+    io::CaseInvitation invitation;
+    if (QFileInfo::exists(path) && io::ReadInvitedCase(path, *stored, invitation)) {
+        invitation = {};
+    }
+    std::erase_if(invitation.AnswerIds,
+                  [&](const io::AnswerId& a) { return !io::ItemAnswered(record, a.Concept, a.Scale); });
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
         return false;
     }
     return true;

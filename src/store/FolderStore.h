@@ -28,7 +28,12 @@ public:
     AppendResult AppendAnswer(const QString& key, const Answer& answer) override;
     bool Correct(const QString& key, int conceptNo, int scaleNo, int to, QString& error) override;
     std::unique_ptr<CaseLease> Lease(const QString& key, QString& refusal) override;
+    ImportStatus Import(const QString& key, const responce& record, const io::CaseInvitation& invitation,
+                        QString& error) override;
+    bool Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress = {}) override;
     bool Remove(const QString& key, QString& error) override;
+    bool Reachable(QString& why) override;
+    bool Save(const QString& key, const responce& record, CaseLease& lease, QString& error) override;
     std::unique_ptr<StoreWatch> Watch(std::function<void()> changed) override;
 
     // The file of a key, or an empty text for a key that is no plain case file name.

@@ -8,26 +8,46 @@
 namespace korva::study {
 
 Comparison::Pair Comparison::PairOf(int a, int b) const {
-    const std::size_t cells = static_cast<std::size_t>(match.ConceptCount() * match.ScaleCount());
-    const std::size_t scales = static_cast<std::size_t>(match.ScaleCount());
-    const std::uint8_t* x = ratings.data() + static_cast<std::size_t>(a - 1) * cells;
-    const std::uint8_t* y = ratings.data() + static_cast<std::size_t>(b - 1) * cells;
     Pair pair;
     pair.a = a;
     pair.b = b;
-    pair.perConcept.reserve(static_cast<std::size_t>(match.ConceptCount()));
+    std::vector<int> squares(static_cast<std::size_t>(match.ConceptCount()));
+    pair.total = std::sqrt(static_cast<double>(PairSquares(a, b, squares)));
+    pair.perConcept.reserve(squares.size());
+    for (const int sum : squares) {
+        pair.perConcept.push_back(std::sqrt(static_cast<double>(sum)));
+    }
+    return pair;
+}
+
+long Comparison::PairSquares(int a, int b, std::span<int> perConcept) const {
+    constexpr std::size_t Block = 8;
+    const std::size_t scales = static_cast<std::size_t>(match.ScaleCount());
+    const std::size_t cells = perConcept.size() * scales;
+    const std::uint8_t* x = ratings.data() + static_cast<std::size_t>(a - 1) * cells;
+    const std::uint8_t* y = ratings.data() + static_cast<std::size_t>(b - 1) * cells;
     long all = 0; // whole numbers: the sums are exact
-    for (std::size_t start = 0; start < cells; start += scales) {
+    for (int& sum : perConcept) {
         int squares = 0; // at most 40 x 100², far below the range of int
-        for (std::size_t s = start; s < start + scales; ++s) {
+        std::size_t s = 0;
+        // Blocks of a fixed length, which the compiler turns into vector instructions at -O2 as well:
+        // a thousand cases have 800 million differences.
+        for (; s + Block <= scales; s += Block) {
+            for (std::size_t k = s; k < s + Block; ++k) {
+                const int d = int{x[k]} - int{y[k]};
+                squares += d * d;
+            }
+        }
+        for (; s < scales; ++s) {
             const int d = int{x[s]} - int{y[s]};
             squares += d * d;
         }
-        pair.perConcept.push_back(std::sqrt(static_cast<double>(squares)));
+        x += scales;
+        y += scales;
+        sum = squares;
         all += squares;
     }
-    pair.total = std::sqrt(static_cast<double>(all));
-    return pair;
+    return all;
 }
 
 Comparison CompareCases(std::span<const StudyCase> cases, CaseMatch match, Pairs pairs) {

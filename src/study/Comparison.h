@@ -5,9 +5,12 @@
 #include "study/CaseMatch.h"
 #include "study/StudyCase.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korva::study {
@@ -33,6 +36,10 @@ struct Comparison {
     double Sd(int conceptNo, int scaleNo) const { return sd[Cell(conceptNo, scaleNo)]; }
     // The pair of cases a < b (1-based).
     Pair PairOf(int a, int b) const;
+    // The sums of the squared differences of cases a < b (1-based) over the scales, concept i's at
+    // [i - 1] of `perConcept` (one place per concept), and over everything, returned: whole numbers,
+    // whose roots are the distances of PairOf.
+    long PairSquares(int a, int b, std::span<int> perConcept) const;
     int PairCount() const { return caseCount * (caseCount - 1) / 2; }
 
 private:
@@ -53,6 +60,38 @@ Comparison CompareCases(std::span<const StudyCase> cases, CaseMatch match, Pairs
 // Every pair in the order of `distances`, computed one at a time; stops when `take` returns false and
 // then returns false.
 bool ForEachPair(const Comparison& comparison, const std::function<bool(const Comparison::Pair&)>& take);
+
+// The text of √n for whole numbers n (the distances of PairSquares), made by `format` once for each n
+// and then looked up: half a million pairs of 40 concepts have twenty million distances to write, but
+// their sums of squares take far fewer different values, and formatting a double is the dear part.
+class RootTexts {
+public:
+    using Format = void (*)(std::string& out, double value);
+    explicit RootTexts(Format format) : format_(format) {}
+
+    std::string_view Of(int squares) {
+        const auto n = static_cast<std::size_t>(squares);
+        if (n >= places_.size()) {
+            places_.resize(n + 1);
+        }
+        Place& place = places_[n];
+        if (place.size == 0) {
+            place.start = static_cast<std::uint32_t>(texts_.size());
+            format_(texts_, std::sqrt(static_cast<double>(squares)));
+            place.size = static_cast<std::uint32_t>(texts_.size() - place.start);
+        }
+        return std::string_view(texts_).substr(place.start, place.size);
+    }
+
+private:
+    struct Place {
+        std::uint32_t start = 0;
+        std::uint32_t size = 0; // 0: not made yet (no text is empty)
+    };
+    Format format_;
+    std::vector<Place> places_; // by n; at most concepts x 100² + 1 of them, ratings being 0 to 100
+    std::string texts_;
+};
 
 // The concepts (1-based numbers of Comparison::match.concepts) by their distance in `pair`, largest
 // first; equal distances keep the first case's order.

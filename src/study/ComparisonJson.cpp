@@ -3,7 +3,9 @@
 #include "io/JsonText.h"
 #include "io/NumberText.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace korva::study {
 
@@ -33,31 +35,33 @@ bool WriteComparisonJson(std::span<const StudyCase> cases, const Comparison& com
     // One pair per line, straight into the piece, as there may be hundreds of thousands of pairs.
     out += "  \"distances\": [";
     bool first = true;
-    const bool all = ForEachPair(comparison, [&](const Comparison::Pair& pair) {
-        out += first ? "\n    {\"a\": " : ",\n    {\"a\": ";
-        first = false;
-        out += std::to_string(pair.a);
-        out += ", \"b\": ";
-        out += std::to_string(pair.b);
-        out += ", \"perConcept\": [";
-        for (std::size_t i = 0; i < pair.perConcept.size(); ++i) {
-            if (i > 0) {
-                out += ", ";
+    RootTexts roots(io::AppendJsonNumber);
+    std::vector<int> squares(match.concepts.size());
+    for (int a = 1; a <= caseCount; ++a) {
+        for (int b = a + 1; b <= caseCount; ++b) {
+            const long all = comparison.PairSquares(a, b, squares);
+            out += first ? "\n    {\"a\": " : ",\n    {\"a\": ";
+            first = false;
+            out += std::to_string(a);
+            out += ", \"b\": ";
+            out += std::to_string(b);
+            out += ", \"perConcept\": [";
+            for (std::size_t i = 0; i < squares.size(); ++i) {
+                if (i > 0) {
+                    out += ", ";
+                }
+                out += roots.Of(squares[i]);
             }
-            io::AppendJsonNumber(out, pair.perConcept[i]);
+            out += "], \"total\": ";
+            io::AppendJsonNumber(out, std::sqrt(static_cast<double>(all)));
+            out += '}';
+            if (out.size() >= PieceSize) {
+                if (!sink(out)) {
+                    return false;
+                }
+                out.clear();
+            }
         }
-        out += "], \"total\": ";
-        io::AppendJsonNumber(out, pair.total);
-        out += '}';
-        if (out.size() < PieceSize) {
-            return true;
-        }
-        const bool taken = sink(out);
-        out.clear();
-        return taken;
-    });
-    if (!all) {
-        return false;
     }
     out += first ? "]\n" : "\n  ]\n";
     out += "}\n";

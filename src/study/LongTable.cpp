@@ -3,11 +3,11 @@
 #include "case/Corrections.h"
 #include "case/SplitScale.h"
 #include "io/AtomicWrite.h"
+#include "io/CsvExport.h"
 
 #include <QFileInfo>
 
 #include <optional>
-#include <vector>
 
 namespace korva::study {
 
@@ -25,7 +25,10 @@ std::string Field(const QString& text) {
 
 } // namespace
 
-std::string CsvField(std::string_view text) {
+std::string CsvField(std::string_view plain) {
+    // A name like "=HYPERLINK(…)" must not become a live formula where the table is opened.
+    const std::string protectedText = io::ProtectedCell(plain);
+    const std::string_view text = protectedText;
     const bool quote =
         text.find_first_of(",\"\r\n") != std::string_view::npos ||
         (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t'));
@@ -43,50 +46,64 @@ std::string CsvField(std::string_view text) {
     return out;
 }
 
-bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
-    std::string piece = Header;
-    piece.reserve(PieceSize + 4096);
+LongTableWriter::LongTableWriter(const TableSink& sink) : sink_(sink), piece_(Header) {
+    piece_.reserve(PieceSize + 4096);
+}
+
+bool LongTableWriter::Add(const QString& file, const responce& r) {
     // The fields of a row come from three parts that repeat: the case's, the concept's and the scale's.
-    std::vector<std::string> scaleParts;
-    for (const StudyCase& c : cases) {
-        const responce& r = c.record;
-        const std::string casePart = Field(QFileInfo(c.file).fileName()) + ',' + CsvField(r.Name) + ',' +
-                                     CsvField(r.BirthDate) + ',' + CsvField(r.TestDate) + ',';
-        scaleParts.clear();
+    const std::string casePart = Field(QFileInfo(file).fileName()) + ',' + CsvField(r.Name) + ',' +
+                                 CsvField(r.BirthDate) + ',' + CsvField(r.TestDate) + ',';
+    scaleParts_.clear();
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const auto [left, right] = SplitScale(QString::fromStdString(r.ScaleNames[s]));
+        scaleParts_.push_back(std::to_string(s) + ',' + CsvField(r.ScaleNames[s]) + ',' + Field(left) + ',' +
+                              Field(right) + ',');
+    }
+    for (int i = 1; i <= r.ConceptCount; ++i) {
+        const std::string conceptPart = std::to_string(i) + ',' + CsvField(r.ConceptNames[i]) + ',';
         for (int s = 1; s <= r.ScaleCount; ++s) {
-            const auto [left, right] = SplitScale(QString::fromStdString(r.ScaleNames[s]));
-            scaleParts.push_back(std::to_string(s) + ',' + CsvField(r.ScaleNames[s]) + ',' + Field(left) + ',' +
-                                 Field(right) + ',');
-        }
-        for (int i = 1; i <= r.ConceptCount; ++i) {
-            const std::string conceptPart = std::to_string(i) + ',' + CsvField(r.ConceptNames[i]) + ',';
-            for (int s = 1; s <= r.ScaleCount; ++s) {
-                if (!IsAnswered(r, i, s)) {
-                    continue;
+            if (!IsAnswered(r, i, s)) {
+                continue;
+            }
+            piece_ += casePart;
+            piece_ += conceptPart;
+            piece_ += scaleParts_[static_cast<std::size_t>(s - 1)];
+            piece_ += std::to_string(r.Ratings[i][s]);
+            piece_ += ',';
+            if (const ResponseTime& t = r.ResponseTimes[i][s]) {
+                piece_ += std::to_string(*t); // empty for an untimed answer
+            }
+            piece_ += ',';
+            if (const std::optional<int> original = OriginalAnswer(r, i, s)) {
+                piece_ += std::to_string(*original);
+            }
+            piece_ += '\n';
+            if (piece_.size() >= PieceSize) {
+                if (!sink_(piece_)) {
+                    return false;
                 }
-                piece += casePart;
-                piece += conceptPart;
-                piece += scaleParts[static_cast<std::size_t>(s - 1)];
-                piece += std::to_string(r.Ratings[i][s]);
-                piece += ',';
-                if (const ResponseTime& t = r.ResponseTimes[i][s]) {
-                    piece += std::to_string(*t); // empty for an untimed answer
-                }
-                piece += ',';
-                if (const std::optional<int> original = OriginalAnswer(r, i, s)) {
-                    piece += std::to_string(*original);
-                }
-                piece += '\n';
-                if (piece.size() >= PieceSize) {
-                    if (!sink(piece)) {
-                        return false;
-                    }
-                    piece.clear();
-                }
+                piece_.clear();
             }
         }
     }
-    return piece.empty() || sink(piece);
+    return true;
+}
+
+bool LongTableWriter::Finish() {
+    const bool written = piece_.empty() || sink_(piece_);
+    piece_.clear();
+    return written;
+}
+
+bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
+    LongTableWriter writer(sink);
+    for (const StudyCase& c : cases) {
+        if (!writer.Add(c.file, c.record)) {
+            return false;
+        }
+    }
+    return writer.Finish();
 }
 
 std::optional<io::WriteError> WriteLongTableFile(std::span<const StudyCase> cases, const QString& path) {

@@ -70,6 +70,45 @@ TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
     EXPECT_TRUE(toStdout.out.starts_with("Begriff,\"SCHÖN-HÄSSLICH\",\"LAUT, \"\"SCHRILL\"\"-LEISE\""));
 }
 
+// Texts that a spreadsheet would take for formulas are written as text: a leading apostrophe, which
+// `korva import` (and every reader of tables) takes away again; numbers stay numbers.
+TEST_F(CaseCliTest, TextsThatLookLikeFormulasAreWrittenAsText) {
+    const QStringList scales = {"=HYPERLINK(\"http://x.example\";\"klick\")-ENDE", "-TRAURIG", "+1-2", "A-B"};
+    const QStringList concepts = {"@SUMME(A1)", "\tTAB", "'=SCHON GESCHÜTZT", "MUTTER", "'NUR APOSTROPH"};
+    responce r = test::BuildCase(
+        scales, concepts, [](int c, int s) { return (c * 37 + s * s * 11) % 101; }, 20);
+    r.Name = "=cmd|' /C calc'!A0";
+    r.TestDate = "01.02.2025";
+    const QString fall = WriteCase("fall.sed", r);
+
+    const CliResult exported = RunCli({"export", fall, "-o", Path("fall.csv")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const QByteArray csv = Read(Path("fall.csv"));
+    for (const char* cell :
+         {"\"'=HYPERLINK(\"\"http://x.example\"\";\"\"klick\"\")-ENDE\"", "\"'-TRAURIG\"", "\"'+1-2\"", "\"A-B\"",
+          "\"'@SUMME(A1)\",48,81,35,11", "\"'\tTAB\"", "\"''=SCHON GESCHÜTZT\"", "\"MUTTER\"", "\"'NUR APOSTROPH\""}) {
+        EXPECT_TRUE(csv.contains(cell)) << cell << "\n" << csv.toStdString();
+    }
+    // Read back, every text is the case's own again.
+    const CliResult imported = RunCli({"import", Path("fall.csv"), "-o", Path("wieder.sed")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    responce back;
+    ASSERT_FALSE(io::ReadCaseFile(Path("wieder.sed"), back));
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(back.ScaleNames[s], r.ScaleNames[s]);
+    }
+    for (int c = 1; c <= 5; ++c) {
+        EXPECT_EQ(back.ConceptNames[c], r.ConceptNames[c]);
+    }
+
+    const CliResult rows = RunCli({"export", "--long", fall});
+    ASSERT_EQ(rows.status, 0) << rows.err;
+    EXPECT_NE(rows.out.find("\nfall.sed,'=cmd|' /C calc'!A0,,01.02.2025,1,'@SUMME(A1),1,\"'=HYPERLINK("),
+              std::string::npos)
+        << rows.out;
+    EXPECT_NE(rows.out.find(",2,'-TRAURIG,,TRAURIG,81,,\n"), std::string::npos) << rows.out;
+}
+
 TEST_F(CaseCliTest, UnusableCasesAreRefusedWithAMessage) {
     const QString interrupted = WriteCase("halb.sed", TrickyCase(7));
     const QString json = WriteCase("fall.json", TrickyCase(25)); // recognised by its contents

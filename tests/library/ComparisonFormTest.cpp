@@ -142,6 +142,30 @@ TEST_F(ComparisonTest, EscapeClosesTheWindow) {
     }
 }
 
+TEST_F(ComparisonTest, FitsTheSmallestScreenWithLongConceptNames) {
+    // The concept box grows with its longest entry; a long name must not push the window or its
+    // buttons beyond a screen of 1024 x 768.
+    const QString longName(80, QLatin1Char('W'));
+    const QDir d(dir_.path());
+    const QString a =
+        test::WriteCase(d, QStringLiteral("a.sed"), Case(QStringLiteral("A"), longName, {10, 20}, {50, 50}));
+    const QString b =
+        test::WriteCase(d, QStringLiteral("b.sed"), Case(QStringLiteral("B"), longName, {40, 60}, {50, 80}));
+    ASSERT_TRUE(form->LoadCases({a, b}));
+    form->resize(1024, 768);
+    form->show();
+    EXPECT_EQ(form->ConceptBox->count(), 3);
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_LE(form->minimumSizeHint().height(), 768);
+    for (QWidget* w : std::initializer_list<QWidget*>{form->CloseButton, form->PrintButton, form->ReportButton,
+                                                      form->MeanButton, form->ConceptBox, form->MeanCheck}) {
+        const QRect inForm(w->mapTo(form, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(form->rect().contains(inForm)) << w->metaObject()->className();
+        EXPECT_GE(w->width(), std::min(w->sizeHint().width(), w->minimumSizeHint().width()))
+            << w->metaObject()->className();
+    }
+}
+
 TEST_F(ComparisonTest, CasesThatCannotBeComparedAreRefusedWithTheReason) {
     const QString other = test::WriteCase(QDir(dir_.path()), QStringLiteral("x.sed"),
                                           test::BuildCase(

@@ -2,6 +2,7 @@
 #include "study/Comparison.h"
 
 #include "WriteFailure.h"
+#include "io/NumberText.h"
 #include "study/CaseMatch.h"
 #include "study/ComparisonJson.h"
 #include "study/MeanCase.h"
@@ -73,6 +74,53 @@ TEST(Comparison, MeansSdsAndDistancesOfSmallCases) {
     }
     EXPECT_EQ(ConceptsByDistance(c.distances[1]), (std::vector<int>{2, 1})); // VATER moved most
     EXPECT_EQ(ConceptsByDistance(c.distances[0]), (std::vector<int>{1, 2}));
+}
+
+// The sums are taken in blocks of eight scales and the rest one by one: every count of scales around
+// the blocks gives the sums of the plain definition, and each distance's text is that of its number.
+TEST(Comparison, SquaresOfEveryCountOfScalesAndTheirTexts) {
+    RootTexts roots([](std::string& text, double value) { text += io::FormatFixed(value, 2); });
+    for (const int scaleCount : {1, 7, 8, 9, 16, 17, 40}) {
+        SCOPED_TRACE(scaleCount);
+        QStringList scales;
+        for (int s = 1; s <= scaleCount; ++s) {
+            scales << QString::number(s);
+        }
+        auto ratings = [&](int shift) {
+            std::vector<std::vector<int>> answers(3, std::vector<int>(static_cast<std::size_t>(scaleCount)));
+            for (std::size_t i = 0; i < 3; ++i) {
+                for (std::size_t s = 0; s < answers[i].size(); ++s) {
+                    answers[i][s] = static_cast<int>((i * 37 + s * 13 + static_cast<std::size_t>(shift)) % 101);
+                }
+            }
+            return answers;
+        };
+        const std::vector<StudyCase> cases = {StudyCaseOf("a.sed", scales, {"A", "B", "C"}, ratings(0)),
+                                              StudyCaseOf("b.sed", scales, {"A", "B", "C"}, ratings(55))};
+        CaseMatch match;
+        QString error;
+        ASSERT_TRUE(MatchCases(cases, match, error)) << error.toStdString();
+        const Comparison c = CompareCases(cases, match);
+        std::vector<int> squares(3);
+        const long all = c.PairSquares(1, 2, squares);
+        long expectedAll = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            int expected = 0;
+            for (std::size_t s = 0; s < static_cast<std::size_t>(scaleCount); ++s) {
+                const int d = ratings(0)[i][s] - ratings(55)[i][s];
+                expected += d * d;
+            }
+            EXPECT_EQ(squares[i], expected) << i;
+            expectedAll += expected;
+            EXPECT_EQ(roots.Of(squares[i]), io::FormatFixed(c.distances[0].perConcept[i], 2));
+        }
+        EXPECT_EQ(all, expectedAll);
+        EXPECT_DOUBLE_EQ(c.distances[0].total, std::sqrt(static_cast<double>(expectedAll)));
+    }
+    EXPECT_EQ(roots.Of(0), "0.00");
+    EXPECT_EQ(roots.Of(2), "1.41");
+    EXPECT_EQ(roots.Of(400000), "632.46");
+    EXPECT_EQ(roots.Of(2), "1.41"); // once made, found again unchanged
 }
 
 TEST(Comparison, AConceptTwiceInACaseIsMatchedOccurrenceByOccurrence) {
