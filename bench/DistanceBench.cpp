@@ -65,10 +65,11 @@ void ChartOf1920x1080(benchmark::State& state) {
     surface.resize(1344, 1047); // the chart's part of a window at 1920 x 1080
     surface.SetImageSize(surface.size());
     for (auto _ : state) {
-        const DistanceChartData data = DistanceChartOf(*r, 1, 2);
+        const charts::DistanceChartData data = charts::DistanceChartOf(*r, 1, 2);
         surface.Clear(Qt::white);
-        const DistanceChartGeometry g = LayOutDistanceChart(surface.canvas(), surface.width(), surface.height(), data);
-        DrawDistanceChart(surface.canvas(), g, data);
+        const charts::DistanceChartGeometry g =
+            charts::LayOutDistanceChart(surface.canvas(), surface.width(), surface.height(), data);
+        charts::DrawDistanceChart(surface.canvas(), g, data);
         benchmark::DoNotOptimize(surface.image().constBits());
     }
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace Fanal = korva::Fanal;
+
 using Table13 = int[13][13];
 
 // examples/beispiel.csv

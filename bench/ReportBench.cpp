@@ -47,9 +47,8 @@ void BM_Report(benchmark::State& state) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
     for (auto _ : state) {
-        QString error;
-        if (!report::WriteCaseReport(record, *result, {}, pdf, error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        if (const std::optional<io::WriteError> failed = report::WriteCaseReport(record, *result, {}, pdf)) {
+            state.SkipWithError(failed->message.toStdString().c_str());
             break;
         }
     }
@@ -95,9 +94,8 @@ void BM_ReportOfTheLargestCases(benchmark::State& state) {
     // Only what the reader takes counts: write the case and read it back.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gross.sed"));
-    QString error;
     responce read;
-    if (!io::WriteCaseFile(file, record, error) || io::ReadCaseFile(file, read)) {
+    if (io::WriteCaseFile(file, record) || io::ReadCaseFile(file, read)) {
         state.SkipWithError("the reader does not take the case");
         return;
     }
@@ -108,8 +106,8 @@ void BM_ReportOfTheLargestCases(benchmark::State& state) {
     }
     const QString pdf = dir.filePath(QStringLiteral("bericht.pdf"));
     for (auto _ : state) {
-        if (!report::WriteCaseReport(read, *result, {}, pdf, error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        if (const std::optional<io::WriteError> failed = report::WriteCaseReport(read, *result, {}, pdf)) {
+            state.SkipWithError(failed->message.toStdString().c_str());
             break;
         }
     }

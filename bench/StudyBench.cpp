@@ -45,9 +45,8 @@ void BM_ReadAndWriteLongTable(benchmark::State& state) {
     const QString path = out.filePath("lang.csv");
     for (auto _ : state) {
         const std::vector<study::StudyCase> cases = ReadCases(1000);
-        QString reason;
-        if (!study::WriteLongTableFile(cases, path, reason)) {
-            state.SkipWithError(reason.toStdString().c_str());
+        if (const std::optional<io::WriteError> failed = study::WriteLongTableFile(cases, path)) {
+            state.SkipWithError(failed->reason.toStdString().c_str());
         }
     }
 }

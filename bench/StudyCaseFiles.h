@@ -42,9 +42,8 @@ inline void WriteStudyCaseFiles(const QString& folder, int count, int scales = 4
             }
         }
         const QString path = QDir(folder).filePath(QStringLiteral("fall%1.sed").arg(k, 4, 10, QLatin1Char('0')));
-        QString error;
-        if (!study::WriteStudyCase(path, r, error)) {
-            throw std::runtime_error(error.toStdString());
+        if (const std::optional<io::WriteError> failed = study::WriteStudyCase(path, r)) {
+            throw std::runtime_error(failed->message.toStdString());
         }
     }
 }

@@ -12,7 +12,7 @@ using namespace korva;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     responce record;
-    if (const std::optional<io::ReadError> failed = ParseRatingsCsv(bytes, QStringLiteral("fuzz.csv"), record)) {
+    if (const std::optional<io::ReadError> failed = io::ParseRatingsCsv(bytes, QStringLiteral("fuzz.csv"), record)) {
         FUZZ_CHECK(!failed->message.isEmpty() && failed->line >= 0);
         return 0;
     }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     responce again;
-    FUZZ_CHECK(!ParseRatingsCsv(csv, QStringLiteral("again.csv"), again));
+    FUZZ_CHECK(!io::ParseRatingsCsv(csv, QStringLiteral("again.csv"), again));
     FUZZ_CHECK(again.ScaleCount == m && again.ConceptCount == n);
     for (int s = 1; s <= m; ++s) {
         FUZZ_CHECK(again.ScaleNames[s] == record.ScaleNames[s]);

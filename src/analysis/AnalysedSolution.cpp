@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace Fanal {
+namespace korva::Fanal {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::array<double, 5> AnalysedVarianceShares(const korva::responce& record, cons
     return korva::VarianceShares(EigenvaluesInOrder(result), record.ScaleCount);
 }
 
-} // namespace Fanal
+} // namespace korva::Fanal

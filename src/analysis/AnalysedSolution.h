@@ -8,11 +8,11 @@
 #include <array>
 #include <vector>
 
-namespace Fanal {
+namespace korva::Fanal {
 
 // CheckSolution of `record` with the eigenvalues and communalities of `result`, its analysis.
 std::vector<korva::SolutionWarning> AnalysedSolutionWarnings(const korva::responce& record,
                                                              const AnalysisResult& result);
 std::array<double, 5> AnalysedVarianceShares(const korva::responce& record, const AnalysisResult& result);
 
-} // namespace Fanal
+} // namespace korva::Fanal

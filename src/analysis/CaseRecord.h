@@ -59,6 +59,13 @@ inline bool IsComplete(const responce& record) {
     return record.CurConcept == record.ConceptCount + 1;
 }
 
+// Sets the progress where IsComplete holds: a case whose answers are all there (read from a table, made
+// as a mean, analysed and saved) says so in its file.
+inline void MarkComplete(responce& record) {
+    record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
+    record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+}
+
 // The progress after the answer to the item (conceptNo, scaleNo): the concept's next scale, the next
 // concept's first scale, or after the last item one past the last concept and the last scale, where
 // IsComplete holds. The rating procedure and the case it saves after each answer move on by this rule.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-namespace Fanal {
+namespace korva::Fanal {
 
 namespace {
 
@@ -618,4 +618,4 @@ AnalysisStatus EstimateFactorScores(AnalysisRun& run, const korva::responce& cas
     return AnalysisStatus::Successful;
 }
 
-} // namespace Fanal
+} // namespace korva::Fanal

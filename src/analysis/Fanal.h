@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-namespace Fanal {
+namespace korva::Fanal {
 
 inline constexpr int MaxScales = korva::MaxScales;
 inline constexpr int MaxConcepts = korva::MaxConcepts;
@@ -217,4 +217,4 @@ AnalysisStatus InvertMatrix(AnalysisRun& run, int m);
 void ComputeScoreCoefs(AnalysisRun& run, int m);
 void ComputeFactorScores(AnalysisRun& run, int n, int m);
 
-} // namespace Fanal
+} // namespace korva::Fanal

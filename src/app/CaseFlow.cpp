@@ -1,5 +1,6 @@
 #include "app/CaseFlow.h"
 
+#include "analysis/CaseRecord.h"
 #include "analysis/Fanal.h"
 #include "app/PrivacyOffer.h"
 #include "case/CaseSession.h"
@@ -213,7 +214,7 @@ void CaseFlow::OpenTable(const QString& path) {
     }
     // A record of its own: nothing of the case in memory may slip into the table's case.
     auto table = std::make_unique<responce>();
-    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(path, *table)) {
+    if (const std::optional<io::ReadError> failed = io::ReadRatingsCsv(path, *table)) {
         Warn(failed->message + KeptAsItWas, window_);
         return;
     }
@@ -252,8 +253,7 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
     // Corrections are made to an analysed case, which was complete, even when NEUER FALL has reset its
     // progress since.
     responce record = *CaseData;
-    record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
-    record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+    MarkComplete(record);
     QString error;
     const bool saved = SaveCase(record, error);
     if (!saved) {
@@ -310,15 +310,15 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    QString error;
     // Never over the case's own file.
     const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
     report::ReportOptions options;
     options.satLimit = satLimit_;
     options.comparedConcepts = io::ComparedConcepts();
     // The results the windows show, which belong to the case in memory while ResultsReady holds.
-    if (!report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, error, inputs)) {
-        Warn(error, window_);
+    if (const std::optional<io::WriteError> failed =
+            report::WriteCaseReport(*CaseData, Fanal::StoredResult(), options, path, inputs)) {
+        Warn(failed->message, window_);
         return;
     }
     Inform(io::Format(u"Der Bericht ist unter „%1“ gespeichert.",

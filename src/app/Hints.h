@@ -28,7 +28,6 @@ class HintWatcher : public QObject {
     Q_DISABLE_COPY_MOVE(HintWatcher)
 public:
     HintWatcher(std::function<void(const QString&)> onHint, QObject* parent);
-    const QString& CurrentHint() const { return current_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

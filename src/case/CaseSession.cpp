@@ -1,5 +1,6 @@
 #include "case/CaseSession.h"
 
+#include "analysis/CaseRecord.h"
 #include "case/CaseState.h"
 #include "case/OnlineCase.h"
 #include "case/Text.h"
@@ -18,10 +19,19 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <new>
 
 namespace korva {
 
 namespace {
+
+// The session's own functions answer as before, with the whole message of a failed write.
+bool Written(const std::optional<io::WriteError>& failed, QString& error) {
+    if (failed) {
+        error = failed->message;
+    }
+    return !failed;
+}
 
 struct Session {
     QString path;         // the case's file; empty until its first save
@@ -87,7 +97,7 @@ bool WriteToCaseFile(const responce& record, QString& error) {
         QString refusal;
         lock.Acquire(g.path, refusal);
     }
-    return io::WriteInvitedCase(g.path, record, g.invitation, error);
+    return Written(io::WriteInvitedCase(g.path, record, g.invitation), error);
 }
 
 bool Save(const responce& record, QString& error) {
@@ -116,9 +126,11 @@ template <typename Change> void AfterAnswer(Change change) noexcept {
             change(*g.rated);
             Autosave();
         }
-    } catch (...) {
-        // Nothing may reach the rating display; the examiner hears of it afterwards.
+    } catch (const std::bad_alloc&) {
+        // Nothing may reach the rating display; the examiner hears of it afterwards. A literal text
+        // takes no memory.
         g.lastSaveFailed = true;
+        g.lastError = QStringLiteral("Der Arbeitsspeicher des Computers reicht nicht aus.");
         g.unsaved = true;
     }
 }
@@ -176,10 +188,6 @@ bool InCasesFolder(const QString& path) {
 
 QString CaseFilePath() {
     return g.path;
-}
-
-bool CaseExists() {
-    return g.exists;
 }
 
 void BeginNewCase() {
@@ -254,8 +262,7 @@ bool CaseToSave(responce& record) {
     }
     record = *CaseData;
     if (ResultsReady) {
-        record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
-        record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+        MarkComplete(record);
     }
     return true;
 }
@@ -269,7 +276,7 @@ bool SaveCaseTo(const QString& path, const responce& record, QString& error) {
         QFileInfo(path).canonicalFilePath() == QFileInfo(g.path).canonicalFilePath()) {
         return Save(record, error);
     }
-    return io::WriteCaseFile(path, record, error);
+    return Written(io::WriteCaseFile(path, record), error);
 }
 
 QString ProposedCaseFileName() {

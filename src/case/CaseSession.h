@@ -34,10 +34,6 @@ bool InCasesFolder(const QString& path);
 // none.
 QString CaseFilePath();
 
-// Whether CaseData holds a case as it stands: one whose rating procedure was started, or one that was
-// opened. False from NEUER FALL until Starten: showing the form fills its lists into the record.
-bool CaseExists();
-
 // NEUER FALL: the next procedure starts a case with a file of its own. Until then the file of the
 // previous case stays, for corrections of that case while its results are still shown.
 void BeginNewCase();

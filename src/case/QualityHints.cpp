@@ -14,11 +14,11 @@ QString ConceptLabel(const responce& record, int c) {
 
 // "3 von 60 Antworten (5.0 %)"
 QString CountOf(int part, int whole, const QString& what) {
-    return io::Format(u"%1 von %2 %3 (%4 %)", part, whole, what, FixedText(SharePercent(part, whole), 1));
+    return io::Format(u"%1 von %2 %3 (%4 %)", part, whole, what, io::FixedText(SharePercent(part, whole), 1));
 }
 
 QString Ms(const TimeSpread& t, double TimeSpread::*field) {
-    return t.count > 0 ? FixedText(t.*field, 0) : QStringLiteral("–");
+    return t.count > 0 ? io::FixedText(t.*field, 0) : QStringLiteral("–");
 }
 
 QStringList TimeRow(const QString& label, const TimeSpread& t, int fast) {

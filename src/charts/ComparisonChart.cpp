@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace korva {
+namespace korva::charts {
 
 namespace {
 
@@ -150,4 +150,4 @@ void DrawComparisonKey(platform::Canvas& cv, const ComparisonChartData& data, in
     cv.SetBrushColor(Qt::white);
 }
 
-} // namespace korva
+} // namespace korva::charts

@@ -12,11 +12,11 @@
 
 #include <vector>
 
-namespace korva {
-
-namespace platform {
+namespace korva::platform {
 class Canvas;
 }
+
+namespace korva::charts {
 
 struct ComparedProfile {
     QString key;                 // what the key says of the case
@@ -54,4 +54,4 @@ void DrawComparisonKey(platform::Canvas& cv, const ComparisonChartData& data, in
 // The key's font, set on the canvas before measuring it.
 void SetComparisonKeyFont(platform::Canvas& cv);
 
-} // namespace korva
+} // namespace korva::charts

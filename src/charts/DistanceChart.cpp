@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korva {
+namespace korva::charts {
 
 namespace {
 
@@ -94,7 +94,7 @@ void DrawMatrix(platform::Canvas& cv, const DistanceChartGeometry& g, const Dist
             if (numbersFit) {
                 cv.SetBrushClear();
                 cv.SetFontColor(DarkShade(d, largest) ? QColor(Qt::white) : QColor(Qt::black));
-                const QString text = FixedText(d, 0);
+                const QString text = io::FixedText(d, 0);
                 auto width = widths.find(text);
                 if (width == widths.end()) {
                     width = widths.insert(text, cv.TextWidth(text));
@@ -133,7 +133,7 @@ void DrawMatrix(platform::Canvas& cv, const DistanceChartGeometry& g, const Dist
     SetChartFont(cv);
     const int numbersTop = top + LegendBar + 2;
     cv.TextOut(g.matrixLeft, numbersTop, QStringLiteral("0"));
-    const QString most = FixedText(largest, 0);
+    const QString most = io::FixedText(largest, 0);
     cv.TextOut(g.MatrixRight() - cv.TextWidth(most), numbersTop, most);
     cv.TextOut(g.left, numbersTop + g.textHeight + 2, QStringLiteral("Abstand D: dunkel nah, hell fern"));
 }
@@ -184,7 +184,7 @@ void DrawTree(platform::Canvas& cv, const DistanceChartGeometry& g, const Distan
         const int x = g.TreeX(k * step, largest);
         cv.MoveTo(x, top);
         cv.LineTo(x, top + 5);
-        TextCentred(cv, x, top + LegendBar + 2, FixedText(k * step, decimals));
+        TextCentred(cv, x, top + LegendBar + 2, io::FixedText(k * step, decimals));
     }
     cv.TextOut(g.treeLeft, top + LegendBar + 2 + 2 * (g.textHeight + 2),
                QStringLiteral("Gruppen: mittlerer Abstand D"));
@@ -286,4 +286,4 @@ QString FittedLabel(const platform::Canvas& cv, const QString& text, int width) 
     return text.left(fits) + ellipsis;
 }
 
-} // namespace korva
+} // namespace korva::charts

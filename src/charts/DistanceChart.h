@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-namespace korva {
-
-namespace platform {
+namespace korva::platform {
 class Canvas;
 }
+
+namespace korva::charts {
 
 struct DistanceChartData {
     QStringList labels; // concept c as "c. TEXT" at [c - 1]
@@ -71,4 +71,4 @@ void DrawDistanceChart(platform::Canvas& cv, const DistanceChartGeometry& g, con
 // The label as it fits `width` pixels in the canvas's font: whole, or cut with "…".
 QString FittedLabel(const platform::Canvas& cv, const QString& text, int width);
 
-} // namespace korva
+} // namespace korva::charts

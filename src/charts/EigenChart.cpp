@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korva {
+namespace korva::charts {
 
 int RoundPixel(double v) {
     // Far outside any screen; keeps the conversion defined for absurd inputs.
@@ -74,4 +74,4 @@ void DrawEigenChart(platform::Canvas& cv, const EigenChartGeometry& c) {
     cv.TextOut(c.x0 + 10, c.y0 + c.H + 10, QStringLiteral("Eigenwerte der Matrix"));
 }
 
-} // namespace korva
+} // namespace korva::charts

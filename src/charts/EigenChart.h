@@ -8,11 +8,11 @@
 
 #include <array>
 
-namespace korva {
-
-namespace platform {
+namespace korva::platform {
 class Canvas;
 }
+
+namespace korva::charts {
 
 // Where the chart goes, in pixels. The numbers follow from the grid's place, the screen's height, the
 // window's outer width and the five eigenvalues.
@@ -37,4 +37,4 @@ std::array<double, 5> EigenvalueList(const Fanal::EigenvalueArray& eigenvalues);
 // Draws the chart: its frame, the axes, the red line through the eigenvalues and the caption below.
 void DrawEigenChart(platform::Canvas& cv, const EigenChartGeometry& c);
 
-} // namespace korva
+} // namespace korva::charts

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace korva {
+namespace korva::charts {
 
 namespace geo = FasGeometry;
 
@@ -286,4 +286,4 @@ double OpeningAxisRange(const responce& record, const Fanal::FactorScoreMatrix& 
     return range;
 }
 
-} // namespace korva
+} // namespace korva::charts

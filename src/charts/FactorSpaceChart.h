@@ -11,11 +11,14 @@
 #include <array>
 
 namespace korva {
+struct responce;
+}
 
-namespace platform {
+namespace korva::platform {
 class Canvas;
 }
-struct responce;
+
+namespace korva::charts {
 
 // The height of the window's control bar, which the chart's origin takes into account (FasGeometry::
 // MakeView): the report draws the chart as the window shows it.
@@ -68,4 +71,4 @@ void DrawFactorSpaceForPage(platform::Canvas& canvas, const FasGeometry::View& v
 // The axis range the chart opens with: the largest absolute score on factor 1 of the record's concepts.
 double OpeningAxisRange(const responce& record, const Fanal::FactorScoreMatrix& scores);
 
-} // namespace korva
+} // namespace korva::charts

@@ -136,7 +136,7 @@ std::optional<double> ParseSatLimit(const QString& text) {
 }
 
 QString FormatSatLimit(double limit) {
-    return FixedText(limit, 2).left(4);
+    return io::FixedText(limit, 2).left(4);
 }
 
 } // namespace korva::FasGeometry

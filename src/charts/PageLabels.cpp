@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace korva {
+namespace korva::charts {
 
 namespace {
 
@@ -157,4 +157,4 @@ void SeparateBlocks(std::vector<QRect>& blocks, int step) {
     }
 }
 
-} // namespace korva
+} // namespace korva::charts

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace korva {
+namespace korva::charts {
 
 struct PageLabel {
     QStringList lines;        // one name a line; several when points were joined
@@ -32,4 +32,4 @@ std::vector<PageLabel> PlacePageLabels(const std::vector<QPoint>& points, const 
 // of pole words at the ends of axes that come close in some views.
 void SeparateBlocks(std::vector<QRect>& blocks, int step);
 
-} // namespace korva
+} // namespace korva::charts

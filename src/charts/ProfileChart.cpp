@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace korva {
+namespace korva::charts {
 
 namespace {
 
@@ -97,4 +97,4 @@ void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce&
     }
 }
 
-} // namespace korva
+} // namespace korva::charts

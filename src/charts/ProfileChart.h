@@ -10,11 +10,14 @@
 #include <cstddef>
 
 namespace korva {
+struct responce;
+}
 
-namespace platform {
+namespace korva::platform {
 class Canvas;
 }
-struct responce;
+
+namespace korva::charts {
 
 // Line colours of the concepts: concept c is drawn in ProfileColors[c mod 8].
 inline const std::array<QColor, 8> ProfileColors = {
@@ -68,4 +71,4 @@ void DrawProfileFrame(platform::Canvas& cv, const ProfileGeometry& g, const QStr
 // the concepts.
 void DrawProfile(platform::Canvas& cv, const ProfileGeometry& g, const responce& record);
 
-} // namespace korva
+} // namespace korva::charts

@@ -97,7 +97,7 @@ int RunAnalyse(const QStringList& arguments, Output& out, Output& err) {
             err += "korva: " + Shown(file) + ": Hinweis (" + SolutionWarningName(w.code) +
                    "): " + Shown(QString::fromStdString(w.message)) + '\n';
         }
-        out += parser.isSet(jsonOption) ? AnalysisJson(*record, *result) : AnalysisText(*record, *result);
+        out += parser.isSet(jsonOption) ? io::AnalysisJson(*record, *result) : AnalysisText(*record, *result);
     }
     return judged.exitStatus;
 }

@@ -46,7 +46,7 @@ std::optional<io::ReadError> ReadRatingsInput(const QString& path, responce& rec
     if (LooksLikeCaseFile(path)) {
         return ReadCompleteCase(path, record, warnings);
     }
-    return ReadRatingsCsv(path, record);
+    return io::ReadRatingsCsv(path, record);
 }
 
 } // namespace korva::cli

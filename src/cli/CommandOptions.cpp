@@ -18,12 +18,13 @@ std::string Shown(const QString& text) {
     return io::EscapeControls(text).toStdString();
 }
 
-bool WriteCommandOutput(const QString& target, const std::function<bool(const io::PieceSink&)>& produce,
-                        const QStringList& inputs, Output& out, Output& err, QString& reason) {
+std::optional<io::WriteError> WriteCommandOutput(const QString& target,
+                                                 const std::function<bool(const io::PieceSink&)>& produce,
+                                                 const QStringList& inputs, Output& out, Output& err) {
     const int stream = io::OutputStreamOf(target);
     if (stream < 0) {
         // Every command's output holds the answers of participants: it is private like the cases.
-        return io::WriteFileAtomically(target, produce, reason, inputs, io::Readers::OwnerOnly);
+        return io::WriteFileAtomically(target, produce, inputs, io::Readers::OwnerOnly);
     }
     Output other(stream);
     Output& into = stream == 1 ? out : stream == 2 ? err : other;
@@ -34,21 +35,23 @@ bool WriteCommandOutput(const QString& target, const std::function<bool(const io
     if (stream > 2) {
         into.Flush();
     }
-    if (into.Failed()) {
-        reason = into.FailureReason();
-        return false;
+    if (!into.Failed() && produced) {
+        return std::nullopt;
     }
-    return produced;
+    // Contents that could not be made (a case that cannot be read) leave the reason to the caller.
+    const QString reason = into.Failed() ? into.FailureReason() : QString();
+    return io::WriteError{target, reason,
+                          io::Format(u"„%1“ lässt sich nicht schreiben: %2", io::EscapeControls(target), reason)};
 }
 
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, Output& out,
-                        Output& err, QString& reason) {
+std::optional<io::WriteError> WriteCommandOutput(const QString& target, const QByteArray& bytes,
+                                                 const QStringList& inputs, Output& out, Output& err) {
     return WriteCommandOutput(
         target,
         [&bytes](const io::PieceSink& sink) {
             return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         },
-        inputs, out, err, reason);
+        inputs, out, err);
 }
 
 void AddWarnings(const QString& file, const QStringList& warnings, Output& err) {

@@ -36,11 +36,12 @@ std::string Shown(const QString& text);
 // Writes the output of a command: into a stream for the names of one ("-", /dev/stdout, /dev/stderr,
 // /dev/fd/N: io::OutputStreamOf), else to the file `target`, replaced atomically and never when it is
 // one of `inputs` or not a regular file. A new file is its owner's alone, as the cases are. `produce`
-// hands the contents to its sink piece by piece. False with a German reason.
-bool WriteCommandOutput(const QString& target, const std::function<bool(const io::PieceSink&)>& produce,
-                        const QStringList& inputs, Output& out, Output& err, QString& reason);
-bool WriteCommandOutput(const QString& target, const QByteArray& bytes, const QStringList& inputs, Output& out,
-                        Output& err, QString& reason);
+// hands the contents to its sink piece by piece. Nothing when it was written.
+std::optional<io::WriteError> WriteCommandOutput(const QString& target,
+                                                 const std::function<bool(const io::PieceSink&)>& produce,
+                                                 const QStringList& inputs, Output& out, Output& err);
+std::optional<io::WriteError> WriteCommandOutput(const QString& target, const QByteArray& bytes,
+                                                 const QStringList& inputs, Output& out, Output& err);
 
 // Appends the warnings about a file that was read all the same, one line each, to `err`.
 void AddWarnings(const QString& file, const QStringList& warnings, Output& err);

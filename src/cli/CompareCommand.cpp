@@ -24,7 +24,7 @@ namespace {
 const char* const Usage = "Aufruf: korva compare FALL.sed FALL.sed... [--json] [-o BERICHT.pdf]\n";
 
 std::string Number(double value) {
-    return FormatFixed(value, 2);
+    return io::FormatFixed(value, 2);
 }
 
 std::string PairText(int a, int b) {
@@ -189,11 +189,15 @@ int RunCompare(const QStringList& arguments, Output& out, Output& err) {
         }
         QByteArray pdf;
         QString reason;
-        if (target.isEmpty() || !report::RenderComparisonReport(cases, comparison, pdf, reason) ||
-            !WriteCommandOutput(target, pdf, files, out, err, reason)) {
-            if (target.isEmpty()) {
-                reason = QStringLiteral("Es fehlt der Name der Datei.");
-            }
+        bool written = false;
+        if (target.isEmpty()) {
+            reason = QStringLiteral("Es fehlt der Name der Datei.");
+        } else if (report::RenderComparisonReport(cases, comparison, pdf, reason)) {
+            const std::optional<io::WriteError> failed = WriteCommandOutput(target, pdf, files, out, err);
+            written = !failed;
+            reason = failed ? failed->reason : QString();
+        }
+        if (!written) {
             err += "korva: " + Shown(target) +
                    ": Der Vergleichsbericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
             return ExitFailure;

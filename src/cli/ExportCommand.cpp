@@ -70,9 +70,9 @@ int RunExport(const QStringList& arguments, Output& out, Output& err) {
         return ExitFailure;
     }
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
-    QString reason;
-    if (!WriteCommandOutput(target, csv, {*file}, out, err, reason)) {
-        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + reason.toStdString() + '\n';
+    if (const std::optional<io::WriteError> failed = WriteCommandOutput(target, csv, {*file}, out, err)) {
+        err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " + failed->reason.toStdString() +
+               '\n';
         return ExitFailure;
     }
     return ExitComplete;

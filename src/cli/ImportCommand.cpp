@@ -88,7 +88,7 @@ int RunImport(const QStringList& arguments, Output& out, Output& err) {
     }
 
     auto record = std::make_unique<responce>();
-    if (const std::optional<io::ReadError> failed = ReadRatingsCsv(file, *record)) {
+    if (const std::optional<io::ReadError> failed = io::ReadRatingsCsv(file, *record)) {
         err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
@@ -103,9 +103,10 @@ int RunImport(const QStringList& arguments, Output& out, Output& err) {
     participant.testDate = parser.isSet(testOption) ? parser.value(testOption) : platform::TodayShortDate();
     io::MakeTableCase(*record, participant);
 
-    QString reason;
-    if (!WriteCommandOutput(target, io::CaseToJson(*record), {file}, out, err, reason)) {
-        err += "korva: " + Shown(target) + ": Der Fall lässt sich nicht schreiben: " + reason.toStdString() + '\n';
+    if (const std::optional<io::WriteError> failed =
+            WriteCommandOutput(target, io::CaseToJson(*record), {file}, out, err)) {
+        err +=
+            "korva: " + Shown(target) + ": Der Fall lässt sich nicht schreiben: " + failed->reason.toStdString() + '\n';
         return ExitFailure;
     }
     // What the windows will say when they open the case is said now.

@@ -73,10 +73,11 @@ int RunLongExport(const QStringList& arguments, Output& out, Output& err) {
         return writer.Finish();
     };
     const QString target = parser.isSet(outputOption) ? parser.value(outputOption) : QStringLiteral("-");
-    QString reason;
-    if (!WriteCommandOutput(target, produce, files, out, err, reason)) {
+    if (const std::optional<io::WriteError> failed = WriteCommandOutput(target, produce, files, out, err)) {
         err += "korva: " + Shown(target) + ": Die Tabelle lässt sich nicht schreiben: " +
-               (reason.isEmpty() ? std::string("Ein Fall lässt sich nicht lesen.") : reason.toStdString()) + '\n';
+               (failed->reason.isEmpty() ? std::string("Ein Fall lässt sich nicht lesen.")
+                                         : failed->reason.toStdString()) +
+               '\n';
         return ExitFailure;
     }
     return ExitComplete;

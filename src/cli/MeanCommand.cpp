@@ -69,10 +69,10 @@ int RunMean(const QStringList& arguments, Output& out, Output& err) {
         return ExitFailure;
     }
     const auto mean = std::make_unique<responce>(study::MeanCase(cases, match, QDate::currentDate()));
-    QString reason;
-    if (!WriteCommandOutput(target, study::CaseJson(*mean), files, out, err, reason)) {
-        err += "korva: " + Shown(target) + ": Der Mittelwertfall lässt sich nicht schreiben: " + reason.toStdString() +
-               '\n';
+    if (const std::optional<io::WriteError> failed =
+            WriteCommandOutput(target, study::CaseJson(*mean), files, out, err)) {
+        err += "korva: " + Shown(target) +
+               ": Der Mittelwertfall lässt sich nicht schreiben: " + failed->reason.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::IsStandardOutputName(target)) { // on standard output the case stands alone

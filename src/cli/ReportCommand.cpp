@@ -105,9 +105,9 @@ int RunReport(const QStringList& arguments, Output& out, Output& err) {
         err += "korva: " + error.toStdString() + '\n';
         return ExitFailure;
     }
-    QString reason;
-    if (!WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err, reason)) {
-        err += "korva: " + Shown(pdfPath) + ": Der Bericht lässt sich nicht schreiben: " + reason.toStdString() + '\n';
+    if (const std::optional<io::WriteError> failed = WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err)) {
+        err += "korva: " + Shown(pdfPath) +
+               ": Der Bericht lässt sich nicht schreiben: " + failed->reason.toStdString() + '\n';
         return ExitFailure;
     }
     if (!io::IsStandardOutputName(pdfPath)) { // on standard output the PDF stands alone

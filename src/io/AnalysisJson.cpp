@@ -6,7 +6,7 @@
 #include "io/NumberText.h"
 #include "io/SolutionJson.h"
 
-namespace korva {
+namespace korva::io {
 
 std::string AnalysisJson(const responce& record, const Fanal::AnalysisResult& result) {
     const bool success = result.Successful();
@@ -42,4 +42,4 @@ std::string AnalysisJson(const responce& record, const Fanal::AnalysisResult& re
     return out;
 }
 
-} // namespace korva
+} // namespace korva::io

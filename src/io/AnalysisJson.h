@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace korva {
+namespace korva::io {
 
 // Keys, in this order: scales, concepts (texts), means, sds (per scale), correlations (m x m, unit
 // diagonal), eigenvalues (5), loadings (5 rows of m: loadings[f-1][s-1]), communalities (m), success,
@@ -15,4 +15,4 @@ namespace korva {
 // scores. Numbers are in the shortest form that reads back to the same double. Ends with a line break.
 std::string AnalysisJson(const responce& record, const Fanal::AnalysisResult& result);
 
-} // namespace korva
+} // namespace korva::io

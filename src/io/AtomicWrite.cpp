@@ -275,34 +275,31 @@ bool WriteResolved(const QString& target, const std::function<bool(const PieceSi
 
 } // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs,
-                         Readers readers) {
+std::optional<WriteError> WriteFileAtomically(const QString& path, const QByteArray& bytes, const QStringList& inputs,
+                                              Readers readers) {
     return WriteFileAtomically(
         path,
         [&bytes](const PieceSink& sink) {
             return sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         },
-        reason, inputs, readers);
+        inputs, readers);
 }
 
-bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
-                         const QStringList& inputs, Readers readers) {
+std::optional<WriteError> WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce,
+                                              const QStringList& inputs, Readers readers) {
+    QString reason;
     if (path.isEmpty()) {
         reason = QStringLiteral("Es ist kein Dateiname angegeben.");
-        return false;
+    } else if (QString target; ResolveLinks(path, target, reason)) {
+        // A case that another running Korva has open is its to write: replacing it would lose the
+        // answers given there since. This holds for every writer, the command line as much as the windows.
+        if (!CaseLockedElsewhere(target, reason) && WriteResolved(target, produce, inputs, readers, reason)) {
+            return std::nullopt;
+        }
     }
-    QString target;
-    if (!ResolveLinks(path, target, reason)) {
-        return false;
-    }
-    // A case that another running Korva has open is its to write: replacing it would lose the answers
-    // given there since. This holds for every writer, the command line as much as the windows.
-    QString refusal;
-    if (CaseLockedElsewhere(target, refusal)) {
-        reason = refusal;
-        return false;
-    }
-    return WriteResolved(target, produce, inputs, readers, reason);
+    return WriteError{
+        path, reason,
+        Format(u"„%1“ lässt sich nicht schreiben: %2", EscapeControls(QDir::toNativeSeparators(path)), reason)};
 }
 
 int OutputStreamOf(const QString& path) {

@@ -13,27 +13,29 @@
 //   (io/PrivateFiles.h), already while it is being written.
 
 #include "io/PrivateFiles.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace korva::io {
 
-// False with a German reason (a sentence, without the file's name) when the file was not written.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason, const QStringList& inputs = {},
-                         Readers readers = Readers::AsUsual);
+// Nothing when the file was written; else why not, with a message that names the file.
+std::optional<WriteError> WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                              const QStringList& inputs = {}, Readers readers = Readers::AsUsual);
 
 // Takes the next piece of a file's contents; false when it could not be written.
 using PieceSink = std::function<bool(std::string_view piece)>;
 
 // The same for contents too large to hold in memory: `produce` hands them to the sink piece by piece
 // and returns false when a piece was refused (then the file stays as it was).
-bool WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce, QString& reason,
-                         const QStringList& inputs = {}, Readers readers = Readers::AsUsual);
+std::optional<WriteError> WriteFileAtomically(const QString& path, const std::function<bool(const PieceSink&)>& produce,
+                                              const QStringList& inputs = {}, Readers readers = Readers::AsUsual);
 
 // The open file descriptor that `path` names on the command line, or -1 for a file: 1 for "-",
 // /dev/stdout, /dev/fd/1 and /proc/self/fd/1, 2 for /dev/stderr and its other names, N for /dev/fd/N,

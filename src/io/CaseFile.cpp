@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace korva::io {
@@ -393,21 +395,10 @@ std::optional<ReadError> Read(const QString& path, responce& record, QStringList
                               CaseInvitation* invitation) {
     const QString fileName = QFileInfo(path).fileName();
     const FileRead read = ReadRegularFile(path, MaxCaseFileBytes);
-    QString message;
-    switch (read.status) {
-    case FileRead::Status::Ok:
+    if (read.status == FileRead::Status::Ok) {
         return Parse(read.bytes, fileName, record, warnings, invitation);
-    case FileRead::Status::Missing:
-        message = Format(u"Die Datei „%1“ gibt es nicht.", EscapeControls(fileName));
-        break;
-    case FileRead::Status::TooLarge:
-        message = Broken(fileName, QStringLiteral("sie ist zu groß."));
-        break;
-    case FileRead::Status::NotRegular:
-    case FileRead::Status::Failed:
-        message = Format(u"„%1“ lässt sich nicht lesen: %2", EscapeControls(fileName), read.reason);
-        break;
     }
+    const QString message = ReadFailureText(read, fileName, u"eine Falldatei", MaxCaseFileBytes);
     return ReadError{fileName, 0, message};
 }
 
@@ -456,8 +447,8 @@ QStringList FormLimitWarnings(const responce& record) {
 
 namespace {
 
-std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName, responce& record,
-                               QStringList* warnings, CaseInvitation* invitation) {
+// The case object of the file: JSON of the format and a version this program reads.
+std::optional<ReadError> ReadCaseObject(const QByteArray& bytes, const QString& fileName, QJsonObject& o) {
     auto fail = [&fileName](const QString& what, int line = 0) {
         return std::optional<ReadError>(ReadError{fileName, line, Broken(fileName, what)});
     };
@@ -481,7 +472,7 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
     if (!doc.isObject()) {
         return fail(QStringLiteral("Sie enthält kein Fall-Objekt."));
     }
-    const QJsonObject o = doc.object();
+    o = doc.object();
     if (o.value(QStringLiteral("format")).toString() != FormatName) {
         return fail(QStringLiteral("Die Kennung „format“: „korva-case“ fehlt."));
     }
@@ -499,88 +490,110 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
                                 "(Format %2) und kann hier nicht geöffnet werden.",
                                 EscapeControls(fileName), VersionAsWritten(bytes, version.toDouble()))};
     }
+    return std::nullopt;
+}
 
-    responce next = record;
-    QString texts[3];
+// The participant's name, birth date and test date; what is wrong, or a null text.
+QString ReadParticipant(const QJsonObject& o, responce& next) {
+    std::string* const fields[3] = {&next.Name, &next.BirthDate, &next.TestDate};
     const char* const textKeys[3] = {"name", "birthDate", "testDate"};
     const char* const textLabels[3] = {"Name", "Geburtsdatum", "Testdatum"};
     for (int i = 0; i < 3; ++i) {
         const QJsonValue v = o.value(QLatin1String(textKeys[i]));
         if (!v.isString()) {
-            return fail(Format(u"Der Eintrag „%1“ fehlt oder ist kein Text.", QLatin1String(textKeys[i])));
+            return Format(u"Der Eintrag „%1“ fehlt oder ist kein Text.", QLatin1String(textKeys[i]));
         }
-        texts[i] = v.toString();
+        const QString text = v.toString();
         const QString control = ControlCharacterIn(
-            texts[i], Format(u"Das Feld „%1“ (%2)", QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
+            text, Format(u"Das Feld „%1“ (%2)", QLatin1String(textKeys[i]), QLatin1String(textLabels[i])));
         if (!control.isNull()) {
-            return fail(control);
+            return control;
         }
+        *fields[i] = text.toStdString();
     }
+    return {};
+}
 
+// The scales and concepts with their counts.
+QString ReadLists(const QJsonObject& o, responce& next) {
     QStringList scales;
     QStringList concepts;
     if (!TextList(o.value(QStringLiteral("scales")), scales)) {
-        return fail(QStringLiteral("Die Skalenliste „scales“ fehlt oder enthält etwas anderes als Texte."));
+        return QStringLiteral("Die Skalenliste „scales“ fehlt oder enthält etwas anderes als Texte.");
     }
     if (!TextList(o.value(QStringLiteral("concepts")), concepts)) {
-        return fail(QStringLiteral("Die Begriffsliste „concepts“ fehlt oder enthält etwas anderes als Texte."));
+        return QStringLiteral("Die Begriffsliste „concepts“ fehlt oder enthält etwas anderes als Texte.");
     }
     if (scales.isEmpty() || scales.size() > MaxScales) {
-        return fail(Format(u"Ein Fall hat 1 bis %1 Skalen, diese Datei hat %2.", MaxScales, scales.size()));
+        return Format(u"Ein Fall hat 1 bis %1 Skalen, diese Datei hat %2.", MaxScales, scales.size());
     }
     if (concepts.isEmpty() || concepts.size() > MaxConcepts) {
-        return fail(Format(u"Ein Fall hat 1 bis %1 Begriffe, diese Datei hat %2.", MaxConcepts, concepts.size()));
+        return Format(u"Ein Fall hat 1 bis %1 Begriffe, diese Datei hat %2.", MaxConcepts, concepts.size());
     }
     const int m = static_cast<int>(scales.size());
     const int n = static_cast<int>(concepts.size());
     for (int s = 1; s <= m; ++s) {
         const QString control = ControlCharacterIn(scales[s - 1], Format(u"Die Skala %1", s));
         if (!control.isNull()) {
-            return fail(control);
+            return control;
         }
+        next.ScaleNames[s] = scales[s - 1].toStdString();
     }
     for (int c = 1; c <= n; ++c) {
         const QString control = ControlCharacterIn(concepts[c - 1], Format(u"Der Begriff %1", c));
         if (!control.isNull()) {
-            return fail(control);
+            return control;
         }
+        next.ConceptNames[c] = concepts[c - 1].toStdString();
     }
+    next.ScaleCount = static_cast<std::uint8_t>(m);
+    next.ConceptCount = static_cast<std::uint8_t>(n);
+    return {};
+}
 
+// The progress indices, which must agree with the "complete" key and the counts.
+QString ReadProgress(const QJsonObject& o, responce& next) {
+    const int n = next.ConceptCount;
+    const int m = next.ScaleCount;
     int curConcept = 0;
     int curScale = 0;
     if (!JsonWholeNumber(o.value(QStringLiteral("curConcept")), 0, n + 1, curConcept)) {
-        return fail(Format(u"„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.", n + 1));
+        return Format(u"„curConcept“ muss eine ganze Zahl von 0 bis %1 sein.", n + 1);
     }
     if (!JsonWholeNumber(o.value(QStringLiteral("curScale")), 0, m + 1, curScale)) {
-        return fail(Format(u"„curScale“ muss eine ganze Zahl von 0 bis %1 sein.", m + 1));
+        return Format(u"„curScale“ muss eine ganze Zahl von 0 bis %1 sein.", m + 1);
     }
     const QJsonValue completeValue = o.value(QStringLiteral("complete"));
     if (!completeValue.isBool()) {
-        return fail(QStringLiteral("„complete“ muss true oder false sein."));
+        return QStringLiteral("„complete“ muss true oder false sein.");
     }
     const bool isComplete = completeValue.toBool();
     if (isComplete ? (curConcept != n + 1 || curScale != m + 1)
                    : !((curConcept == 0 && curScale == 0) ||
                        (curConcept >= 1 && curConcept <= n && curScale >= 1 && curScale <= m))) {
-        return fail(Format(u"Der Bearbeitungsstand (Begriff %1, Skala %2) passt nicht zu %3 Begriffen und "
-                           "%4 Skalen eines %5 Falls.",
-                           curConcept, curScale, n, m,
-                           isComplete ? QStringLiteral("abgeschlossenen") : QStringLiteral("unterbrochenen")));
+        return Format(u"Der Bearbeitungsstand (Begriff %1, Skala %2) passt nicht zu %3 Begriffen und "
+                      "%4 Skalen eines %5 Falls.",
+                      curConcept, curScale, n, m,
+                      isComplete ? QStringLiteral("abgeschlossenen") : QStringLiteral("unterbrochenen"));
     }
     next.CurConcept = static_cast<std::uint8_t>(curConcept);
     next.CurScale = static_cast<std::uint8_t>(curScale);
-    next.ScaleCount = static_cast<std::uint8_t>(m);
-    next.ConceptCount = static_cast<std::uint8_t>(n);
+    return {};
+}
 
+// The answers: one wherever the progress says an item was answered, and nowhere else.
+QString ReadRatings(const QJsonObject& o, responce& next) {
+    const int n = next.ConceptCount;
+    const int m = next.ScaleCount;
     const QJsonValue ratingsValue = o.value(QStringLiteral("ratings"));
     if (!ratingsValue.isArray() || ratingsValue.toArray().size() != n) {
-        return fail(Format(u"„ratings“ muss für jeden der %1 Begriffe eine Zeile enthalten.", n));
+        return Format(u"„ratings“ muss für jeden der %1 Begriffe eine Zeile enthalten.", n);
     }
     const QJsonArray rows = ratingsValue.toArray();
     for (int c = 1; c <= n; ++c) {
         const QJsonValue row = rows.at(c - 1);
         if (!row.isArray() || row.toArray().size() != m) {
-            return fail(Format(u"Die Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", c, m));
+            return Format(u"Die Antworten zu Begriff %1 müssen %2 Einträge haben, einen je Skala.", c, m);
         }
         const QJsonArray cells = row.toArray();
         for (int s = 1; s <= m; ++s) {
@@ -588,50 +601,56 @@ std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName,
             const bool answered = ItemAnswered(next, c, s);
             if (cell.isNull()) {
                 if (answered) {
-                    return fail(Format(u"Die Antwort zu Begriff %1, Skala %2 fehlt, obwohl der Bearbeitungsstand "
-                                       "weiter ist.",
-                                       c, s));
+                    return Format(u"Die Antwort zu Begriff %1, Skala %2 fehlt, obwohl der Bearbeitungsstand "
+                                  "weiter ist.",
+                                  c, s);
                 }
                 next.Ratings[c][s] = 0;
                 continue;
             }
             int value = 0;
             if (!JsonWholeNumber(cell, MinRating, MaxRating, value)) {
-                return fail(Format(u"Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.", c, s));
+                return Format(u"Die Antwort zu Begriff %1, Skala %2 ist keine ganze Zahl von 0 bis 100.", c, s);
             }
             if (!answered) {
-                return fail(Format(u"Zu Begriff %1, Skala %2 steht eine Antwort, obwohl der Bearbeitungsstand "
-                                   "diese Aufgabe noch nicht erreicht hat.",
-                                   c, s));
+                return Format(u"Zu Begriff %1, Skala %2 steht eine Antwort, obwohl der Bearbeitungsstand "
+                              "diese Aufgabe noch nicht erreicht hat.",
+                              c, s);
             }
             next.Ratings[c][s] = static_cast<std::uint8_t>(value);
         }
     }
+    return {};
+}
 
-    if (const QString timesWrong = ReadResponseTimes(o, n, m, next); !timesWrong.isNull()) {
-        return fail(timesWrong);
+// Reads the case in steps, each checking its part of the file, into a copy that replaces `record` only
+// when every step has taken its part.
+std::optional<ReadError> Parse(const QByteArray& bytes, const QString& fileName, responce& record,
+                               QStringList* warnings, CaseInvitation* invitation) {
+    QJsonObject o;
+    if (std::optional<ReadError> failed = ReadCaseObject(bytes, fileName, o)) {
+        return failed;
     }
-    if (const QString wrong = ReadCorrections(o, next); !wrong.isNull()) {
-        return fail(wrong);
-    }
+    auto next = std::make_unique<responce>(record);
     CaseInvitation readInvitation;
-    if (const QString wrong = ReadInvitation(o, next, readInvitation); !wrong.isNull()) {
-        return fail(wrong);
-    }
-
-    next.Name = texts[0].toStdString();
-    next.BirthDate = texts[1].toStdString();
-    next.TestDate = texts[2].toStdString();
-    for (int s = 1; s <= m; ++s) {
-        next.ScaleNames[s] = scales[s - 1].toStdString();
-    }
-    for (int c = 1; c <= n; ++c) {
-        next.ConceptNames[c] = concepts[c - 1].toStdString();
+    const std::function<QString()> steps[] = {
+        [&] { return ReadParticipant(o, *next); },
+        [&] { return ReadLists(o, *next); },
+        [&] { return ReadProgress(o, *next); },
+        [&] { return ReadRatings(o, *next); },
+        [&] { return ReadResponseTimes(o, next->ConceptCount, next->ScaleCount, *next); },
+        [&] { return ReadCorrections(o, *next); },
+        [&] { return ReadInvitation(o, *next, readInvitation); },
+    };
+    for (const std::function<QString()>& step : steps) {
+        if (const QString wrong = step(); !wrong.isNull()) {
+            return ReadError{fileName, 0, Broken(fileName, wrong)};
+        }
     }
     if (warnings != nullptr) {
-        *warnings = FormLimitWarnings(next);
+        *warnings = FormLimitWarnings(*next);
     }
-    record = std::move(next);
+    record = std::move(*next);
     if (invitation != nullptr) {
         *invitation = std::move(readInvitation);
     }
@@ -732,14 +751,13 @@ QByteArray ToJson(const responce& record, const CaseInvitation* invitation) {
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool Write(const QString& path, const QByteArray& bytes, QString& error) {
-    QString reason;
-    if (!WriteFileAtomically(path, bytes, reason, {}, Readers::OwnerOnly)) {
-        error = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
-                       EscapeControls(QDir::toNativeSeparators(path)), reason);
-        return false;
+std::optional<WriteError> Write(const QString& path, const QByteArray& bytes) {
+    std::optional<WriteError> failed = WriteFileAtomically(path, bytes, {}, Readers::OwnerOnly);
+    if (failed) {
+        failed->message = Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
+                                 EscapeControls(QDir::toNativeSeparators(path)), failed->reason);
     }
-    return true;
+    return failed;
 }
 
 } // namespace
@@ -752,69 +770,12 @@ QByteArray InvitedCaseToJson(const responce& record, const CaseInvitation& invit
     return ToJson(record, &invitation);
 }
 
-bool WriteCaseFile(const QString& path, const responce& record, QString& error) {
-    return Write(path, ToJson(record, nullptr), error);
+std::optional<WriteError> WriteCaseFile(const QString& path, const responce& record) {
+    return Write(path, ToJson(record, nullptr));
 }
 
-bool WriteInvitedCase(const QString& path, const responce& record, const CaseInvitation& invitation, QString& error) {
-    return Write(path, ToJson(record, &invitation), error);
+std::optional<WriteError> WriteInvitedCase(const QString& path, const responce& record,
+                                           const CaseInvitation& invitation) {
+    return Write(path, ToJson(record, &invitation));
 }
-
-QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started) {
-    auto reduce = [](const QString& text, int maxLength) {
-        QString out;
-        for (const QChar ch : text) {
-            switch (ch.unicode()) {
-            case 0x00E4:
-                out += QStringLiteral("ae");
-                continue;
-            case 0x00F6:
-                out += QStringLiteral("oe");
-                continue;
-            case 0x00FC:
-                out += QStringLiteral("ue");
-                continue;
-            case 0x00C4:
-                out += QStringLiteral("Ae");
-                continue;
-            case 0x00D6:
-                out += QStringLiteral("Oe");
-                continue;
-            case 0x00DC:
-                out += QStringLiteral("Ue");
-                continue;
-            case 0x00DF:
-                out += QStringLiteral("ss");
-                continue;
-            default:
-                break;
-            }
-            const char16_t u = ch.unicode();
-            const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
-            if (safe) {
-                out += ch;
-            } else if (!out.endsWith(QLatin1Char('_')) && !out.isEmpty()) {
-                out += QLatin1Char('_'); // separators, blanks, path characters, dots, controls
-            }
-        }
-        while (out.endsWith(QLatin1Char('_')) || out.endsWith(QLatin1Char('-'))) {
-            out.chop(1);
-        }
-        while (out.startsWith(QLatin1Char('-'))) {
-            out.remove(0, 1);
-        }
-        return out.left(maxLength);
-    };
-    QString date = reduce(testDate, 20);
-    QString who = reduce(name, 40);
-    if (date.isEmpty()) {
-        date = started.date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    if (who.isEmpty()) {
-        who = QStringLiteral("Fall");
-    }
-    return date + QLatin1Char('_') + who + QLatin1Char('_') + started.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-           QStringLiteral(".sed");
-}
-
 } // namespace korva::io

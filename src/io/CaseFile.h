@@ -1,22 +1,12 @@
 #pragma once
 // Case files (*.sed): one case with its participant, lists, answers and progress, so that an
-// interrupted case can be continued and a finished one analysed again.
-//
-// JSON in UTF-8, one object:
-//   format "korva-case", version 1, name, birthDate, testDate (texts as typed), scales, concepts
-//   (texts), ratings (one array per concept, one entry per scale: a whole number 0..100, or null for
-//   an item not answered yet), responseTimes (the same shape: whole milliseconds from 0 to 86,400,000
-//   that each answer took, or null for an item not answered or not timed; missing in files written
-//   before times were kept, which read as all null), curConcept, curScale (the progress indices),
-//   complete (boolean), and, once answers were corrected, corrections: a list of objects with concept
-//   and scale (1-based), from and to (the answers 0..100 before and after) and at (ISO 8601 date and
-//   time with its offset from UTC or Z), oldest first; a file without it has none.
-// Readers ignore keys they do not know and refuse a higher major version.
-// Writing is atomic: a crash during a save leaves the previous file as it was. A new case file is its
-// owner's alone (io/PrivateFiles.h).
+// interrupted case can be continued and a finished one analysed again. Their format, what reading checks
+// and how they are written are described in the README ("Case files"); a new case file is its owner's
+// alone (io/PrivateFiles.h).
 
 #include "analysis/CaseRecord.h"
 #include "io/ReadError.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,11 +44,7 @@ int AnsweredCount(const responce& record);
 
 // The file's "complete" key is IsComplete(record).
 QByteArray CaseToJson(const responce& record);
-// Writes atomically; false with a German message naming the file on failure (the old file stays).
-bool WriteCaseFile(const QString& path, const responce& record, QString& error);
-
-// A file name for the case that is safe on every platform: test date, participant's name and start
-// time, reduced to letters, digits, '-' and '_' (umlauts spelled out), ending in ".sed".
-QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started);
+// Writes atomically; on failure the old file stays, and the message names the file.
+std::optional<WriteError> WriteCaseFile(const QString& path, const responce& record);
 
 } // namespace korva::io

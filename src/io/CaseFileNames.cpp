@@ -50,6 +50,63 @@ QString CaseTestDay(const QString& testDate, const QDate& today) {
     return (day.isValid() ? day : today).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString CaseFileName(const QString& testDate, const QString& name, const QDateTime& started) {
+    auto reduce = [](const QString& text, int maxLength) {
+        QString out;
+        for (const QChar ch : text) {
+            switch (ch.unicode()) {
+            case 0x00E4:
+                out += QStringLiteral("ae");
+                continue;
+            case 0x00F6:
+                out += QStringLiteral("oe");
+                continue;
+            case 0x00FC:
+                out += QStringLiteral("ue");
+                continue;
+            case 0x00C4:
+                out += QStringLiteral("Ae");
+                continue;
+            case 0x00D6:
+                out += QStringLiteral("Oe");
+                continue;
+            case 0x00DC:
+                out += QStringLiteral("Ue");
+                continue;
+            case 0x00DF:
+                out += QStringLiteral("ss");
+                continue;
+            default:
+                break;
+            }
+            const char16_t u = ch.unicode();
+            const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+            if (safe) {
+                out += ch;
+            } else if (!out.endsWith(QLatin1Char('_')) && !out.isEmpty()) {
+                out += QLatin1Char('_'); // separators, blanks, path characters, dots, controls
+            }
+        }
+        while (out.endsWith(QLatin1Char('_')) || out.endsWith(QLatin1Char('-'))) {
+            out.chop(1);
+        }
+        while (out.startsWith(QLatin1Char('-'))) {
+            out.remove(0, 1);
+        }
+        return out.left(maxLength);
+    };
+    QString date = reduce(testDate, 20);
+    QString who = reduce(name, 40);
+    if (date.isEmpty()) {
+        date = started.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (who.isEmpty()) {
+        who = QStringLiteral("Fall");
+    }
+    return date + QLatin1Char('_') + who + QLatin1Char('_') + started.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(".sed");
+}
+
 QString PrivateCaseFileName(const QString& testDate, const QDateTime& started, const QString& code) {
     return Format(u"%1_%2_%3.sed", CaseTestDay(testDate, started.date()),
                   started.time().toString(QStringLiteral("HHmm")), code);

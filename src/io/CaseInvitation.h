@@ -7,6 +7,7 @@
 
 #include "analysis/CaseRecord.h"
 #include "io/ReadError.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,7 @@ std::optional<ReadError> ReadInvitedCase(const QString& path, responce& record, 
 std::optional<ReadError> ParseInvitedCase(const QByteArray& bytes, const QString& fileName, responce& record,
                                           CaseInvitation& invitation);
 QByteArray InvitedCaseToJson(const responce& record, const CaseInvitation& invitation);
-bool WriteInvitedCase(const QString& path, const responce& record, const CaseInvitation& invitation, QString& error);
+std::optional<WriteError> WriteInvitedCase(const QString& path, const responce& record,
+                                           const CaseInvitation& invitation);
 
 } // namespace korva::io

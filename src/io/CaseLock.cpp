@@ -122,10 +122,6 @@ void CaseLock::Release() {
     path_.clear();
 }
 
-QString CaseLock::HeldPath() const {
-    return path_;
-}
-
 bool CaseLockedElsewhere(const QString& casePath, QString& refusal, const QString& consequence) {
     const QString lockPath = CaseLockPath(casePath);
     if (!QFileInfo::exists(lockPath)) {

@@ -29,8 +29,6 @@ public:
     // When another program holds it, the lock held before is kept and `refusal` says so in German.
     Outcome Acquire(const QString& casePath, QString& refusal);
     void Release();
-    // The lock file held, or an empty text.
-    QString HeldPath() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;

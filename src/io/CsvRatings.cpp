@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korva {
+namespace korva::io {
 
 namespace {
 
@@ -27,12 +27,12 @@ struct Record {
 };
 
 // What is wrong at a line (0: the whole file), before the file is named: Located() makes the message.
-io::ReadError Fault(int line, const QString& what) {
-    return io::ReadError{QString(), line, what};
+ReadError Fault(int line, const QString& what) {
+    return ReadError{QString(), line, what};
 }
 
 QString Quoted(std::string_view text) {
-    return io::Format(u"„%1“", io::EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+    return Format(u"„%1“", EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))));
 }
 
 bool IsBlank(std::string_view text) {
@@ -56,7 +56,7 @@ bool IsValidUtf8(const std::string& text) {
 
 // A field's text must be valid UTF-8 without control characters (tab and line breaks aside, which
 // quoted texts may hold); `what` names the field in the message.
-std::optional<io::ReadError> CheckText(const Field& field, const QString& what) {
+std::optional<ReadError> CheckText(const Field& field, const QString& what) {
     if (!IsValidUtf8(field.text)) {
         return Fault(field.line, QStringLiteral("Der Text ist kein gültiges UTF-8."));
     }
@@ -64,12 +64,12 @@ std::optional<io::ReadError> CheckText(const Field& field, const QString& what) 
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto byte = static_cast<unsigned char>(text[k]);
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            return Fault(field.line, io::Format(u"%1 %2.", what, io::ControlCharacterText(QChar(byte))));
+            return Fault(field.line, Format(u"%1 %2.", what, ControlCharacterText(QChar(byte))));
         }
         // C1 controls, U+0080..U+009F, are 0xC2 0x80..0x9F in UTF-8.
         const auto next = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : 0;
         if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            return Fault(field.line, io::Format(u"%1 %2.", what, io::ControlCharacterText(QChar(next))));
+            return Fault(field.line, Format(u"%1 %2.", what, ControlCharacterText(QChar(next))));
         }
     }
     return std::nullopt;
@@ -103,7 +103,7 @@ char DetectSeparator(std::string_view data) {
 }
 
 // Splits the data into records of fields (RFC 4180 with LF, CRLF or CR line ends).
-std::optional<io::ReadError> SplitRecords(std::string_view data, char separator, std::vector<Record>& records) {
+std::optional<ReadError> SplitRecords(std::string_view data, char separator, std::vector<Record>& records) {
     std::size_t pos = 0;
     int line = 1;
     const std::size_t size = data.size();
@@ -205,7 +205,7 @@ std::optional<long> WholeNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<io::ReadError> Interpret(const std::vector<Record>& records, responce& result) {
+std::optional<ReadError> Interpret(const std::vector<Record>& records, responce& result) {
     auto firstUsed = records.begin();
     while (firstUsed != records.end() && AllFieldsBlank(*firstUsed)) {
         ++firstUsed;
@@ -216,8 +216,7 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
 
     const Record& header = *firstUsed;
     for (std::size_t k = 0; k < header.fields.size(); ++k) {
-        const QString what =
-            k == 0 ? QStringLiteral("Die erste Zelle") : io::Format(u"Die Skala %1 (Spalte %2)", k, k + 1);
+        const QString what = k == 0 ? QStringLiteral("Die erste Zelle") : Format(u"Die Skala %1 (Spalte %2)", k, k + 1);
         if (auto failure = CheckText(header.fields[k], what)) {
             return failure;
         }
@@ -230,12 +229,12 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
     }
     if (scaleCount > MaxScales) {
         return Fault(header.line,
-                     io::Format(u"Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.", scaleCount, MaxScales));
+                     Format(u"Die erste Zeile nennt %1 Skalen; höchstens %2 sind möglich.", scaleCount, MaxScales));
     }
     for (int s = 1; s <= scaleCount; ++s) {
         const Field& field = header.fields[static_cast<std::size_t>(s)];
         if (field.text.empty()) {
-            return Fault(field.line, io::Format(u"Die Skala %1 (Spalte %2) hat keinen Text.", s, s + 1));
+            return Fault(field.line, Format(u"Die Skala %1 (Spalte %2) hat keinen Text.", s, s + 1));
         }
         result.ScaleNames[s] = io::UnprotectedCell(field.text); // as written before `korva export` protected it
     }
@@ -256,7 +255,7 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
             return failure;
         }
         if (conceptCount == MaxConcepts) {
-            return Fault(row.line, io::Format(u"Die Tabelle hat mehr als %1 Begriffe.", MaxConcepts));
+            return Fault(row.line, Format(u"Die Tabelle hat mehr als %1 Begriffe.", MaxConcepts));
         }
         const int c = ++conceptCount;
         const Field& name = row.fields.front();
@@ -265,26 +264,26 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
         }
         const int fieldCount = static_cast<int>(row.fields.size());
         if (fieldCount > scaleCount + 1) {
-            return Fault(row.line, io::Format(u"Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
-                                              "%3 Werte).",
-                                              fieldCount, scaleCount + 1, scaleCount));
+            return Fault(row.line, Format(u"Die Zeile hat %1 Felder; erwartet sind %2 (ein Begriff und "
+                                          "%3 Werte).",
+                                          fieldCount, scaleCount + 1, scaleCount));
         }
         result.ConceptNames[c] = io::UnprotectedCell(name.text);
         for (int s = 1; s <= scaleCount; ++s) {
-            const QString where = io::Format(u"Skala %1 (Spalte %2)", s, s + 1);
+            const QString where = Format(u"Skala %1 (Spalte %2)", s, s + 1);
             if (s >= fieldCount || IsBlank(row.fields[static_cast<std::size_t>(s)].text)) {
                 const int line = s < fieldCount ? row.fields[static_cast<std::size_t>(s)].line : row.line;
-                return Fault(line, io::Format(u"Für %1 fehlt der Wert.", where));
+                return Fault(line, Format(u"Für %1 fehlt der Wert.", where));
             }
             const Field& field = row.fields[static_cast<std::size_t>(s)];
             const std::optional<long> value = WholeNumber(field.text);
             if (!value) {
-                return Fault(field.line, io::Format(u"Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.",
-                                                    Quoted(field.text), where, MinRating, MaxRating));
+                return Fault(field.line, Format(u"Der Wert %1 für %2 ist keine ganze Zahl von %3 bis %4.",
+                                                Quoted(field.text), where, MinRating, MaxRating));
             }
             if (*value < MinRating || *value > MaxRating) {
-                return Fault(field.line, io::Format(u"Der Wert %1 für %2 liegt nicht zwischen %3 und %4.", *value,
-                                                    where, MinRating, MaxRating));
+                return Fault(field.line, Format(u"Der Wert %1 für %2 liegt nicht zwischen %3 und %4.", *value, where,
+                                                MinRating, MaxRating));
             }
             result.Ratings[c][s] = static_cast<std::uint8_t>(*value);
         }
@@ -293,37 +292,37 @@ std::optional<io::ReadError> Interpret(const std::vector<Record>& records, respo
     return std::nullopt;
 }
 
-io::ReadError Located(const QString& fileName, io::ReadError e) {
+ReadError Located(const QString& fileName, ReadError e) {
     e.file = fileName;
-    e.message = e.line == 0 ? io::Format(u"%1: %2", io::EscapeControls(fileName), e.message)
-                            : io::Format(u"%1, Zeile %2: %3", io::EscapeControls(fileName), e.line, e.message);
+    e.message = e.line == 0 ? Format(u"%1: %2", EscapeControls(fileName), e.message)
+                            : Format(u"%1, Zeile %2: %3", EscapeControls(fileName), e.line, e.message);
     return e;
 }
 
 } // namespace
 
-std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record) {
+std::optional<ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record) {
     // The parser works on UTF-8. A byte-order mark declares UTF-8, so bytes that are not UTF-8 in such
     // a file are damage, refused at their line, rather than Windows-1252.
     QByteArray converted;
     std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (io::HasUtf8Bom(bytes)) {
+    if (HasUtf8Bom(bytes)) {
         data.remove_prefix(3);
     } else {
-        const io::DecodedText decoded = io::DecodeText(bytes);
-        if (const QString refused = io::RefusedEncodingText(decoded); !refused.isEmpty()) {
-            return Located(fileName, io::ReadError{fileName, decoded.line, refused});
+        const DecodedText decoded = DecodeText(bytes);
+        if (const QString refused = RefusedEncodingText(decoded); !refused.isEmpty()) {
+            return Located(fileName, ReadError{fileName, decoded.line, refused});
         }
-        if (io::HasUtf16Bom(bytes) && decoded.encoding != io::TextEncoding::Utf16) {
-            return Located(fileName, io::ReadError{fileName, 0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
+        if (HasUtf16Bom(bytes) && decoded.encoding != TextEncoding::Utf16) {
+            return Located(fileName, ReadError{fileName, 0, QStringLiteral("Der Text ist kein gültiges UTF-16.")});
         }
-        if (decoded.encoding != io::TextEncoding::Utf8) {
+        if (decoded.encoding != TextEncoding::Utf8) {
             converted = decoded.text.toUtf8();
             data = std::string_view(converted.constData(), static_cast<std::size_t>(converted.size()));
         }
     }
     std::vector<Record> records;
-    std::optional<io::ReadError> failure = SplitRecords(data, DetectSeparator(data), records);
+    std::optional<ReadError> failure = SplitRecords(data, DetectSeparator(data), records);
     // Work on a copy so that a file that fails half-way changes nothing.
     responce result = record;
     result.ResponseTimes.fill({}); // a table holds no times
@@ -337,26 +336,13 @@ std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QStr
     return std::nullopt;
 }
 
-std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& record) {
-    const QString named = io::EscapeControls(path);
-    const io::FileRead read = io::ReadRegularFile(path, MaxRatingsCsvBytes);
-    QString message;
-    switch (read.status) {
-    case io::FileRead::Status::Ok:
+std::optional<ReadError> ReadRatingsCsv(const QString& path, responce& record) {
+    const FileRead read = ReadRegularFile(path, MaxRatingsCsvBytes);
+    if (read.status == FileRead::Status::Ok) {
         return ParseRatingsCsv(read.bytes, path, record);
-    case io::FileRead::Status::TooLarge:
-        message = io::Format(u"%1: Die Datei ist zu groß für eine Bewertungstabelle (höchstens %2 KiB).", named,
-                             MaxRatingsCsvBytes / 1024);
-        break;
-    case io::FileRead::Status::Missing:
-    case io::FileRead::Status::NotRegular:
-        message = io::Format(u"%1: %2", named, read.reason);
-        break;
-    case io::FileRead::Status::Failed:
-        message = io::Format(u"%1: Die Datei lässt sich nicht lesen: %2", named, read.reason);
-        break;
     }
-    return io::ReadError{path, 0, message};
+    const QString message = ReadFailureText(read, path, u"eine Bewertungstabelle", MaxRatingsCsvBytes);
+    return ReadError{path, 0, message};
 }
 
-} // namespace korva
+} // namespace korva::io

@@ -16,16 +16,16 @@
 
 #include <optional>
 
-namespace korva {
+namespace korva::io {
 
 inline constexpr qint64 MaxRatingsCsvBytes = 1024 * 1024;
 
 // On success fills ScaleCount, ScaleNames, ConceptCount, ConceptNames and Ratings of `record`; entries
 // past the new counts and every other field stay as they were. On failure leaves `record` untouched
 // and returns the error, whose German message names the file (as given), the line and what is wrong.
-std::optional<io::ReadError> ReadRatingsCsv(const QString& path, responce& record);
+std::optional<ReadError> ReadRatingsCsv(const QString& path, responce& record);
 
 // The same for bytes already in memory; `fileName` is only used in messages.
-std::optional<io::ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record);
+std::optional<ReadError> ParseRatingsCsv(const QByteArray& bytes, const QString& fileName, responce& record);
 
-} // namespace korva
+} // namespace korva::io

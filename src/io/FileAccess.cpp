@@ -201,6 +201,14 @@ QString FileIdentity(const QString& path) {
 #endif
 }
 
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) {
+        return false;
+    }
+    const QString resolved = QFileInfo(a).canonicalFilePath();
+    return !resolved.isEmpty() && resolved == QFileInfo(b).canonicalFilePath();
+}
+
 QStringList UndecodableNamesIn(const QString& folder, QLatin1String suffix) {
     QStringList names;
 #ifdef Q_OS_UNIX
@@ -361,6 +369,24 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
     FileRead result;
     ReadRegular(path, maxBytes, true, result);
     return result;
+}
+
+QString ReadFailureText(const FileRead& read, const QString& shown, QStringView content, qint64 maxBytes) {
+    const QString named = EscapeControls(shown);
+    switch (read.status) {
+    case FileRead::Status::Missing:
+        return Format(u"Die Datei „%1“ gibt es nicht.", named);
+    case FileRead::Status::TooLarge:
+        return maxBytes % (1024 * 1024) == 0
+                   ? Format(u"Die Datei „%1“ ist zu groß für %2 (höchstens %3 MiB).", named, content,
+                            maxBytes / (1024 * 1024))
+                   : Format(u"Die Datei „%1“ ist zu groß für %2 (höchstens %3 KiB).", named, content, maxBytes / 1024);
+    case FileRead::Status::Ok:
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Failed:
+        break;
+    }
+    return Format(u"„%1“ lässt sich nicht lesen: %2", named, read.reason);
 }
 
 QByteArray ReadFileStart(const QString& path, qint64 count) {

@@ -10,6 +10,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace korva::io {
 
@@ -24,6 +25,9 @@ QString EscapeBytes(QByteArrayView bytes);
 // Which file `path` is, links followed, so that two names of one file (a link, a hard link, "a/../a")
 // compare equal; empty when there is no such file.
 QString FileIdentity(const QString& path);
+
+// Whether both paths lead to one existing file (links followed).
+bool SameFile(const QString& a, const QString& b);
 
 // The names in `folder` ending in `suffix` (any letter case) that are not valid UTF-8, as EscapeBytes
 // shows them: the program cannot name such a file to the system, so it says so instead of passing it by.
@@ -58,6 +62,10 @@ struct FileRead {
 // Reads the regular file at `path` (links followed) if it holds at most `maxBytes` bytes. Anything else
 // is refused without being opened; a file that grows past the limit while it is read is refused too.
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+// The message for a file that ReadRegularFile did not read, the same words for the same fault in every
+// reader: `shown` names the file as the reader's other messages do, `content` says what it was to hold
+// ("eine Liste"), `maxBytes` is the reader's limit.
+QString ReadFailureText(const FileRead& read, const QString& shown, QStringView content, qint64 maxBytes);
 // The first `count` bytes of a regular file (all of a shorter one); empty for anything else.
 QByteArray ReadFileStart(const QString& path, qint64 count);
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace korva {
+namespace korva::io {
 
 std::string JsonNumber(double value) {
     std::string out;
@@ -55,4 +55,4 @@ std::string JsonRows(int rows, const std::function<std::string(int)>& row) {
     return out;
 }
 
-} // namespace korva
+} // namespace korva::io

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace korva {
+namespace korva::io {
 
 // The shortest form of `value`; null for a value that is not finite, so that the JSON stays valid.
 std::string JsonNumber(double value);
@@ -22,4 +22,4 @@ void JsonKey(std::string& out, const char* name, const std::string& value, bool 
 // One row(1) .. row(rows) per line, indented under a key of the top-level object.
 std::string JsonRows(int rows, const std::function<std::string(int)>& row);
 
-} // namespace korva
+} // namespace korva::io

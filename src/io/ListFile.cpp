@@ -64,40 +64,25 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
 
 std::optional<ReadError> LoadList(const QString& path, ListEntries& list, int maxEntries) {
     const FileRead read = ReadRegularFile(path, MaxListFileBytes);
-    QString message;
-    switch (read.status) {
-    case FileRead::Status::Ok:
+    if (read.status == FileRead::Status::Ok) {
         return ParseList(read.bytes, path, list, maxEntries);
-    case FileRead::Status::Missing:
-        message = Format(u"Die Datei %1 wurde nicht gefunden.", Named(path));
-        break;
-    case FileRead::Status::NotRegular:
-        message = Format(u"%1 kann nicht als Liste geladen werden: %2", Named(path), read.reason);
-        break;
-    case FileRead::Status::TooLarge:
-        message =
-            Format(u"Die Datei %1 ist zu groß für eine Liste (höchstens %2 KB).", Named(path), MaxListFileBytes / 1024);
-        break;
-    case FileRead::Status::Failed:
-        message = Format(u"Die Datei %1 kann nicht gelesen werden:\n%2", Named(path), read.reason);
-        break;
     }
+    const QString message = ReadFailureText(read, QDir::toNativeSeparators(path), u"eine Liste", MaxListFileBytes);
     return ReadError{path, 0, message};
 }
 
-bool SaveList(const QString& path, const QStringList& entries, QString& error) {
+std::optional<WriteError> SaveList(const QString& path, const QStringList& entries) {
     QByteArray bytes;
     for (QString entry : entries) {
         entry.replace(QLatin1String("\r\n"), QLatin1String(" "));
         bytes += BlankControls(entry).toUtf8();
         bytes += '\n';
     }
-    QString reason;
-    if (!WriteFileAtomically(path, bytes, reason)) {
-        error = Format(u"Die Datei %1 konnte nicht gespeichert werden:\n%2", Named(path), reason);
-        return false;
+    std::optional<WriteError> failed = WriteFileAtomically(path, bytes);
+    if (failed) {
+        failed->message = Format(u"Die Datei %1 konnte nicht gespeichert werden:\n%2", Named(path), failed->reason);
     }
-    return true;
+    return failed;
 }
 
 QString WithDefaultSuffix(const QString& path, const QString& suffix) {

@@ -8,6 +8,7 @@
 // line with a control character other than tab is refused with the file's name and the line.
 
 #include "io/ReadError.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,8 +48,8 @@ std::optional<ReadError> ParseList(const QByteArray& bytes, const QString& fileN
 
 // Writes the entries, one per line; an existing file is replaced only once the new one is complete.
 // Line breaks and other control characters (tab aside) inside an entry become blanks so that each entry stays one line.
-// Returns false and sets `error` (German, names the file) when the file could not be written.
-bool SaveList(const QString& path, const QStringList& entries, QString& error);
+// On failure the message names the file.
+std::optional<WriteError> SaveList(const QString& path, const QStringList& entries);
 
 // `path` with ".suffix" appended when its file name has no suffix of its own.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace korva {
+namespace korva::io {
 
 std::string FormatFixed(double value, int decimals) {
     char buffer[400]; // the largest doubles have 309 integer digits
@@ -67,4 +67,4 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
-} // namespace korva
+} // namespace korva::io

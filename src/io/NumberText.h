@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace korva {
+namespace korva::io {
 
 // Fixed-point text with exactly `decimals` decimals and a point, e.g. 2.53 or -0.41. A value that
 // rounds to zero prints without a minus sign.
@@ -23,4 +23,4 @@ std::string FormatShortest(double value);
 // `text` (UTF-8) as a JSON string literal with its quotes.
 std::string JsonString(std::string_view text);
 
-} // namespace korva
+} // namespace korva::io

@@ -8,8 +8,8 @@
 
 namespace korva::io {
 
-// "Namen in Dateinamen": new case files are named with the participant's name, as in earlier versions,
-// instead of a case code (io/CaseFileNames.h). Off unless chosen.
+// "Namen in Dateinamen": new case files are named with the participant's name instead of a case code
+// (io/CaseFileNames.h). Off unless chosen.
 bool NamesInFileNames();
 void SetNamesInFileNames(bool on);
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace korva {
+namespace korva::io {
 
 void AppendSolutionJson(std::string& out, const responce& record, const std::vector<SolutionWarning>& warnings,
                         const std::array<double, 5>& varianceShare) {
@@ -32,4 +32,4 @@ void AppendSolutionJson(std::string& out, const responce& record, const std::vec
             true);
 }
 
-} // namespace korva
+} // namespace korva::io

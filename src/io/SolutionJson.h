@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace korva {
+namespace korva::io {
 
 // Appends, as the last keys of the object: conceptDistances (n rows of n, D of every two concepts,
 // the diagonal 0), clusters (the joins of average linkage in order, each {"a", "b", "height"}, a and b
@@ -18,4 +18,4 @@ namespace korva {
 void AppendSolutionJson(std::string& out, const responce& record, const std::vector<SolutionWarning>& warnings,
                         const std::array<double, 5>& varianceShare);
 
-} // namespace korva
+} // namespace korva::io

@@ -1,5 +1,6 @@
 #include "io/TableCase.h"
 
+#include "analysis/CaseRecord.h"
 #include "io/FileAccess.h"
 
 #include <QFileInfo>
@@ -16,8 +17,7 @@ void MakeTableCase(responce& record, const Participant& participant) {
     record.Name = BlankControls(participant.name).toStdString();
     record.BirthDate = BlankControls(participant.birthDate).toStdString();
     record.TestDate = BlankControls(participant.testDate).toStdString();
-    record.CurConcept = static_cast<std::uint8_t>(record.ConceptCount + 1);
-    record.CurScale = static_cast<std::uint8_t>(record.ScaleCount + 1);
+    MarkComplete(record);
 }
 
 } // namespace korva::io

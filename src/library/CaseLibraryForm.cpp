@@ -7,8 +7,8 @@
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
 #include "io/Format.h"
-#include "library/WindowParts.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowParts.h"
 #include "store/CaseStore.h"
 
 #include <QCollator>
@@ -92,10 +92,10 @@ QString Escaped(const QString& text) {
 } // namespace
 
 CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), folder_(CasesFolder()) {
-    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Fälle"));
-    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Fälle"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
     const auto button = [buttons](const QString& caption, const QString& tip) {
-        return AddBarButton(*buttons, caption, tip);
+        return platform::AddBarButton(*buttons, caption, tip);
     };
     CloseButton = button(QStringLiteral("Schließen"), QString());
     OpenButton =
@@ -118,12 +118,8 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     connect(FolderButton, &QPushButton::clicked, this, [this] { ChooseFolder(); });
     connect(RefreshButton, &QPushButton::clicked, this, [this] { Refresh(); });
 
-    auto* panel = new QFrame(this);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(4);
-    layout->addWidget(panel, 1);
-    auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(6, 6, 6, 6);
+    QVBoxLayout* inner = platform::AddRaisedPanel(*this, *layout, 1, 6);
+    QWidget* panel = inner->parentWidget();
 
     auto* line = new QHBoxLayout;
     const QFont textFont(QStringLiteral("Tahoma"), 9);
@@ -154,9 +150,10 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     inner->addLayout(line);
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
 
-    Grid = MakeList(panel, {QStringLiteral("Name"), QStringLiteral("Geburtsdatum"), QStringLiteral("Testdatum"),
-                            QStringLiteral("Skalen × Begriffe"), QStringLiteral("Stand"), QStringLiteral("Datei"),
-                            QStringLiteral("Letzte Änderung")});
+    Grid =
+        platform::MakeList(panel, {QStringLiteral("Name"), QStringLiteral("Geburtsdatum"), QStringLiteral("Testdatum"),
+                                   QStringLiteral("Skalen × Begriffe"), QStringLiteral("Stand"),
+                                   QStringLiteral("Datei"), QStringLiteral("Letzte Änderung")});
     inner->addWidget(Grid, 1);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->installEventFilter(this);
@@ -417,7 +414,7 @@ void CaseLibraryForm::OpenSelected() {
     QString refusal;
     if (const std::optional<io::ReadError> failed = io::ReadCaseFile(path, *record)) {
         refusal = failed->message;
-    } else if (!SameFile(path, CaseFilePath())) {
+    } else if (!io::SameFile(path, CaseFilePath())) {
         if (!io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."))) {
             CaseAnsweredOnline(path, refusal, ContinuedOnline);
         }
@@ -457,7 +454,7 @@ void CaseLibraryForm::DeleteSelected() {
     };
     // The case in memory is saved to its file after every answer and correction: deleting it would let
     // the next save bring it back.
-    if (SameFile(c.path, CaseFilePath())) {
+    if (io::SameFile(c.path, CaseFilePath())) {
         warn(io::Format(u"Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
                         "zuerst einen anderen Fall oder legen Sie einen neuen an.",
                         file));

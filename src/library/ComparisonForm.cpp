@@ -6,12 +6,12 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "io/NumberText.h"
-#include "library/WindowParts.h"
 #include "platform/Canvas.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
+#include "platform/WindowParts.h"
 #include "report/ComparisonReport.h"
 #include "report/PageLayout.h"
 #include "study/MeanCase.h"
@@ -61,9 +61,9 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 } // namespace
 
 ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
-    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Vergleich"));
-    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
-    const auto button = [buttons](const QString& caption) { return AddBarButton(*buttons, caption); };
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Vergleich"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
+    const auto button = [buttons](const QString& caption) { return platform::AddBarButton(*buttons, caption); };
     const QFont buttonFont(QStringLiteral("Tahoma"), 10);
     CloseButton = button(QStringLiteral("Schließen"));
     PrintButton = button(QStringLiteral("Grafik drucken"));
@@ -113,20 +113,16 @@ ComparisonForm::ComparisonForm(QWidget* parent) : platform::Form(parent) {
     Chart->onResize = [this] { DrawChart(); };
     body->addWidget(Chart, 3);
 
-    auto* side = new QFrame(this);
-    side->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    side->setLineWidth(4);
-    body->addWidget(side, 2);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(6, 6, 6, 6);
+    QVBoxLayout* sideLayout = platform::AddRaisedPanel(*this, *body, 2, 6);
+    QWidget* side = sideLayout->parentWidget();
     PairsCaption = Caption(QStringLiteral("Abstände D"), side);
     sideLayout->addWidget(PairsCaption);
-    PairsGrid =
-        MakeList(side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
+    PairsGrid = platform::MakeList(
+        side, {QStringLiteral("Fälle"), QStringLiteral("D Begriff"), QStringLiteral("D alle Begriffe")});
     sideLayout->addWidget(PairsGrid, 1);
     MovedCaption = Caption(QStringLiteral("Begriffe nach Abstand D, der größte zuerst"), side);
     sideLayout->addWidget(MovedCaption);
-    MovedGrid = MakeList(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
+    MovedGrid = platform::MakeList(side, {QStringLiteral("Begriffe"), QStringLiteral("D")});
     sideLayout->addWidget(MovedGrid, 1);
 }
 
@@ -197,7 +193,7 @@ void ComparisonForm::ShowComparison() {
             const int i = order[static_cast<std::size_t>(row)];
             const double d = p.perConcept[static_cast<std::size_t>(i - 1)];
             MovedGrid->setItem(row, 0, new QTableWidgetItem(ConceptBox->itemText(i - 1)));
-            MovedGrid->setItem(row, 1, new NumberItem(FixedText(d, 2), d));
+            MovedGrid->setItem(row, 1, new NumberItem(io::FixedText(d, 2), d));
         }
         MovedGrid->resizeColumnsToContents();
     }
@@ -217,8 +213,8 @@ void ComparisonForm::FillPairs() {
         // The cases' numbers as in the key; sorted as a pair of numbers.
         PairsGrid->setItem(row, 0, new NumberItem(io::Format(u"%1 – %2", p.a, p.b), p.a * 100000.0 + p.b));
         PairsGrid->item(row, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        PairsGrid->setItem(row, 1, new NumberItem(FixedText(p.perConcept[i], 2), p.perConcept[i]));
-        PairsGrid->setItem(row, 2, new NumberItem(FixedText(p.total, 2), p.total));
+        PairsGrid->setItem(row, 1, new NumberItem(io::FixedText(p.perConcept[i], 2), p.perConcept[i]));
+        PairsGrid->setItem(row, 2, new NumberItem(io::FixedText(p.total, 2), p.total));
         ++row;
     }
     PairsGrid->setHorizontalHeaderItem(1, new QTableWidgetItem(io::Format(u"D %1", ConceptBox->currentText())));
@@ -235,11 +231,12 @@ void ComparisonForm::DrawChart() {
     }
     chart_ = report::ComparisonChartOf(cases_, *comparison_, ConceptNo(), MeanCheck->isChecked());
     const int width = Chart->width();
-    SetComparisonKeyFont(cv);
-    const int keyHeight = ComparisonKeyHeight(cv, width - 16, chart_);
-    geometry_ = ComputeProfileGeometry(width, Chart->height() - keyHeight - 24, 0, comparison_->match.ScaleCount());
-    DrawComparisonChart(cv, geometry_, chart_);
-    DrawComparisonKey(cv, chart_, 8, geometry_.bottom + 16, width - 16);
+    charts::SetComparisonKeyFont(cv);
+    const int keyHeight = charts::ComparisonKeyHeight(cv, width - 16, chart_);
+    geometry_ =
+        charts::ComputeProfileGeometry(width, Chart->height() - keyHeight - 24, 0, comparison_->match.ScaleCount());
+    charts::DrawComparisonChart(cv, geometry_, chart_);
+    charts::DrawComparisonKey(cv, chart_, 8, geometry_.bottom + 16, width - 16);
 }
 
 int ComparisonForm::DrawPrintout(platform::Canvas& cv, int width) const {
@@ -262,15 +259,15 @@ int ComparisonForm::DrawPrintout(platform::Canvas& cv, int width) const {
     }
     // The chart drawn for the page, as the comparison report draws it, with its key below.
     const int m = comparison_->match.ScaleCount();
-    const ProfileGeometry g = ComputeProfileGeometry(width, std::clamp(m * 24 + 40, 200, 560), 0, m);
+    const charts::ProfileGeometry g = charts::ComputeProfileGeometry(width, std::clamp(m * 24 + 40, 200, 560), 0, m);
     const QTransform page = cv.Transform();
     cv.SetTransform(QTransform::fromTranslate(0, y) * page);
-    DrawComparisonChart(cv, g, chart_);
+    charts::DrawComparisonChart(cv, g, chart_);
     cv.SetTransform(page);
-    SetComparisonKeyFont(cv);
+    charts::SetComparisonKeyFont(cv);
     const int keyTop = y + g.bottom + 16;
-    DrawComparisonKey(cv, chart_, 0, keyTop, width);
-    return keyTop + ComparisonKeyHeight(cv, width, chart_);
+    charts::DrawComparisonKey(cv, chart_, 0, keyTop, width);
+    return keyTop + charts::ComparisonKeyHeight(cv, width, chart_);
 }
 
 void ComparisonForm::PrintChart() {
@@ -283,20 +280,18 @@ void ComparisonForm::PrintChart() {
     const auto draw = [this](platform::Canvas& cv) { DrawPrintout(cv, Width); };
     // Labels may reach beyond the chart's width; the page takes whatever is drawn.
     const QRectF drawn = report::Pages::Extent(draw).united(QRectF(0, 0, Width, 1));
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->UseResolution(report::Dpi); // the windows' pixels, text in points to scale
-        printer->BeginDoc(windowTitle());
+    const auto print = [&](platform::Printer& printer) {
         // Across the page as the profile chart prints, smaller only where the page is too short.
-        const QRectF room(10, 30, printer->PageWidth() - 60, printer->PageHeight() - 60);
+        const QRectF room(10, 30, printer.PageWidth() - 60, printer.PageHeight() - 60);
         const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
-        platform::Canvas& cv = printer->PageCanvas();
+        platform::Canvas& cv = printer.PageCanvas();
         cv.SetTransform(
             QTransform(scale, 0, 0, scale, room.left() - drawn.left() * scale, room.top() - drawn.top() * scale));
         draw(cv);
         cv.SetTransform(QTransform());
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    };
+    // In the windows' pixels, with text in points to scale.
+    if (!platform::PrintPage(windowTitle(), print, report::Dpi)) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         DrawChart();
@@ -317,9 +312,8 @@ void ComparisonForm::WriteReport() {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    QString error;
-    if (!report::WriteComparisonReport(cases_, *comparison_, path, error)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+    if (const std::optional<io::WriteError> failed = report::WriteComparisonReport(cases_, *comparison_, path)) {
+        platform::ShowMessage(platform::MessageType::Warning, failed->message, platform::ButtonsOk, {}, this);
         return;
     }
     platform::ShowMessage(platform::MessageType::Information,
@@ -348,19 +342,22 @@ void ComparisonForm::SaveMeanCase() {
     };
     const QString name = io::EscapeControls(QFileInfo(path).fileName());
     for (const study::StudyCase& c : cases_) {
-        if (SameFile(path, c.file)) {
+        if (io::SameFile(path, c.file)) {
             warn(io::Format(u"„%1“ ist einer der verglichenen Fälle und wird nicht überschrieben.", name));
             return;
         }
     }
-    if (SameFile(path, CaseFilePath())) {
+    if (io::SameFile(path, CaseFilePath())) {
         warn(
             io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;
     }
-    QString error;
-    if (io::CaseLockedElsewhere(path, error) || !study::WriteStudyCase(path, *mean, error)) {
-        warn(error);
+    if (QString refusal; io::CaseLockedElsewhere(path, refusal)) {
+        warn(refusal);
+        return;
+    }
+    if (const std::optional<io::WriteError> failed = study::WriteStudyCase(path, *mean)) {
+        warn(failed->message);
         return;
     }
     if (platform::ShowMessage(

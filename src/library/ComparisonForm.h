@@ -46,8 +46,8 @@ public:
     int ConceptNo() const;
     void SetConceptNo(int conceptNo);
     // The chart as drawn now.
-    const ComparisonChartData& ChartData() const { return chart_; }
-    const ProfileGeometry& Geometry() const { return geometry_; }
+    const charts::ComparisonChartData& ChartData() const { return chart_; }
+    const charts::ProfileGeometry& Geometry() const { return geometry_; }
 
     // Prints the chart on one page with a heading (the cases compared, the concept, the day) and its key.
     void PrintChart();
@@ -82,8 +82,8 @@ private:
 
     std::vector<study::StudyCase> cases_;
     std::optional<study::Comparison> comparison_;
-    ComparisonChartData chart_;
-    ProfileGeometry geometry_;
+    charts::ComparisonChartData chart_;
+    charts::ProfileGeometry geometry_;
 };
 
 extern ComparisonForm* comparisonForm;

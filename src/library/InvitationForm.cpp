@@ -9,9 +9,9 @@
 #include "library/LanAddresses.h"
 #include "library/QrCode.h"
 #include "library/ServerHost.h"
-#include "library/WindowParts.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
+#include "platform/WindowParts.h"
 #include "setup/CaseLists.h"
 #include "setup/ListGrid.h"
 #include "setup/ParticipantFields.h"
@@ -82,17 +82,20 @@ QString Quoted(const QString& path) {
 } // namespace
 
 InvitationForm::InvitationForm(QWidget* parent) : platform::Form(parent), server_(new ServerHost(this)) {
-    QVBoxLayout* layout = StyleWindow(*this, QStringLiteral("SD - Einladungen"));
-    QHBoxLayout* buttons = AddCommandBar(*this, *layout);
-    CloseButton = AddBarButton(*buttons, QStringLiteral("Schließen"));
-    CreateButton = AddBarButton(*buttons, QStringLiteral("Einladungen anlegen"),
-                                QStringLiteral("So viele Einladungen anlegen, wie „Anzahl“ sagt (Eingabetaste)"));
-    CopyButton = AddBarButton(*buttons, QStringLiteral("Link kopieren"),
-                              QStringLiteral("Die Links der gewählten Einladungen in die Zwischenablage kopieren"));
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Einladungen"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
+    CloseButton = platform::AddBarButton(*buttons, QStringLiteral("Schließen"));
+    CreateButton =
+        platform::AddBarButton(*buttons, QStringLiteral("Einladungen anlegen"),
+                               QStringLiteral("So viele Einladungen anlegen, wie „Anzahl“ sagt (Eingabetaste)"));
+    CopyButton =
+        platform::AddBarButton(*buttons, QStringLiteral("Link kopieren"),
+                               QStringLiteral("Die Links der gewählten Einladungen in die Zwischenablage kopieren"));
     buttons->addSpacing(24);
-    ScalesButton = AddBarButton(*buttons, QStringLiteral("Skalen laden"), QStringLiteral("Eine Skalenliste laden"));
+    ScalesButton =
+        platform::AddBarButton(*buttons, QStringLiteral("Skalen laden"), QStringLiteral("Eine Skalenliste laden"));
     ConceptsButton =
-        AddBarButton(*buttons, QStringLiteral("Begriffe laden"), QStringLiteral("Eine Begriffsliste laden"));
+        platform::AddBarButton(*buttons, QStringLiteral("Begriffe laden"), QStringLiteral("Eine Begriffsliste laden"));
     buttons->addStretch(1);
     // Enter makes the invitations (not while a list is edited), Escape closes the window.
     UseDesktopKeys();
@@ -105,12 +108,8 @@ InvitationForm::InvitationForm(QWidget* parent) : platform::Form(parent), server
     connect(ConceptsButton, &QPushButton::clicked, this,
             [this] { LoadListInto(*ConceptGrid, this, io::ConceptListFilter(), QStringLiteral("Begriffs")); });
 
-    auto* panel = new QFrame(this);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(4);
-    layout->addWidget(panel, 1);
-    auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(6, 6, 6, 6);
+    QVBoxLayout* inner = platform::AddRaisedPanel(*this, *layout, 1, 6);
+    QWidget* panel = inner->parentWidget();
 
     // The participant as the new-case form takes it, and how many invitations.
     auto* person = new QHBoxLayout;
@@ -181,7 +180,7 @@ InvitationForm::InvitationForm(QWidget* parent) : platform::Form(parent), server
 
     auto* links = new QVBoxLayout;
     links->addWidget(MakeHeading(panel, QStringLiteral("Links"), QColor(0, 0, 0)));
-    LinkGrid = MakeList(
+    LinkGrid = platform::MakeList(
         panel, {QStringLiteral("Nr."), QStringLiteral("Name"), QStringLiteral("Datei"), QStringLiteral("Link")});
     LinkGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     links->addWidget(LinkGrid, 1);

@@ -101,14 +101,8 @@ void Canvas::SetFont(const QString& name, int pointSize, const QColor& color, in
     fontStyle_ = style;
 }
 
-void Canvas::SetFontName(const QString& name) {
-    fontName_ = name;
-}
 void Canvas::SetFontSize(int pointSize) {
     fontSize_ = pointSize;
-}
-void Canvas::SetFontStyle(int style) {
-    fontStyle_ = style;
 }
 
 void Canvas::SubstituteFont(const QString& family, const QString& replacement, int pointSize) {

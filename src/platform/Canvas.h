@@ -57,9 +57,6 @@ public:
     void SetPenColor(const QColor& c) { penColor_ = c; }
     void SetPenWidth(int w) { penWidth_ = w < 1 ? 1 : w; }
     void SetPenStyle(PenStyle s) { penStyle_ = s; }
-    QColor PenColor() const { return penColor_; }
-    int PenWidth() const { return penWidth_; }
-    PenStyle GetPenStyle() const { return penStyle_; }
 
     // Brush: solid colour, or clear (shapes unfilled, text transparent).
     void SetBrushColor(const QColor& c) {
@@ -67,19 +64,12 @@ public:
         brushClear_ = false;
     }
     void SetBrushClear() { brushClear_ = true; }
-    QColor BrushColor() const { return brushColor_; }
-    bool BrushClear() const { return brushClear_; }
 
     // Font by name, size in points, colour and style flags (FontStyle).
     void SetFont(const QString& name, int pointSize, const QColor& color = Qt::black, int style = StyleNone);
-    void SetFontName(const QString& name);
     void SetFontSize(int pointSize);
     void SetFontColor(const QColor& c) { fontColor_ = c; }
-    void SetFontStyle(int style);
-    QString FontName() const { return fontName_; }
     int FontSize() const { return fontSize_; }
-    QColor FontColor() const { return fontColor_; }
-    int GetFontStyle() const { return fontStyle_; }
     QFont Font() const; // the QFont as it is drawn
     // Draws text set in `family` in `replacement` instead, at `pointSize` unless that is 0. A PDF page
     // cannot hold the bitmap fonts the windows are designed with, so a report draws them in outlines.
@@ -105,7 +95,6 @@ public:
     // and TextHeight measure from, ends below them in some fonts (Tahoma), so that a box drawn around
     // a text of that height would cut them. Off by default; the text then sits lower by the difference.
     void SetRoomForAccents(bool on) { roomForAccents_ = on; }
-    bool RoomForAccents() const { return roomForAccents_; }
 
     // Stretched copy of source's rectangle sr onto this canvas's rectangle dr (both exclusive).
     void CopyRect(const QRect& dr, Canvas& source, const QRect& sr);

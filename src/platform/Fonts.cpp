@@ -48,4 +48,14 @@ void FontConfigPreload::Wait() {
     }
 }
 
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    // Only a bold font says so: a weight set on a window's font would be taken by all of its children.
+    if (bold) {
+        font.setBold(true);
+    }
+    return font;
+}
+
 } // namespace korva::platform

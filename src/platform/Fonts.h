@@ -2,6 +2,8 @@
 // The fonts the windows are designed for, registered from Debian's metric-compatible packages so that
 // text widths come out as the layouts expect. Without them Qt's substitution applies.
 
+#include <QFont>
+#include <QString>
 #include <QStringList>
 
 #include <thread>
@@ -28,5 +30,8 @@ public:
 private:
     std::thread thread_;
 };
+
+// A font of `family` whose size is given in pixels, as the windows' layouts measure it, not in points.
+QFont PixelFont(const QString& family, int pixels, bool bold = false);
 
 } // namespace korva::platform

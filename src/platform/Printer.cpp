@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <exception>
+
 namespace korva::platform {
 
 namespace {
@@ -86,6 +88,24 @@ void SetPrinterFactory(PrinterFactory factory) {
 
 std::unique_ptr<Printer> CurrentPrinter() {
     return g_factory != nullptr ? g_factory() : MakeSystemPrinter();
+}
+
+bool PrintPage(const QString& title, const std::function<void(Printer&)>& draw, int dpi) {
+    try {
+        std::unique_ptr<Printer> printer = CurrentPrinter();
+        if (!printer) {
+            return false;
+        }
+        if (dpi != 0) {
+            printer->UseResolution(dpi);
+        }
+        printer->BeginDoc(title);
+        draw(*printer);
+        printer->EndDoc();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace korva::platform

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -40,5 +41,10 @@ std::unique_ptr<Printer> MakePdfPrinter(const QString& path);
 using PrinterFactory = std::unique_ptr<Printer> (*)();
 void SetPrinterFactory(PrinterFactory factory);
 std::unique_ptr<Printer> CurrentPrinter();
+
+// Prints one page on the current printer: `draw` draws it on the printer's page canvas. A `dpi` other than
+// 0 measures the page in that many pixels to the inch (UseResolution). Returns false when there is no
+// printer or the job fails, which the window then tells in its own words.
+bool PrintPage(const QString& title, const std::function<void(Printer&)>& draw, int dpi = 0);
 
 } // namespace korva::platform

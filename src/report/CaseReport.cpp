@@ -70,8 +70,8 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
     // The chart as the tables window draws it beside its grid, whose top gives the chart its vertical
     // scale there; the same top is used here.
     constexpr int ChartScreenHeight = 768; // a chart 230 pixels high
-    const EigenChartGeometry g =
-        ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4), EigenvalueList(a.Eigenvalues));
+    const charts::EigenChartGeometry g = charts::ComputeEigenChart(0, 37, 0, ChartScreenHeight, 4 * (p.Width() - 4),
+                                                                   charts::EigenvalueList(a.Eigenvalues));
     const int chartHeight = g.H + 40;
 
     p.Heading(QStringLiteral("Faktorenanalyse"), chartHeight + 60);
@@ -79,7 +79,7 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
                                "der fünf Faktoren, die Ladungen jeder Skala auf ihnen und ihre Kommunalität h^2. Der "
                                "Varianzanteil eines Faktors ist sein Eigenwert geteilt durch die Zahl der Skalen: der "
                                "Anteil der Varianz aller Skalen, den er erklärt."));
-    p.y += p.Figure([&g](platform::Canvas& cv) { DrawEigenChart(cv, g); },
+    p.y += p.Figure([&g](platform::Canvas& cv) { charts::DrawEigenChart(cv, g); },
                     QRect(p.Left(), p.y + 4, p.Width(), chartHeight)) +
            16;
 
@@ -90,7 +90,7 @@ void FactorSection(Pages& p, const responce& r, const Fanal::AnalysisResult& a, 
     const std::array<double, 5> varianceShares = Fanal::AnalysedVarianceShares(r, a);
     QStringList shares{QStringLiteral("Varianzanteil")};
     for (const double share : varianceShares) {
-        shares << FixedText(100 * share, 1) + QStringLiteral(" %");
+        shares << io::FixedText(100 * share, 1) + QStringLiteral(" %");
     }
     shares << QString();
     t.rows = {QStringList{io::ResultTables::EigenvalueCorner} + cells.eigenvalueHeads + QStringList{QString()},
@@ -148,7 +148,7 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
 
     // The view the window opens with: turned by 30 degrees, the ends of the axes at the largest
     // absolute score on factor 1; the limit as the window's field holds it.
-    const double axisRange = OpeningAxisRange(r, a.FactorScores);
+    const double axisRange = charts::OpeningAxisRange(r, a.FactorScores);
     const QString limitText = FasGeometry::FormatSatLimit(options.satLimit);
     const double satLimit = FasGeometry::ParseSatLimit(limitText).value_or(options.satLimit);
     p.Paragraph(
@@ -158,17 +158,17 @@ void FactorSpaceSection(Pages& p, const responce& r, const Fanal::AnalysisResult
                    "Achsenenden stehen die Pole der Skalen, deren Ladung auf dem Faktor dem Betrag nach "
                    "mindestens das Sat-Limit %2 erreicht, die stärkste zuoberst. Die Namen von Begriffen, deren Punkte "
                    "zu nahe beieinander liegen, stehen untereinander bei ihren Punkten.",
-                   FixedText(axisRange, 2), limitText));
+                   io::FixedText(axisRange, 2), limitText));
 
     // Drawn for the page: the labels in type as large as the tables', the chart itself made smaller until
     // it fits the box with them, so that the page never scales the type down.
-    const FactorSpaceOptions chart{axisRange, satLimit, true, true};
+    const charts::FactorSpaceOptions chart{axisRange, satLimit, true, true};
     const QRect box(p.Left(), p.y + 8, p.Width(), std::min(p.Room() - 8, 640));
-    const PoleOrders poles = SortPoles(a.Loadings, ScaleCount(r));
-    const FactorSpaceValues values{a.Loadings, a.FactorScores, poles};
+    const charts::PoleOrders poles = charts::SortPoles(a.Loadings, ScaleCount(r));
+    const charts::FactorSpaceValues values{a.Loadings, a.FactorScores, poles};
     const auto drawing = [&](const FasGeometry::View& view) {
         return [&, view](platform::Canvas& cv) {
-            DrawFactorSpaceForPage(cv, view, chart, r, values, TablePt, box.width() / 4);
+            charts::DrawFactorSpaceForPage(cv, view, chart, r, values, TablePt, box.width() / 4);
         };
     };
     double width = box.width();
@@ -237,9 +237,10 @@ void ProfileSection(Pages& p, const responce& r) {
         scales << ToQ(r.ScaleNames[s]);
     }
     const int chartHeight = std::max(240, p.Room() - keyHeight - 16);
-    p.y += ProfileFigure(p, scales, p.y + 12, chartHeight,
-                         [&r](platform::Canvas& cv, const ProfileGeometry& g) { DrawProfile(cv, g, r); }) +
-           28;
+    p.y +=
+        ProfileFigure(p, scales, p.y + 12, chartHeight,
+                      [&r](platform::Canvas& cv, const charts::ProfileGeometry& g) { charts::DrawProfile(cv, g, r); }) +
+        28;
 
     p.Keep(std::min(keyHeight, p.Bottom() - MarginTop));
     p.Text(p.Left(), p.y, QStringLiteral("Begriffe"), BodyPt, true);
@@ -249,7 +250,7 @@ void ProfileSection(Pages& p, const responce& r) {
         const auto row = static_cast<std::size_t>((c - 1) / columns);
         const int x = p.Left() + ((c - 1) % columns) * columnWidth;
         int y = rowTop;
-        p.Fill(x, y + fm.height() / 2 - 1, x + Swatch, y + fm.height() / 2 + 2, ProfileColor(c));
+        p.Fill(x, y + fm.height() / 2 - 1, x + Swatch, y + fm.height() / 2 + 2, charts::ProfileColor(c));
         for (const QString& line : p.Wrap(ConceptLabel(r, c), TablePt, false, textWidth)) {
             p.Text(x + Swatch + 6, y, line, TablePt);
             y += fm.height();
@@ -450,10 +451,14 @@ bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& resul
         pdf, error);
 }
 
-bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
-                     const QString& pdfPath, QString& error, const QStringList& inputs) {
+std::optional<io::WriteError> WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result,
+                                              const ReportOptions& options, const QString& pdfPath,
+                                              const QStringList& inputs) {
     QByteArray pdf;
-    return RenderCaseReport(record, result, options, pdf, error) && WriteReportFile(pdf, pdfPath, inputs, error);
+    if (QString error; !RenderCaseReport(record, result, options, pdf, error)) {
+        return io::WriteError{pdfPath, error, error};
+    }
+    return WriteReportFile(pdf, pdfPath, inputs);
 }
 
 } // namespace korva::report

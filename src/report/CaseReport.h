@@ -7,10 +7,13 @@
 #include "analysis/Fanal.h"
 
 #include "io/Preferences.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korva {
 struct responce;
@@ -31,9 +34,9 @@ struct ReportOptions {
 bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
                       QByteArray& pdf, QString& error);
 // Writes the report to a file: replaced only once the whole report is written, and never when it is
-// one of `inputs` (the case's file); a new file is its owner's alone, like the case. False with a German
-// message naming the file.
-bool WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
-                     const QString& pdfPath, QString& error, const QStringList& inputs = {});
+// one of `inputs` (the case's file); a new file is its owner's alone, like the case.
+std::optional<io::WriteError> WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result,
+                                              const ReportOptions& options, const QString& pdfPath,
+                                              const QStringList& inputs = {});
 
 } // namespace korva::report

@@ -80,13 +80,14 @@ void ProfilesSection(Pages& p, std::span<const study::StudyCase> cases, const st
         scales << ToQ(scale);
     }
     for (int i = 1; i <= match.ConceptCount(); ++i) {
-        const ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
-        const auto key = [&data, &p](platform::Canvas& cv) { DrawComparisonKey(cv, data, 0, 0, p.Width()); };
+        const charts::ComparisonChartData data = ComparisonChartOf(cases, comparison, i, showMean);
+        const auto key = [&data, &p](platform::Canvas& cv) { charts::DrawComparisonKey(cv, data, 0, 0, p.Width()); };
         const int keyHeight = static_cast<int>(std::ceil(Pages::Extent(key).height()));
         p.Heading(io::Format(u"%1. %2", i, ConceptText(comparison, i)), chartHeight + keyHeight + 24);
-        p.y += ProfileFigure(
-                   p, scales, p.y + 8, chartHeight,
-                   [&data](platform::Canvas& cv, const ProfileGeometry& g) { DrawComparisonChart(cv, g, data); }) +
+        p.y += ProfileFigure(p, scales, p.y + 8, chartHeight,
+                             [&data](platform::Canvas& cv, const charts::ProfileGeometry& g) {
+                                 charts::DrawComparisonChart(cv, g, data);
+                             }) +
                16;
         p.y += p.Figure(key, QRect(p.Left(), p.y, p.Width(), keyHeight + 8)) + 20;
     }
@@ -105,9 +106,9 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
         t.rows.push_back({QStringLiteral("Begriffe"), QStringLiteral("D")});
         for (const int i : study::ConceptsByDistance(pair)) {
             t.rows.push_back({io::Format(u"%1. %2", i, ConceptText(comparison, i)),
-                              FixedText(pair.perConcept[static_cast<std::size_t>(i - 1)], 2)});
+                              io::FixedText(pair.perConcept[static_cast<std::size_t>(i - 1)], 2)});
         }
-        t.rows.push_back({QStringLiteral("Alle Begriffe"), FixedText(pair.total, 2)});
+        t.rows.push_back({QStringLiteral("Alle Begriffe"), io::FixedText(pair.total, 2)});
         SizeColumns(p, t, p.Width() - 120, 80);
         TableSection(p, QStringLiteral("Abstände"),
                      about + QStringLiteral(" Die Begriffe, die sich am meisten bewegt haben, stehen zuerst."), {t});
@@ -117,7 +118,7 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
     totals.caption = QStringLiteral("Abstände D über alle Begriffe");
     totals.rows.push_back({QStringLiteral("Fälle"), QStringLiteral("D")});
     for (const study::Comparison::Pair& pair : comparison.distances) {
-        totals.rows.push_back({PairText(pair), FixedText(pair.total, 2)});
+        totals.rows.push_back({PairText(pair), io::FixedText(pair.total, 2)});
     }
     SizeColumns(p, totals, p.Width() / 3, 80);
     TableSection(p, QStringLiteral("Abstände"), about + QStringLiteral(" Jede Zeile ein Paar von Fällen."), {totals});
@@ -130,9 +131,9 @@ void DistancesSection(Pages& p, const study::Comparison& comparison) {
                  QStringLiteral("Die Spalten tragen die Nummern der Begriffe wie bei den Profilen."),
                  MatrixBlocks(p, QStringLiteral("Abstände D"), QStringLiteral("Fälle"), pairs, match.ConceptCount(),
                               [&comparison](int pairNo, int i) {
-                                  return FixedText(comparison.distances[static_cast<std::size_t>(pairNo - 1)]
-                                                       .perConcept[static_cast<std::size_t>(i - 1)],
-                                                   2);
+                                  return io::FixedText(comparison.distances[static_cast<std::size_t>(pairNo - 1)]
+                                                           .perConcept[static_cast<std::size_t>(i - 1)],
+                                                       2);
                               }));
 }
 
@@ -142,15 +143,15 @@ QString ComparedCaseKey(const responce& record, int caseNo) {
     return io::Format(u"%1 %2, %3", caseNo, OrDash(record.Name), OrDash(record.TestDate));
 }
 
-ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                                      int conceptNo, bool showMean) {
+charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases,
+                                              const study::Comparison& comparison, int conceptNo, bool showMean) {
     const study::CaseMatch& match = comparison.match;
-    ComparisonChartData data;
+    charts::ComparisonChartData data;
     for (const std::string& scale : match.scales) {
         data.scales << ToQ(scale);
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        ComparedProfile profile;
+        charts::ComparedProfile profile;
         profile.key = ComparedCaseKey(cases[k].record, static_cast<int>(k + 1));
         for (int s = 1; s <= match.ScaleCount(); ++s) {
             profile.ratings.push_back(match.Rating(cases, k, conceptNo, s));
@@ -178,14 +179,17 @@ bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study
         pdf, error);
 }
 
-bool WriteComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                           const QString& path, QString& error) {
+std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
+                                                    const study::Comparison& comparison, const QString& path) {
     QStringList inputs;
     for (const study::StudyCase& c : cases) {
         inputs << c.file;
     }
     QByteArray pdf;
-    return RenderComparisonReport(cases, comparison, pdf, error) && WriteReportFile(pdf, path, inputs, error);
+    if (QString error; !RenderComparisonReport(cases, comparison, pdf, error)) {
+        return io::WriteError{path, error, error};
+    }
+    return WriteReportFile(pdf, path, inputs);
 }
 
 } // namespace korva::report

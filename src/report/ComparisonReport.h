@@ -5,12 +5,14 @@
 // write it.
 
 #include "charts/ComparisonChart.h"
+#include "io/WriteError.h"
 #include "study/Comparison.h"
 #include "study/StudyCase.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace korva::report {
@@ -19,14 +21,13 @@ namespace korva::report {
 QString ComparedCaseKey(const responce& record, int caseNo);
 
 // The chart of concept i (1-based, of comparison.match.concepts) of the cases compared.
-ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                                      int conceptNo, bool showMean);
+charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases,
+                                              const study::Comparison& comparison, int conceptNo, bool showMean);
 
 bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
                             QByteArray& pdf, QString& error);
-// Writes the report to `path`; never over one of the cases' files. False with a German message naming
-// the file.
-bool WriteComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                           const QString& path, QString& error);
+// Writes the report to `path`; never over one of the cases' files.
+std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
+                                                    const study::Comparison& comparison, const QString& path);
 
 } // namespace korva::report

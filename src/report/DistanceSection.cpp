@@ -13,7 +13,7 @@ namespace korva::report {
 
 namespace {
 
-void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
+void PairPart(Pages& p, const responce& r, const charts::DistanceChartData& data) {
     const int a = data.pairA;
     const int b = data.pairB;
     const int m = std::clamp<int>(r.ScaleCount, 0, MaxScales);
@@ -28,7 +28,7 @@ void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
     const QString text =
         io::Format(u"A ist %1, B ist %2; ihr Abstand D beträgt %3. Die Skalen nach der Größe des "
                    u"Unterschieds der beiden Antworten, der größte zuerst.",
-                   data.labels.value(a - 1), data.labels.value(b - 1), FixedText(data.distances(a, b), 2));
+                   data.labels.value(a - 1), data.labels.value(b - 1), io::FixedText(data.distances(a, b), 2));
     TableSection(p, QStringLiteral("Zwei Begriffe im Vergleich"), text, {t});
 }
 
@@ -36,7 +36,7 @@ void PairPart(Pages& p, const responce& r, const DistanceChartData& data) {
 
 void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
     const auto [a, b] = ProposedConceptPair(r, compared);
-    const DistanceChartData data = DistanceChartOf(r, a, b);
+    const charts::DistanceChartData data = charts::DistanceChartOf(r, a, b);
     const int n = data.distances.Count();
     if (n < 2) {
         return;
@@ -55,7 +55,7 @@ void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
     const int width = p.Width();
     const int height = std::max(240, std::min(p.Room() - 12, width + 80));
     const auto draw = [&data, width, height](platform::Canvas& cv) {
-        DrawDistanceChart(cv, LayOutDistanceChart(cv, width, height, data), data);
+        charts::DrawDistanceChart(cv, charts::LayOutDistanceChart(cv, width, height, data), data);
     };
     p.y += p.Figure(draw, QRect(p.Left(), p.y + 4, width, height)) + 16;
 
@@ -65,7 +65,7 @@ void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
                  QStringLiteral("D jedes Paars von Begriffen, in der Reihenfolge der Begriffe; die Spalten tragen "
                                 "ihre Nummern."),
                  MatrixBlocks(p, QStringLiteral("Abstände D"), QStringLiteral("Begriffe"), data.labels, n,
-                              [&data](int i, int j) { return FixedText(data.distances(i, j), 1); }));
+                              [&data](int i, int j) { return io::FixedText(data.distances(i, j), 1); }));
 }
 
 } // namespace korva::report

@@ -218,14 +218,6 @@ int Pages::HeaderHeight(const Table& t) const {
     return h;
 }
 
-int Pages::TableHeight(const Table& t) const {
-    int h = HeaderHeight(t);
-    for (std::size_t r = static_cast<std::size_t>(t.headerRows); r < t.rows.size(); ++r) {
-        h += RowHeight(t, t.rows[r], false);
-    }
-    return h;
-}
-
 int Pages::TableKeep(const Table& t) const {
     constexpr int FirstRows = 3;
     int keep = (t.captioned ? CaptionHeight() : 0) + HeaderHeight(t);
@@ -480,16 +472,15 @@ bool RenderReport(const QString& title, const QString& footer, const std::functi
     return true;
 }
 
-bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs, QString& error) {
-    // A failed report leaves a file of that name as it was.
-    QString reason;
-    // A report holds the answers of participants: like their cases, it is its owner's alone.
-    if (!io::WriteFileAtomically(path, pdf, reason, inputs, io::Readers::OwnerOnly)) {
-        error = io::Format(u"Der Bericht „%1“ lässt sich nicht schreiben: %2",
-                           io::EscapeControls(QFileInfo(path).fileName()), reason);
-        return false;
+std::optional<io::WriteError> WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs) {
+    // A failed report leaves a file of that name as it was. A report holds the answers of participants:
+    // like their cases, it is its owner's alone.
+    std::optional<io::WriteError> failed = io::WriteFileAtomically(path, pdf, inputs, io::Readers::OwnerOnly);
+    if (failed) {
+        failed->message = io::Format(u"Der Bericht „%1“ lässt sich nicht schreiben: %2",
+                                     io::EscapeControls(QFileInfo(path).fileName()), failed->reason);
     }
-    return true;
+    return failed;
 }
 
 } // namespace korva::report

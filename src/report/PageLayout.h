@@ -4,6 +4,8 @@
 // continue on further pages under their repeated header, and the windows' charts placed and scaled to
 // fit. The sections of a report (report/CaseReport.h) are written with these.
 
+#include "io/WriteError.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,9 +136,6 @@ public:
 
     int HeaderHeight(const Table& t) const;
 
-    // The height of the whole table on one page.
-    int TableHeight(const Table& t) const;
-
     int CaptionHeight() const { return Metrics(BodyPt, true).height() + 4; }
 
     // What of a table has to fit where it starts: its header and first rows (the table then goes on
@@ -209,7 +209,6 @@ bool RenderReport(const QString& title, const QString& footer, const std::functi
                   QByteArray& pdf, QString& error);
 // Writes a rendered report to a file: replaced only once the whole report is written, and never when it
 // is one of `inputs` (the files it was made from); a new file is its owner's alone, like the cases.
-// False with a German message naming the file.
-bool WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs, QString& error);
+std::optional<io::WriteError> WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs);
 
 } // namespace korva::report

@@ -8,7 +8,7 @@
 namespace korva::report {
 
 int ProfileFigure(Pages& p, const QStringList& scales, int top, int height,
-                  const std::function<void(platform::Canvas&, const ProfileGeometry&)>& draw) {
+                  const std::function<void(platform::Canvas&, const charts::ProfileGeometry&)>& draw) {
     const QFontMetrics poleMetrics = p.WindowMetrics(QStringLiteral("Times New Roman"), 8);
     int maxLeft = 0;
     int maxRight = 0;
@@ -32,17 +32,17 @@ int ProfileFigure(Pages& p, const QStringList& scales, int top, int height,
     }
     const int chartWidth = std::clamp(2 * (p.Width() - maxLeft - maxRight - 24), p.Width(), 2 * p.Width());
     const auto geometry = [&](int h) {
-        ProfileGeometry g = ComputeProfileGeometry(chartWidth, h, 0, m);
+        charts::ProfileGeometry g = charts::ComputeProfileGeometry(chartWidth, h, 0, m);
         g.maxLeftPole = leftLimit;
         g.maxRightPole = rightLimit;
         return g;
     };
-    const auto drawing = [&draw](const ProfileGeometry& g) {
+    const auto drawing = [&draw](const charts::ProfileGeometry& g) {
         return [g, &draw](platform::Canvas& cv) { draw(cv, g); };
     };
     // Poles may reach half the chart's width beyond either side; a longer one is cut there.
     const auto limit = [chartWidth](int h) { return QRectF(-chartWidth / 2.0, -h, 2.0 * chartWidth, 3.0 * h); };
-    ProfileGeometry g = geometry(height);
+    charts::ProfileGeometry g = geometry(height);
     const QRectF extent = Pages::Extent(drawing(g), limit(height));
     int drawnHeight = height;
     if (extent.width() > p.Width()) {

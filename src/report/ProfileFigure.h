@@ -23,6 +23,6 @@ class Pages;
 // with "…" instead of the chart being scaled down, so that they keep the size of type they have on the
 // screen. Returns the height it takes.
 int ProfileFigure(Pages& p, const QStringList& scales, int top, int height,
-                  const std::function<void(platform::Canvas&, const ProfileGeometry&)>& draw);
+                  const std::function<void(platform::Canvas&, const charts::ProfileGeometry&)>& draw);
 
 } // namespace korva::report

@@ -89,6 +89,45 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint place) {
     return label;
 }
 
+// Where the parts of one of the two list panels go: the load button, the list's coloured caption, the save
+// button, and the grid below them.
+struct ListPanelPlan {
+    const char* panel;
+    const char* loadButton;
+    QRect loadPlace;
+    const char* caption;
+    QPoint captionPlace;
+    const char* captionColour; // as a style sheet's colour
+    const char* saveButton;
+    QRect savePlace;
+    const char* grid;
+    int gridRowHeight;
+    int gridLeft;
+};
+
+struct ListPanel {
+    BevelPanel* panel = nullptr;
+    QToolButton* loadButton = nullptr;
+    QLabel* caption = nullptr;
+    QToolButton* saveButton = nullptr;
+    ListGrid* grid = nullptr;
+};
+
+ListPanel MakeListPanel(QWidget* parent, const QColor& face, const ListPanelPlan& plan, int gridRows) {
+    ListPanel made;
+    made.panel = new BevelPanel(face, parent);
+    made.panel->setObjectName(QLatin1String(plan.panel));
+    made.loadButton = MakeButton(made.panel, plan.loadButton, plan.loadPlace);
+    made.caption = MakeLabel(made.panel, plan.caption, plan.captionPlace);
+    made.caption->setFont(QFont(QStringLiteral("Tahoma"), 14));
+    made.caption->setStyleSheet(QStringLiteral("color: ") + QLatin1String(plan.captionColour) + QLatin1Char(';'));
+    made.saveButton = MakeButton(made.panel, plan.saveButton, plan.savePlace);
+    made.grid = new ListGrid(gridRows, plan.gridRowHeight, made.panel);
+    made.grid->setObjectName(QLatin1String(plan.grid));
+    made.grid->move(plan.gridLeft, made.loadButton->geometry().bottom() + 1 + 10);
+    return made;
+}
+
 // Entries of a list: its rows from the top down to the first empty one.
 int LeadingEntries(const QStringList& rows) {
     int count = 0;
@@ -151,28 +190,28 @@ TNewCaseForm::TNewCaseForm(QWidget* parent) : platform::Form(parent) {
     Label5 = MakeLabel(Panel1, "Label5", QPoint(647, 20));
     TestdatEdit = MakeParticipantEdit(Panel1, "TestdatEdit", QRect(732, 17, 89, 22), DateLength);
 
-    Panel2 = new BevelPanel(buttonFace, this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    skaLadenSB = MakeButton(Panel2, "skaLadenSB", QRect(8, 8, 113, 35));
-    Label2 = MakeLabel(Panel2, "Label2", QPoint(157, 13));
-    Label2->setFont(QFont(QStringLiteral("Tahoma"), 14));
-    Label2->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    skaSpeichernSB = MakeButton(Panel2, "skaSpeichernSB", QRect(249, 8, 142, 35));
-    SkalenGrid = new ListGrid(GridRows, 20, Panel2);
-    SkalenGrid->setObjectName(QStringLiteral("SkalenGrid"));
-    SkalenGrid->move(4, skaLadenSB->geometry().bottom() + 1 + 10);
+    const ListPanel scales =
+        MakeListPanel(this, buttonFace,
+                      {"Panel2", "skaLadenSB", QRect(8, 8, 113, 35), "Label2", QPoint(157, 13), "rgb(0, 0, 128)",
+                       "skaSpeichernSB", QRect(249, 8, 142, 35), "SkalenGrid", 20, 4},
+                      GridRows);
+    Panel2 = scales.panel;
+    skaLadenSB = scales.loadButton;
+    Label2 = scales.caption;
+    skaSpeichernSB = scales.saveButton;
+    SkalenGrid = scales.grid;
 
-    Panel3 = new BevelPanel(buttonFace, this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    loadBegButton = MakeButton(Panel3, "loadBegButton", QRect(8, 8, 112, 35));
-    Label3 = MakeLabel(Panel3, "Label3", QPoint(125, 13));
-    Label3->setFont(QFont(QStringLiteral("Tahoma"), 14));
-    Label3->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
-    saveBegButton = MakeButton(Panel3, "saveBegButton", QRect(203, 8, 129, 35));
-    begriffGrid = new ListGrid(GridRows, 24, Panel3);
-    begriffGrid->setObjectName(QStringLiteral("begriffGrid"));
+    const ListPanel concepts =
+        MakeListPanel(this, buttonFace,
+                      {"Panel3", "loadBegButton", QRect(8, 8, 112, 35), "Label3", QPoint(125, 13), "rgb(0, 128, 0)",
+                       "saveBegButton", QRect(203, 8, 129, 35), "begriffGrid", 24, 3},
+                      GridRows);
+    Panel3 = concepts.panel;
+    loadBegButton = concepts.loadButton;
+    Label3 = concepts.caption;
+    saveBegButton = concepts.saveButton;
+    begriffGrid = concepts.grid;
     begriffGrid->AllowRowMoving(true);
-    begriffGrid->move(3, loadBegButton->geometry().bottom() + 1 + 10);
 
     connect(PresentButton, &QToolButton::clicked, this, &TNewCaseForm::PresentButtonClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TNewCaseForm::SpeedButton1Click);
@@ -385,9 +424,8 @@ void TNewCaseForm::SaveList(ListGrid* grid, const QString& filter, const QString
         return;
     }
     const QString path = io::WithDefaultSuffix(chosen, suffix);
-    QString error;
-    if (!io::SaveList(path, entries, error)) {
-        platform::ShowMessage(platform::MessageType::Warning, error, platform::ButtonsOk, {}, this);
+    if (const std::optional<io::WriteError> failed = io::SaveList(path, entries)) {
+        platform::ShowMessage(platform::MessageType::Warning, failed->message, platform::ButtonsOk, {}, this);
         return;
     }
     if (below > 0) {

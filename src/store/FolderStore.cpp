@@ -135,7 +135,8 @@ bool FolderStore::Create(const responce& record, const io::CaseInvitation& invit
     }
     const QString path = io::NewCaseFilePath(folder_, QString::fromStdString(record.TestDate),
                                              QString::fromStdString(record.Name), QDateTime::currentDateTime(), false);
-    if (!io::WriteInvitedCase(path, record, invitation, error)) {
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
         return false;
     }
     key = QFileInfo(path).fileName();
@@ -228,9 +229,8 @@ AppendResult FolderStore::AppendAnswer(const QString& key, const Answer& answer)
         return Result(AppendResult::Status::NotNext, record);
     }
     Apply(record, invitation, answer);
-    QString error;
-    if (!io::WriteInvitedCase(path, record, invitation, error)) {
-        return AppendResult{AppendResult::Status::Failed, {}, 0, 0, error};
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        return AppendResult{AppendResult::Status::Failed, {}, 0, 0, failed->message};
     }
     return Result(AppendResult::Status::Stored, record);
 }
@@ -268,7 +268,11 @@ bool FolderStore::Correct(const QString& key, int conceptNo, int scaleNo, int to
         conceptNo, scaleNo, from, to, now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString()});
     record.Ratings[conceptNo][scaleNo] = static_cast<std::uint8_t>(to);
     record.ResponseTimes[conceptNo][scaleNo].reset(); // it was the time of the answer replaced
-    return io::WriteInvitedCase(path, record, invitation, error);
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CaseLease> FolderStore::Lease(const QString& key, QString& refusal) {
@@ -326,7 +330,11 @@ ImportStatus FolderStore::Import(const QString& key, const responce& record, con
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         return ImportStatus::Taken;
     }
-    return io::WriteInvitedCase(path, record, invitation, error) ? ImportStatus::Stored : ImportStatus::Failed;
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
+        return ImportStatus::Failed;
+    }
+    return ImportStatus::Stored;
 }
 
 bool FolderStore::Summaries(std::vector<CaseSummary>& cases, QString& error, const Progress& progress) {
@@ -386,7 +394,11 @@ bool FolderStore::Save(const QString& key, const responce& record, CaseLease& le
     }
     std::erase_if(invitation.AnswerIds,
                   [&](const io::AnswerId& a) { return !io::ItemAnswered(record, a.Concept, a.Scale); });
-    return io::WriteInvitedCase(path, record, invitation, error);
+    if (const std::optional<io::WriteError> failed = io::WriteInvitedCase(path, record, invitation)) {
+        error = failed->message;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<StoreWatch> FolderStore::Watch(std::function<void()> changed) {

@@ -132,12 +132,18 @@ bool StationWriter::Write(const responce& record, QString& error) {
                            Shown(outbox_), reason);
         return false;
     }
-    if (!QFileInfo::exists(StoreNoteOf(file)) &&
-        !io::WriteFileAtomically(StoreNoteOf(file), store_->Location().toUtf8(), reason, {}, io::Readers::OwnerOnly)) {
-        error = io::Format(u"„%1“ lässt sich nicht schreiben: %2", Shown(StoreNoteOf(file)), reason);
+    if (!QFileInfo::exists(StoreNoteOf(file))) {
+        if (const std::optional<io::WriteError> failed =
+                io::WriteFileAtomically(StoreNoteOf(file), store_->Location().toUtf8(), {}, io::Readers::OwnerOnly)) {
+            error = io::Format(u"„%1“ lässt sich nicht schreiben: %2", Shown(StoreNoteOf(file)), failed->reason);
+            return false;
+        }
+    }
+    if (const std::optional<io::WriteError> failed = io::WriteCaseFile(file, record)) {
+        error = failed->message;
         return false;
     }
-    return io::WriteCaseFile(file, record, error);
+    return true;
 }
 
 void StationWriter::Resume(const QString& key, const responce& record) {

@@ -21,18 +21,21 @@ bool WriteComparisonJson(std::span<const StudyCase> cases, const Comparison& com
     const int m = match.ScaleCount();
     const int n = match.ConceptCount();
     std::string out = "{\n";
-    JsonKey(out, "cases", JsonList(caseCount, [&](int k) { return JsonString(cases[k - 1].file.toStdString()); }));
-    JsonKey(out, "names", JsonList(caseCount, [&](int k) { return JsonString(cases[k - 1].record.Name); }));
-    JsonKey(out, "scales", JsonList(m, [&](int s) { return JsonString(match.scales[s - 1]); }));
-    JsonKey(out, "concepts", JsonList(n, [&](int i) { return JsonString(match.concepts[i - 1]); }));
-    JsonKey(out, "mean",
-            JsonRows(n, [&](int i) { return JsonList(m, [&](int s) { return JsonNumber(comparison.Mean(i, s)); }); }));
-    JsonKey(out, "sd",
-            JsonRows(n, [&](int i) { return JsonList(m, [&](int s) { return JsonNumber(comparison.Sd(i, s)); }); }));
+    io::JsonKey(out, "cases",
+                io::JsonList(caseCount, [&](int k) { return io::JsonString(cases[k - 1].file.toStdString()); }));
+    io::JsonKey(out, "names", io::JsonList(caseCount, [&](int k) { return io::JsonString(cases[k - 1].record.Name); }));
+    io::JsonKey(out, "scales", io::JsonList(m, [&](int s) { return io::JsonString(match.scales[s - 1]); }));
+    io::JsonKey(out, "concepts", io::JsonList(n, [&](int i) { return io::JsonString(match.concepts[i - 1]); }));
+    io::JsonKey(out, "mean", io::JsonRows(n, [&](int i) {
+                    return io::JsonList(m, [&](int s) { return io::JsonNumber(comparison.Mean(i, s)); });
+                }));
+    io::JsonKey(out, "sd", io::JsonRows(n, [&](int i) {
+                    return io::JsonList(m, [&](int s) { return io::JsonNumber(comparison.Sd(i, s)); });
+                }));
     // One pair per line, straight into the piece, as there may be hundreds of thousands of pairs.
     out += "  \"distances\": [";
     bool first = true;
-    RootTexts roots(AppendJsonNumber);
+    RootTexts roots(io::AppendJsonNumber);
     std::vector<int> squares(match.concepts.size());
     for (int a = 1; a <= caseCount; ++a) {
         for (int b = a + 1; b <= caseCount; ++b) {
@@ -50,7 +53,7 @@ bool WriteComparisonJson(std::span<const StudyCase> cases, const Comparison& com
                 out += roots.Of(squares[i]);
             }
             out += "], \"total\": ";
-            AppendJsonNumber(out, std::sqrt(static_cast<double>(all)));
+            io::AppendJsonNumber(out, std::sqrt(static_cast<double>(all)));
             out += '}';
             if (out.size() >= PieceSize) {
                 if (!sink(out)) {

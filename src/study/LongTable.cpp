@@ -106,13 +106,13 @@ bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink) {
     return writer.Finish();
 }
 
-bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason) {
+std::optional<io::WriteError> WriteLongTableFile(std::span<const StudyCase> cases, const QString& path) {
     QStringList files;
     for (const StudyCase& c : cases) {
         files << c.file;
     }
     return io::WriteFileAtomically(
-        path, [cases](const io::PieceSink& sink) { return WriteLongTable(cases, sink); }, reason, files,
+        path, [cases](const io::PieceSink& sink) { return WriteLongTable(cases, sink); }, files,
         io::Readers::OwnerOnly);
 }
 

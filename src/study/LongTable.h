@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,8 +50,8 @@ private:
 bool WriteLongTable(std::span<const StudyCase> cases, const TableSink& sink);
 
 // The table into the file at `path`, which is replaced only once the whole table is written, and never
-// when it is one of the cases' files; a new file is its owner's alone. False with a German reason otherwise.
-bool WriteLongTableFile(std::span<const StudyCase> cases, const QString& path, QString& reason);
+// when it is one of the cases' files; a new file is its owner's alone.
+std::optional<io::WriteError> WriteLongTableFile(std::span<const StudyCase> cases, const QString& path);
 
 // One text field as the table writes it: protected from being taken for a formula (io::ProtectedCell),
 // then quoted where it must be.

@@ -1,4 +1,6 @@
 #include "study/MeanCase.h"
+
+#include "analysis/CaseRecord.h"
 #include "io/Format.h"
 
 #include <cstdint>
@@ -32,8 +34,7 @@ responce MeanCase(std::span<const StudyCase> cases, const CaseMatch& match, cons
             next.Ratings[i][s] = static_cast<std::uint8_t>(RoundedMean(sum, static_cast<long>(cases.size())));
         }
     }
-    next.CurConcept = static_cast<std::uint8_t>(n + 1);
-    next.CurScale = static_cast<std::uint8_t>(m + 1);
+    MarkComplete(next);
     return next;
 }
 

@@ -25,8 +25,8 @@ QByteArray CaseJson(const responce& record) {
     return io::CaseToJson(record);
 }
 
-bool WriteStudyCase(const QString& path, const responce& record, QString& error) {
-    return io::WriteCaseFile(path, record, error);
+std::optional<io::WriteError> WriteStudyCase(const QString& path, const responce& record) {
+    return io::WriteCaseFile(path, record);
 }
 
 bool IsAnswered(const responce& record, int conceptNo, int scaleNo) {

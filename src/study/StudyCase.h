@@ -5,6 +5,7 @@
 
 #include "analysis/CaseRecord.h"
 #include "io/ReadError.h"
+#include "io/WriteError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,8 +32,8 @@ std::optional<io::ReadError> ReadStudyCase(const QString& path, StudyCase& out, 
 
 // `record` as the contents of a case file.
 QByteArray CaseJson(const responce& record);
-// Writes `record` as a case file, atomically; false with a German message naming the file.
-bool WriteStudyCase(const QString& path, const responce& record, QString& error);
+// Writes `record` as a case file, atomically.
+std::optional<io::WriteError> WriteStudyCase(const QString& path, const responce& record);
 
 // Which items are answered (every one of a complete case: IsComplete, analysis/CaseRecord.h).
 bool IsAnswered(const responce& record, int conceptNo, int scaleNo);

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
+#include "platform/WindowParts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -34,17 +35,6 @@ DistanceForm* distanceForm = nullptr;
 namespace {
 
 const QColor ButtonFace(240, 240, 240);
-constexpr int BarHeight = 33;
-
-QPushButton* BarButton(QWidget* bar, QHBoxLayout* layout, const QString& caption) {
-    auto* b = new QPushButton(caption, bar);
-    b->setFont(QFont(QStringLiteral("Tahoma"), 10));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(110);
-    layout->addWidget(b);
-    return b;
-}
 
 QTableWidgetItem* NumberCell(int value) {
     auto* item = new QTableWidgetItem(QString::number(value));
@@ -59,27 +49,16 @@ QString CaseText(const responce& r) {
 } // namespace
 
 DistanceForm::DistanceForm(QWidget* parent) : platform::Form(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("SD - Distanzen"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ButtonFace);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Distanzen"));
     resize(1024, 700);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QFrame(this);
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setFixedHeight(BarHeight);
-    layout->addWidget(bar);
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(8, 2, 8, 2);
-    CloseButton = BarButton(bar, buttons, QStringLiteral("Schließen"));
-    PrintButton = BarButton(bar, buttons, QStringLiteral("Grafik drucken"));
+    QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
+    QWidget* bar = buttons->parentWidget();
+    CloseButton = platform::AddBarButton(*buttons, QStringLiteral("Schließen"));
+    PrintButton = platform::AddBarButton(*buttons, QStringLiteral("Grafik drucken"));
+    // Clicked only: the keyboard's focus stays with the concepts' boxes and the table.
+    for (QPushButton* button : {CloseButton, PrintButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+    }
     buttons->addSpacing(24);
     auto* caseCaption = new QLabel(QStringLiteral("SD-Fall :"), bar);
     caseCaption->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
@@ -112,12 +91,8 @@ DistanceForm::DistanceForm(QWidget* parent) : platform::Form(parent) {
     };
     body->addWidget(Chart, 7);
 
-    auto* side = new QFrame(this);
-    side->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    side->setLineWidth(4);
-    body->addWidget(side, 3);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(8, 8, 8, 8);
+    QVBoxLayout* sideLayout = platform::AddRaisedPanel(*this, *body, 3, 8);
+    QWidget* side = sideLayout->parentWidget();
     auto* caption = new QLabel(QStringLiteral("Zwei Begriffe im Vergleich"), side);
     caption->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     sideLayout->addWidget(caption);
@@ -181,7 +156,7 @@ void DistanceForm::ShowCase() {
     CaseLine->setText(CaseText(r));
     CaseLine->setCursorPosition(0);
     const auto [a, b] = ProposedConceptPair(r, io::ComparedConcepts());
-    data_ = DistanceChartOf(r, a, b);
+    data_ = charts::DistanceChartOf(r, a, b);
     {
         // Filling is no choice of the examiner's: the setting stays as it is.
         const QSignalBlocker blockA(ConceptA);
@@ -239,7 +214,7 @@ void DistanceForm::FillDifferences() {
         DistanceLabel->clear();
         return;
     }
-    DistanceLabel->setText(io::Format(u"Abstand D von A und B: %1", FixedText(data_.distances(a, b), 2)));
+    DistanceLabel->setText(io::Format(u"Abstand D von A und B: %1", io::FixedText(data_.distances(a, b), 2)));
     const int m = std::clamp<int>(CaseData->ScaleCount, 0, MaxScales);
     const std::vector<RatingDifference> rows = DifferencesByScale(CaseData->Ratings, m, a, b);
     DifferenceGrid->setRowCount(static_cast<int>(rows.size()));
@@ -260,8 +235,8 @@ void DistanceForm::DrawChart() {
     Chart->SetImageSize(Chart->size());
     Chart->Clear(Qt::white);
     platform::Canvas& cv = Chart->canvas();
-    geometry_ = LayOutDistanceChart(cv, Chart->width(), Chart->height(), data_);
-    DrawDistanceChart(cv, geometry_, data_);
+    geometry_ = charts::LayOutDistanceChart(cv, Chart->width(), Chart->height(), data_);
+    charts::DrawDistanceChart(cv, geometry_, data_);
     Chart->ShowNow();
 }
 
@@ -274,16 +249,14 @@ void DistanceForm::ChartClicked(QPoint at) {
 }
 
 void DistanceForm::PrintChart() {
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->BeginDoc(windowTitle());
-        platform::Canvas& page = printer->PageCanvas();
-        const int pageWidth = printer->PageWidth();
+    const bool printed = platform::PrintPage(windowTitle(), [&](platform::Printer& printer) {
+        platform::Canvas& page = printer.PageCanvas();
+        const int pageWidth = printer.PageWidth();
         page.SetBrushClear();
         page.SetFont(QStringLiteral("Tahoma"), 12, Qt::black, platform::StyleBold);
         const QString heading =
             QStringLiteral("Abstände der Begriffe – ") + (CaseData != nullptr ? CaseText(*CaseData) : QString());
-        page.TextOut(10, 30, FittedLabel(page, heading, pageWidth - 110));
+        page.TextOut(10, 30, charts::FittedLabel(page, heading, pageWidth - 110));
         const int top = 30 + 2 * page.TextHeight(heading);
         // Across the page as the other charts print, in the chart's proportions: from its left edge to
         // the end of the tree's axis, down to its captions.
@@ -294,8 +267,8 @@ void DistanceForm::PrintChart() {
         const QRect target =
             platform::Canvas::Rect(10, top, 10 + targetWidth, top + targetWidth * usedHeight / std::max(1, usedWidth));
         page.CopyRect(target, Chart->canvas(), source);
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    });
+    if (!printed) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         DrawChart();

@@ -34,8 +34,8 @@ public:
 
     int PairA() const;
     int PairB() const;
-    const DistanceChartData& ChartData() const { return data_; }
-    const DistanceChartGeometry& Geometry() const { return geometry_; }
+    const charts::DistanceChartData& ChartData() const { return data_; }
+    const charts::DistanceChartGeometry& Geometry() const { return geometry_; }
 
     QPushButton* CloseButton = nullptr;
     QPushButton* PrintButton = nullptr;
@@ -55,8 +55,8 @@ private:
     void PairChosen();
     void ChartClicked(QPoint at);
 
-    DistanceChartData data_;
-    DistanceChartGeometry geometry_;
+    charts::DistanceChartData data_;
+    charts::DistanceChartGeometry geometry_;
 };
 
 extern DistanceForm* distanceForm;

@@ -7,6 +7,7 @@
 #include "charts/EigenChart.h"
 #include "io/ResultTables.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
 #include "views/StringGrid.h"
@@ -34,13 +35,6 @@ constexpr int FactorsCol0Width = 250;
 constexpr int KorrCol0Width = 140;
 constexpr int GridColumns = 7; // scale, five factors, h^2
 
-QFont PixelFont(const QString& family, int pixels, bool bold = false) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 QToolButton* MakeSpeedButton(QWidget* parent, const QRect& geometry, const QString& caption) {
     auto* b = new QToolButton(parent);
     b->setGeometry(geometry);
@@ -55,7 +49,7 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QRect& geometry, const QStri
 TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     setWindowTitle(QStringLiteral("SD - Faktorenanalyse"));
     // The window's own font has no match off its home platform; this bitmap sans is the nearest.
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
+    setFont(platform::PixelFont(QStringLiteral("MS Sans Serif"), 13));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ButtonFace);
     setPalette(pal);
@@ -76,7 +70,7 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     Panel1 = panel;
 
     Label1 = new QLabel(QStringLiteral("SD-Fall :"), Panel1);
-    Label1->setFont(PixelFont(QStringLiteral("Times New Roman"), 16, true));
+    Label1->setFont(platform::PixelFont(QStringLiteral("Times New Roman"), 16, true));
     QPalette labelPal = Label1->palette();
     labelPal.setColor(QPalette::WindowText, Qt::yellow);
     Label1->setPalette(labelPal);
@@ -88,7 +82,7 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     FaFallEdit->setFrame(false);
     FaFallEdit->setReadOnly(true);
     FaFallEdit->setMaxLength(70);
-    FaFallEdit->setFont(PixelFont(QStringLiteral("Times New Roman"), 16));
+    FaFallEdit->setFont(platform::PixelFont(QStringLiteral("Times New Roman"), 16));
     QPalette editPal = FaFallEdit->palette();
     editPal.setColor(QPalette::Text, Qt::red);
     FaFallEdit->setPalette(editPal);
@@ -97,15 +91,15 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     korrButton->setStatusTip(QStringLiteral("Korrelationsmatrix"));
     faktButton = MakeSpeedButton(Panel1, QRect(656, 4, 113, 29), QStringLiteral("Faktoren"));
     faktButton->setStatusTip(QStringLiteral("Faktorenladungen"));
-    faktButton->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
+    faktButton->setFont(platform::PixelFont(QStringLiteral("Tahoma"), 13));
     SpeedButton4 = MakeSpeedButton(Panel1, QRect(804, 4, 85, 29), QStringLiteral("Zurück"));
-    SpeedButton4->setFont(PixelFont(QStringLiteral("Tahoma"), 13));
+    SpeedButton4->setFont(platform::PixelFont(QStringLiteral("Tahoma"), 13));
 
     // In the room between the case line and the view buttons, which keep their places.
     HintsButton = MakeSpeedButton(Panel1, QRect(478, 4, 50, 29), QString());
     HintsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     HintsButton->setIconSize(QSize(20, 20));
-    HintsButton->setFont(PixelFont(QStringLiteral("Tahoma"), 13, true));
+    HintsButton->setFont(platform::PixelFont(QStringLiteral("Tahoma"), 13, true));
     HintsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     HintsButton->hide();
     connect(HintsButton, &QToolButton::clicked, this, [this] { ShowSolutionHints(); });
@@ -124,7 +118,7 @@ TFAForm::TFAForm(QWidget* parent) : platform::Form(parent) {
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { FaBackButtonClick(); });
 
     FASkalenGrid = new StringGrid(surface);
-    FASkalenGrid->setFont(PixelFont(QStringLiteral("Times New Roman"), 13));
+    FASkalenGrid->setFont(platform::PixelFont(QStringLiteral("Times New Roman"), 13));
     FASkalenGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FASkalenGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     FASkalenGrid->SetFixedColor(ButtonFace);
@@ -244,14 +238,14 @@ void TFAForm::ShowFaktorMatrix() {
 }
 
 void TFAForm::DrawEigenChart() {
-    const EigenChartGeometry c =
-        ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
-                          frameGeometry().width(), EigenvalueList(Fanal::Eigenvalues));
+    const charts::EigenChartGeometry c =
+        charts::ComputeEigenChart(FASkalenGrid->x(), FASkalenGrid->y(), FASkalenGrid->width(), platform::ScreenHeight(),
+                                  frameGeometry().width(), charts::EigenvalueList(Fanal::Eigenvalues));
 
     // The whole surface is drawn again, so nothing of an earlier chart stays beside the new one.
     surface->SetImageSize(size());
     surface->Clear(ButtonFace);
-    korva::DrawEigenChart(surface->canvas(), c);
+    korva::charts::DrawEigenChart(surface->canvas(), c);
     surface->ShowNow();
 }
 

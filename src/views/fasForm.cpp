@@ -6,6 +6,7 @@
 #include "charts/FactorSpaceChart.h"
 #include "charts/FasGeometry.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Printer.h"
 #include "platform/Surface.h"
 
@@ -62,12 +63,6 @@ protected:
     }
 };
 
-QFont PixelFont(const QString& family, int pixels) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
-}
-
 template <typename W> W* Place(W* w, int left, int top, int width, int height) {
     w->setGeometry(left, top, width, height);
     return w;
@@ -85,7 +80,7 @@ TfasForm::TfasForm(QWidget* parent) : platform::Form(parent) {
     setWindowTitle(QStringLiteral("Faktorenschätzungen"));
     // No system menu and no caption buttons: the window is left through its own close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(platform::PixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     surface = new platform::Surface(this);
     Panel1 = new QFrame(surface);
@@ -93,8 +88,8 @@ TfasForm::TfasForm(QWidget* parent) : platform::Form(parent) {
     Panel1->setAutoFillBackground(true);
     Panel1->setGeometry(0, 0, width(), PanelHeight);
 
-    const QFont tahoma13 = PixelFont(QStringLiteral("Tahoma"), 13);
-    const QFont tahoma11 = PixelFont(QStringLiteral("Tahoma"), 11);
+    const QFont tahoma13 = platform::PixelFont(QStringLiteral("Tahoma"), 13);
+    const QFont tahoma11 = platform::PixelFont(QStringLiteral("Tahoma"), 11);
 
     Button1 = Place(new QPushButton(QStringLiteral("zurück"), Panel1), 8, 4, 95, 25);
     Button1->setFont(tahoma13);
@@ -107,7 +102,7 @@ TfasForm::TfasForm(QWidget* parent) : platform::Form(parent) {
     Label1 = Place(new QLabel(QStringLiteral("Sat-Limit :"), Panel1), 324, 14, 48, 13);
     Label1->setFont(tahoma11);
     limitEdit = Place(new QLineEdit(QStringLiteral("limitEdit"), Panel1), 376, 3, 57, 24);
-    limitEdit->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
+    limitEdit->setFont(platform::PixelFont(QStringLiteral("MS Sans Serif"), 13));
     // The box only: its caption is the label beside it.
     pojemChBx = Place(new QCheckBox(Panel1), 496, 8, 17, 17);
     pojemChBx->setChecked(true);
@@ -169,7 +164,7 @@ void TfasForm::FormActivate() {
     AngleDeg = 30;
     ChartView.CenterY = (ClientHeight() - Panel1->height()) / 2;
 
-    AxisRange = OpeningAxisRange(Record(), Fanal::FactorScores);
+    AxisRange = charts::OpeningAxisRange(Record(), Fanal::FactorScores);
 
     // Disabled, so that setting the range does not zoom and draw a second time.
     TrackBar->setEnabled(false);
@@ -235,17 +230,12 @@ void TfasForm::PrintButtonClick() {
     // The chart area: from just below the bar down to 28 pixels above the bottom.
     const int bar = Panel1->height();
     const QRect source = platform::Canvas::Rect(0, bar + 5, ClientWidth(), ClientHeight() - bar + 5);
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        if (!printer) {
-            throw platform::PrinterError("Kein Drucker");
-        }
-        printer->BeginDoc(QStringLiteral("Faktorenschätzungen"));
-        const int pageWidth = printer->PageWidth();
+    const bool printed = platform::PrintPage(QStringLiteral("Faktorenschätzungen"), [&](platform::Printer& printer) {
+        const int pageWidth = printer.PageWidth();
         const QRect target = platform::Canvas::Rect(10, 30, pageWidth - 100, pageWidth - 200);
-        printer->PageCanvas().CopyRect(target, surface->canvas(), source);
-        printer->EndDoc();
-    } catch (const std::exception&) {
+        printer.PageCanvas().CopyRect(target, surface->canvas(), source);
+    });
+    if (!printed) {
         platform::ShowMessage(platform::MessageType::Plain, PrinterText, platform::ButtonsOk, {}, this);
         Redraw();
     }
@@ -255,11 +245,13 @@ void TfasForm::DrawChart() {
     AngleRad = AngleDeg * DegToRad;
     ChartView.SinAngle = std::sin(AngleRad);
     ChartView.CosAngle = std::cos(AngleRad);
-    // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec, which the
-    // analysis no longer needs.
-    const PoleOrders poles = SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
-    DrawFactorSpace(surface->canvas(), ChartView, {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()},
-                    Record(), {Fanal::Loadings, Fanal::FactorScores, poles});
+    // The chart keeps its sort order in ScaleOrder and sorts with the engine's NextVec as scratch space,
+    // which the analysis leaves free.
+    const charts::PoleOrders poles =
+        charts::SortPoles(Fanal::Loadings, Record().ScaleCount, Fanal::ScaleOrder, Fanal::NextVec);
+    charts::DrawFactorSpace(surface->canvas(), ChartView,
+                            {AxisRange, SatLimit, pojemChBx->isChecked(), farbeChBx->isChecked()}, Record(),
+                            {Fanal::Loadings, Fanal::FactorScores, poles});
 }
 
 } // namespace korva

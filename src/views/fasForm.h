@@ -46,7 +46,7 @@ class TfasForm : public platform::Form {
 public:
     explicit TfasForm(QWidget* parent = nullptr);
 
-    static constexpr int PanelHeight = FactorSpaceBarHeight;
+    static constexpr int PanelHeight = charts::FactorSpaceBarHeight;
 
     // Event handlers
     void Button1Click();

@@ -81,7 +81,7 @@ void TprofilForm::FormActivate() {
 
     FitClientArea();
     const int scaleCount = CaseData != nullptr ? CaseData->ScaleCount : 0;
-    geometry_ = ComputeProfileGeometry(width(), height(), BarHeight, scaleCount);
+    geometry_ = charts::ComputeProfileGeometry(width(), height(), BarHeight, scaleCount);
 
     ClearClientArea();
     DrawProfile();
@@ -97,7 +97,7 @@ void TprofilForm::ClearClientArea() {
 void TprofilForm::DrawProfile() {
     // Without a case the axes and the middle line are drawn all the same.
     static const responce NoCase{};
-    korva::DrawProfile(surface->canvas(), geometry_, CaseData != nullptr ? *CaseData : NoCase);
+    korva::charts::DrawProfile(surface->canvas(), geometry_, CaseData != nullptr ? *CaseData : NoCase);
 }
 
 void TprofilForm::EndButtonClick() {
@@ -106,12 +106,10 @@ void TprofilForm::EndButtonClick() {
 
 void TprofilForm::printButtonClick() {
     const QRect source = ProfilePrintSource(width(), height(), BarHeight);
-    try {
-        std::unique_ptr<platform::Printer> printer = platform::CurrentPrinter();
-        printer->BeginDoc(windowTitle());
-        printer->PageCanvas().CopyRect(ProfilePrintTarget(printer->PageWidth()), surface->canvas(), source);
-        printer->EndDoc();
-    } catch (const std::exception&) {
+    const bool printed = platform::PrintPage(windowTitle(), [&](platform::Printer& printer) {
+        printer.PageCanvas().CopyRect(ProfilePrintTarget(printer.PageWidth()), surface->canvas(), source);
+    });
+    if (!printed) {
         platform::ShowMessage(platform::MessageType::Plain, QStringLiteral("Ist der Drucker aktiv ?"),
                               platform::ButtonsOk, {}, this);
         ClearClientArea();

@@ -38,7 +38,7 @@ public:
     void EndButtonClick();
     void printButtonClick();
 
-    const ProfileGeometry& Geometry() const { return geometry_; }
+    const charts::ProfileGeometry& Geometry() const { return geometry_; }
 
     platform::Surface* surface = nullptr; // the whole client area
     QWidget* Panel1 = nullptr;
@@ -52,7 +52,7 @@ private:
     void FitClientArea();
     void ClearClientArea();
 
-    ProfileGeometry geometry_;
+    charts::ProfileGeometry geometry_;
 };
 
 extern TprofilForm* profilForm;

@@ -19,6 +19,8 @@
 
 namespace fanaltest {
 
+namespace Fanal = korva::Fanal;
+
 // One row per concept, one rating per scale.
 inline std::unique_ptr<korva::responce> MakeCase(const std::vector<std::vector<int>>& rows) {
     auto record = std::make_unique<korva::responce>();

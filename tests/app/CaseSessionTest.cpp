@@ -5,6 +5,7 @@
 #include "case/CaseSession.h"
 #include "LockHolderProcess.h"
 #include "RecordingResponder.h"
+#include "WriteFailure.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
@@ -485,7 +486,7 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
          QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
         {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
         {"empty scale list", writeRaw("leer.SKA", ""), QStringLiteral("leer.SKA“ enthält keine Einträge")},
-        {"missing scale list", files_.filePath(QStringLiteral("fehlt.ska")), QStringLiteral("fehlt.ska“ wurde nicht")},
+        {"missing scale list", files_.filePath(QStringLiteral("fehlt.ska")), QStringLiteral("fehlt.ska“ gibt es nicht")},
     };
     const responce before = *CaseData;
     for (const Case& c : broken) {
@@ -855,7 +856,7 @@ TEST_F(CaseSessionTest, OpeningACaseOthersCanReadOffersToMakeItPrivateOnce) {
     EXPECT_EQ(ModeOf(accepted), 0600);
     EXPECT_EQ(ModeOf(files_.path()), 0755); // a folder of the examiner's own is theirs to manage
 
-    // Made by an earlier version under a permissive umask.
+    // A folder and a file made under a permissive umask.
     ASSERT_TRUE(QDir().mkpath(CasesFolder()));
     ASSERT_EQ(::chmod(QFile::encodeName(CasesFolder()).constData(), 0755), 0);
     const QString autosave = readable(CasesFolder(), QStringLiteral("03_04_2025_Anna_20250403-101512.sed"), 0644);
@@ -1062,9 +1063,9 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     platform::RecordingResponder responder;
     QString error;
     const QString complete = dir.filePath(QStringLiteral("fertig.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(complete, MakeCase(12), error));
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(complete, MakeCase(12))), "");
     const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(interrupted, MakeCase(4), error));
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(interrupted, MakeCase(4))), "");
 
     ResetCaseSession();
     StartWindows(complete);

@@ -1,6 +1,7 @@
 // The windows run with German as Qt's default locale, so that Qt's own dialogs speak German whatever the
 // system's locale (here C). Korva's own numbers must not follow it: every number it reads or writes,
 // on the command line, in files and in reports, stays the same text with a point as separator.
+#include "WriteFailure.h"
 #include "cli/Cli.h"
 #include "io/CaseFile.h"
 #include "io/NumberText.h"
@@ -66,12 +67,12 @@ protected:
         EXPECT_FALSE(io::ReadCaseFile(sed, record));
         QString error;
         const QString copy = dir_.filePath(tag + QStringLiteral(".sed"));
-        EXPECT_TRUE(io::WriteCaseFile(copy, record, error)) << error.toStdString();
+        EXPECT_EQ(test::WriteFailure(io::WriteCaseFile(copy, record)), "");
         QFile written(copy);
         EXPECT_TRUE(written.open(QIODevice::ReadOnly));
         outputs.push_back(written.readAll().toStdString());
 
-        outputs.push_back(FixedText(-1234.5678, 2).toStdString() + " " + FixedText(-0.0049, 2).toStdString());
+        outputs.push_back(io::FixedText(-1234.5678, 2).toStdString() + " " + io::FixedText(-0.0049, 2).toStdString());
         const std::optional<int> typed = ParseRating(QStringLiteral(" 42 "));
         outputs.push_back(std::to_string(typed.value_or(-1)) + (ParseRating(QStringLiteral("4,2")) ? "+" : "-"));
         return outputs;

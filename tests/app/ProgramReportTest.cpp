@@ -1,6 +1,7 @@
 // The report in the whole program: the tables window, `korva analyse` and the report show the same
 // numbers, and the main window's report command writes the report of the case on the screen.
 #include "RecordingResponder.h"
+#include "WriteFailure.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/SDAppForm.h"
@@ -124,15 +125,15 @@ TEST_F(ProgramReportTest, WindowCommandLineAndReportShowTheSameNumbers) {
     // command line and the report agree.
     for (int s = 1; s <= r.ScaleCount; ++s) {
         const QString stats = QStringLiteral("%1 %2 %3")
-                                  .arg(ToQ(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
-                                       FixedText(Fanal::ScaleStats[s].sd, 2));
+                                  .arg(ToQ(r.ScaleNames[s]), io::FixedText(Fanal::ScaleStats[s].mean, 2),
+                                       io::FixedText(Fanal::ScaleStats[s].sd, 2));
         EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
     }
     for (int c = 1; c <= r.ConceptCount; ++c) {
         QString scores = ToQ(r.ConceptNames[c]);
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
+            scores += QLatin1Char(' ') + io::FixedText(Fanal::FactorScores[c][f], 4);
         }
         EXPECT_TRUE(cli.contains(scores)) << scores.toStdString();
         EXPECT_TRUE(report.contains(scores)) << scores.toStdString();
@@ -254,7 +255,7 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     second.Ratings[1][1] = 90;
     QString error;
     const QString other = dir_.filePath(QStringLiteral("zweiter.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(other, second, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(other, second)), "");
 
     const auto program = [](const QStringList& arguments) {
         QProcess korva;
@@ -267,8 +268,7 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_FALSE(io::ReadCaseFile(example, *CaseData));
     ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
     const QString windowCase = dir_.filePath(QStringLiteral("fenster.pdf"));
-    ASSERT_TRUE(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase, error))
-        << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(report::WriteCaseReport(*CaseData, Fanal::StoredResult(), {}, windowCase)), "");
     const QString lineCase = dir_.filePath(QStringLiteral("befehl.pdf"));
     program({QStringLiteral("report"), example, QStringLiteral("-o"), lineCase});
 
@@ -280,7 +280,7 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_TRUE(study::MatchCases(cases, match, error)) << error.toStdString();
     const study::Comparison comparison = study::CompareCases(cases, std::move(match));
     const QString windowComparison = dir_.filePath(QStringLiteral("vergleich-fenster.pdf"));
-    ASSERT_TRUE(report::WriteComparisonReport(cases, comparison, windowComparison, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(report::WriteComparisonReport(cases, comparison, windowComparison)), "");
     const QString lineComparison = dir_.filePath(QStringLiteral("vergleich-befehl.pdf"));
     program({QStringLiteral("compare"), example, other, QStringLiteral("-o"), lineComparison});
 

@@ -4,6 +4,7 @@
 // was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
 // Every unusual file lies in the test's own folder; no device node of the machine is ever written.
 #include "GuiTest.h"
+#include "WriteFailure.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "case/CaseState.h"
@@ -310,7 +311,7 @@ TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
         {"ratings table",
          [](const QString& p) {
              responce r;
-             const std::optional<io::ReadError> failed = ReadRatingsCsv(p, r);
+             const std::optional<io::ReadError> failed = io::ReadRatingsCsv(p, r);
              EXPECT_TRUE(failed);
              return failed.value_or(io::ReadError{}).message;
          }},
@@ -380,9 +381,9 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
     const Writer writers[] = {
         {"shared writing path", true, false,
          [this](const QString& target) {
-             QString reason;
-             EXPECT_FALSE(io::WriteFileAtomically(target, "neu", reason, {input_}));
-             return io::EscapeControls(target) + QStringLiteral(": ") + reason;
+             const std::optional<io::WriteError> failed = io::WriteFileAtomically(target, "neu", {input_});
+             EXPECT_TRUE(failed);
+             return io::EscapeControls(target) + QStringLiteral(": ") + (failed ? failed->reason : QString());
          }},
         {"korva export -o", true, false,
          [this](const QString& t) {
@@ -484,10 +485,7 @@ TEST_F(UnusualFilesTest, APercentSignInANameIsPartOfTheName) {
     };
     const Writer writers[] = {
         {"shared writing path",
-         [](const QString& target) {
-             QString reason;
-             EXPECT_TRUE(io::WriteFileAtomically(target, "neu", reason)) << reason.toStdString();
-         }},
+         [](const QString& target) { EXPECT_EQ(test::WriteFailure(io::WriteFileAtomically(target, "neu")), ""); }},
         {"korva export -o",
          [&](const QString& t) {
              ok({"export", input_, "-o", t});

@@ -2,6 +2,8 @@
 // the same item added, the original answer and the time for people.
 #include "case/Corrections.h"
 
+#include "CaseFixtures.h"
+
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -9,17 +11,10 @@ using namespace korva;
 
 namespace {
 
+// Complete, with the answers 10, 20 (concept 1) and 30, 40 (concept 2).
 responce TwoByTwo() {
-    responce r;
-    r.ConceptCount = 2;
-    r.ScaleCount = 2;
-    r.Ratings[1][1] = 10;
-    r.Ratings[1][2] = 20;
-    r.Ratings[2][1] = 30;
-    r.Ratings[2][2] = 40;
-    r.CurConcept = 3;
-    r.CurScale = 3;
-    return r;
+    return test::BuildCase(
+        {"A-B", "C-D"}, {"X", "Y"}, [](int c, int s) { return 20 * (c - 1) + 10 * s; }, 4);
 }
 
 const QDateTime Morning(QDate(2026, 12, 16), QTime(10, 15, 42, 123), QTimeZone(3600));

@@ -12,7 +12,7 @@ using namespace korva;
 TEST(EigenChart, GeometryOnA768PixelScreen) {
     const std::array<double, 5> eig{2.061170351728745, 0.28328391724663526, 0.02392644090264738, 0.047852881805294754,
                                     0.09570576361058951};
-    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 768, 1024, eig);
+    const charts::EigenChartGeometry g = charts::ComputeEigenChart(0, 37, 588, 768, 1024, eig);
     EXPECT_EQ(g.x0, 598);
     EXPECT_EQ(g.y0, 47);
     EXPECT_EQ(g.H, 230);
@@ -27,7 +27,7 @@ TEST(EigenChart, GeometryOnA768PixelScreen) {
 
 TEST(EigenChart, HalvesRoundToEven) {
     // Screen 774: H = 232, so scale = 205 / 2 = 102.5 -> 102; 102 * 0.75 = 76.5 -> 76; 102 * 0.25 = 25.5 -> 26.
-    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 774, 1280, {2.0, 0.75, 0.25, 0.0, 0.0});
+    const charts::EigenChartGeometry g = charts::ComputeEigenChart(0, 37, 588, 774, 1280, {2.0, 0.75, 0.25, 0.0, 0.0});
     EXPECT_EQ(g.H, 232);
     EXPECT_EQ(g.scale, 102);
     EXPECT_EQ(g.step, 60);
@@ -40,6 +40,6 @@ TEST(EigenChart, HalvesRoundToEven) {
         {0.5, 0},   {1.5, 2}, {2.5, 2}, {-0.5, 0},  {-1.5, -2},
         {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {0.49999999999999994, 0}};
     for (const auto& [v, want] : cases) {
-        EXPECT_EQ(RoundPixel(v), want) << v;
+        EXPECT_EQ(charts::RoundPixel(v), want) << v;
     }
 }

@@ -17,7 +17,7 @@ int Width(const QString& text) {
     return 7 * static_cast<int>(text.size());
 }
 
-void ExpectNoneCovers(const std::vector<PageLabel>& labels, const std::vector<QRect>& obstacles = {}) {
+void ExpectNoneCovers(const std::vector<charts::PageLabel>& labels, const std::vector<QRect>& obstacles = {}) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t k = i + 1; k < labels.size(); ++k) {
             EXPECT_FALSE(labels[i].box.intersects(labels[k].box))
@@ -29,9 +29,9 @@ void ExpectNoneCovers(const std::vector<PageLabel>& labels, const std::vector<QR
     }
 }
 
-int NamesIn(const std::vector<PageLabel>& labels) {
+int NamesIn(const std::vector<charts::PageLabel>& labels) {
     int n = 0;
-    for (const PageLabel& l : labels) {
+    for (const charts::PageLabel& l : labels) {
         n += static_cast<int>(l.lines.size());
         EXPECT_EQ(l.lines.size(), static_cast<qsizetype>(l.members.size()));
         EXPECT_EQ(l.box.height(), Line * l.lines.size());
@@ -43,7 +43,7 @@ int NamesIn(const std::vector<PageLabel>& labels) {
 
 TEST(PageLabels, ScatteredPointsKeepTheirNamesRightOfThem) {
     const std::vector<QPoint> points{{10, 10}, {200, 50}, {10, 200}};
-    const auto labels = PlacePageLabels(points, {"MUTTER", "VATER", "GOTT"}, Width, Line, {});
+    const auto labels = charts::PlacePageLabels(points, {"MUTTER", "VATER", "GOTT"}, Width, Line, {});
     ASSERT_EQ(labels.size(), 3U);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(labels[i].members, std::vector<int>{static_cast<int>(i)});
@@ -55,7 +55,7 @@ TEST(PageLabels, ScatteredPointsKeepTheirNamesRightOfThem) {
 TEST(PageLabels, NamesOfNearPointsMoveApartAndThoseOfACrowdAreJoined) {
     // Two points a line apart: both names stand, neither covering the other.
     {
-        const auto labels = PlacePageLabels({{100, 100}, {104, 106}}, {"ARBEIT", "GELD"}, Width, Line, {});
+        const auto labels = charts::PlacePageLabels({{100, 100}, {104, 106}}, {"ARBEIT", "GELD"}, Width, Line, {});
         ASSERT_EQ(labels.size(), 2U);
         ExpectNoneCovers(labels);
     }
@@ -67,19 +67,19 @@ TEST(PageLabels, NamesOfNearPointsMoveApartAndThoseOfACrowdAreJoined) {
         crowd.emplace_back(300 + i % 3, 300 + i % 2);
         names << QStringLiteral("BEGRIFF %1").arg(i + 1);
     }
-    const auto labels = PlacePageLabels(crowd, names, Width, Line, {});
+    const auto labels = charts::PlacePageLabels(crowd, names, Width, Line, {});
     EXPECT_LT(labels.size(), crowd.size());
     EXPECT_EQ(NamesIn(labels), 12);
     ExpectNoneCovers(labels);
     const auto joined =
-        std::find_if(labels.begin(), labels.end(), [](const PageLabel& l) { return l.lines.size() > 1; });
+        std::find_if(labels.begin(), labels.end(), [](const charts::PageLabel& l) { return l.lines.size() > 1; });
     ASSERT_NE(joined, labels.end());
     EXPECT_TRUE(std::is_sorted(joined->members.begin(), joined->members.end()));
 }
 
 TEST(PageLabels, NamesKeepClearOfThePoleBlocks) {
     const std::vector<QRect> poles{QRect(105, 80, 120, 48)}; // right of the point, over it and under it
-    const auto labels = PlacePageLabels({{100, 100}}, {"KRANKHEIT"}, Width, Line, poles);
+    const auto labels = charts::PlacePageLabels({{100, 100}}, {"KRANKHEIT"}, Width, Line, poles);
     ASSERT_EQ(labels.size(), 1U);
     ExpectNoneCovers(labels, poles);
     EXPECT_LT(labels[0].box.right(), 100); // left of its point: the next place round it
@@ -87,7 +87,7 @@ TEST(PageLabels, NamesKeepClearOfThePoleBlocks) {
 
 TEST(PageLabels, BlocksThatCoverEachOtherAreMovedApartByWholeLines) {
     std::vector<QRect> blocks{QRect(0, 100, 100, 36), QRect(50, 110, 80, 24), QRect(400, 100, 50, 12)};
-    SeparateBlocks(blocks, Line);
+    charts::SeparateBlocks(blocks, Line);
     EXPECT_EQ(blocks[0], QRect(0, 100, 100, 36));
     EXPECT_FALSE(blocks[1].intersects(blocks[0]));
     EXPECT_EQ((blocks[1].top() - 110) % Line, 0);

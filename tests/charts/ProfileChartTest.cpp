@@ -6,7 +6,7 @@
 using namespace korva;
 
 TEST(ProfileGeometry, WorkedExampleOfAThousandBySevenHundredClientArea) {
-    const ProfileGeometry g = ComputeProfileGeometry(1000, 700, 33, 10);
+    const charts::ProfileGeometry g = charts::ComputeProfileGeometry(1000, 700, 33, 10);
     EXPECT_EQ(g.CX, 500);
     EXPECT_EQ(g.CY, 333);
     EXPECT_EQ(g.xL, 250);
@@ -26,13 +26,13 @@ TEST(ProfileGeometry, WorkedExampleOfAThousandBySevenHundredClientArea) {
 }
 
 TEST(ProfileGeometry, OddSizesTruncateAndNoScalesGiveNoStep) {
-    const ProfileGeometry g = ComputeProfileGeometry(1001, 701, 33, 0);
+    const charts::ProfileGeometry g = charts::ComputeProfileGeometry(1001, 701, 33, 0);
     EXPECT_EQ(g.CX, 500);
     EXPECT_EQ(g.CY, 334);
     EXPECT_EQ(g.bottom, 668);
     EXPECT_EQ(g.step, 0);
     // Axes 333 pixels apart: a rating of 50 is truncated to the pixel left of the middle.
-    const ProfileGeometry odd = ComputeProfileGeometry(1334, 700, 33, 3);
+    const charts::ProfileGeometry odd = charts::ComputeProfileGeometry(1334, 700, 33, 3);
     EXPECT_EQ(odd.xL, 333);
     EXPECT_EQ(odd.xR, 1000);
     EXPECT_EQ(odd.RatingX(33), 333 + 220);

@@ -38,21 +38,7 @@ responce TrickyCase(int answered) {
     return r;
 }
 
-class CaseCliTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test::EnsureCoreApplication("case_cli_test"); }
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
-    QString WriteCase(const char* name, const responce& record) {
-        return test::WriteCase(QDir(dir_.path()), QString::fromUtf8(name), record);
-    }
-    static QByteArray Read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QTemporaryDir dir_;
-};
+using CaseCliTest = test::CliFixture;
 
 TEST_F(CaseCliTest, AnalysisOfTheExportEqualsAnalysisOfTheCase) {
     const QString fall = WriteCase("fall.sed", TrickyCase(25));

@@ -44,21 +44,7 @@ QJsonObject ParseJson(const std::string& text) {
     return doc.object();
 }
 
-class CliTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test::EnsureCoreApplication("cli_test"); }
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    QString Write(const char* name, const QByteArray& content) {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-
-    QTemporaryDir dir_;
-};
+using CliTest = test::CliFixture;
 
 // Scales 1 and 3 and scales 2 and 4 move together: the residual matrix has no pivot in one column.
 const QByteArray SingularTable = "Begriff,A-B,C-D,E-F,G-H\nX,0,50,0,50\nY,100,0,50,0\nZ,0,50,0,50\n";
@@ -131,7 +117,7 @@ TEST_F(CliTest, JsonHoldsEveryResultWithoutLoss) {
 
     // The same analysis in this process: every number must read back to the same double.
     auto record = std::make_unique<responce>();
-    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
+    ASSERT_FALSE(io::ReadRatingsCsv(ExamplePath(), *record));
     const Fanal::AnalysisResult result = Fanal::Analyse(*record);
     ASSERT_TRUE(result.Successful());
     const int m = record->ScaleCount;
@@ -182,7 +168,7 @@ TEST_F(CliTest, DistancesTreeHintsAndVarianceSharesFollowTheResults) {
         }
         worked += "\n";
     }
-    const QString workedPath = Write("worked.csv", worked);
+    const QString workedPath = WriteFile("worked.csv", worked);
     const CliResult r = RunCli({QStringLiteral("analyse"), workedPath, QStringLiteral("--json")});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject json = ParseJson(r.out);
@@ -234,11 +220,11 @@ TEST_F(CliTest, DistancesTreeHintsAndVarianceSharesFollowTheResults) {
     }
 
     // A sound solution has no hints: nothing on stderr, an empty list.
-    const QString sound = Write("gesund.csv", "Begriff,A-B,C-D,E-F,G-H,I-J,K-L\n"
-                                              "B1,48,35,48,34,40,60\nB2,54,74,62,66,57,72\n"
-                                              "B3,56,44,23,35,23,35\nB4,56,69,48,55,51,48\n"
-                                              "B5,67,31,39,43,55,30\nB6,48,36,55,39,63,38\n"
-                                              "B7,70,72,92,56,82,86\nB8,45,52,52,64,57,51\n");
+    const QString sound = WriteFile("gesund.csv", "Begriff,A-B,C-D,E-F,G-H,I-J,K-L\n"
+                                                  "B1,48,35,48,34,40,60\nB2,54,74,62,66,57,72\n"
+                                                  "B3,56,44,23,35,23,35\nB4,56,69,48,55,51,48\n"
+                                                  "B5,67,31,39,43,55,30\nB6,48,36,55,39,63,38\n"
+                                                  "B7,70,72,92,56,82,86\nB8,45,52,52,64,57,51\n");
     const CliResult soundRun = RunCli({QStringLiteral("analyse"), sound, QStringLiteral("--json")});
     ASSERT_EQ(soundRun.status, 0) << soundRun.err;
     EXPECT_EQ(soundRun.err, "");
@@ -255,19 +241,19 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     auto record = std::make_unique<responce>();
-    ASSERT_FALSE(ReadRatingsCsv(ExamplePath(), *record));
+    ASSERT_FALSE(io::ReadRatingsCsv(ExamplePath(), *record));
     const Fanal::AnalysisResult result = Fanal::Analyse(*record);
     ASSERT_TRUE(result.Successful());
 
     // The eigenvalue row, the first loadings row and the first correlation row as the window shows them.
-    std::string eigen = FormatFixed(result.Eigenvalues[1], 2);
+    std::string eigen = io::FormatFixed(result.Eigenvalues[1], 2);
     for (int f = 2; f <= 5; ++f) {
-        eigen += " " + FormatFixed(result.Eigenvalues[f], 2);
+        eigen += " " + io::FormatFixed(result.Eigenvalues[f], 2);
     }
     std::string firstScale = "SCHÖN-HÄSSLICH";
     std::string loadings;
     for (int f = 1; f <= 6; ++f) {
-        loadings += " " + FormatFixed(result.Loadings[f][1], 4);
+        loadings += " " + io::FormatFixed(result.Loadings[f][1], 4);
     }
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -297,22 +283,23 @@ TEST_F(CliTest, TablesUseFixedDecimalsWithAPointInAnyLocale) {
     EXPECT_TRUE(hasLine(firstScale + loadings)) << loadings;
     std::string correlations = "1. " + firstScale;
     for (int j = 1; j <= 13; ++j) {
-        correlations += " " + FormatFixed(result.RFull[1][j], 2);
+        correlations += " " + io::FormatFixed(result.RFull[1][j], 2);
     }
     EXPECT_TRUE(hasLine(correlations)) << correlations;
-    EXPECT_TRUE(hasLine("MUTTER " + FormatFixed(result.FactorScores[1][1], 4) + " " +
-                        FormatFixed(result.FactorScores[1][2], 4) + " " + FormatFixed(result.FactorScores[1][3], 4)));
-    EXPECT_TRUE(hasLine(firstScale + " " + FormatFixed(result.ScaleStats[1].mean, 2) + " " +
-                        FormatFixed(result.ScaleStats[1].sd, 2)));
+    EXPECT_TRUE(hasLine("MUTTER " + io::FormatFixed(result.FactorScores[1][1], 4) + " " +
+                        io::FormatFixed(result.FactorScores[1][2], 4) + " " +
+                        io::FormatFixed(result.FactorScores[1][3], 4)));
+    EXPECT_TRUE(hasLine(firstScale + " " + io::FormatFixed(result.ScaleStats[1].mean, 2) + " " +
+                        io::FormatFixed(result.ScaleStats[1].sd, 2)));
     EXPECT_EQ(r.out.find(','), std::string::npos); // no decimal comma anywhere
 }
 
 TEST_F(CliTest, ExitStatusAndOutputForEachOutcome) {
-    const QString singular = Write("singulaer.csv", SingularTable);
-    const QString flat = Write("flach.csv", FlatTable);
-    const QString twoScales = Write("zwei.csv", "Begriff,A-B,C-D\nX,1,2\nY,3,5\nZ,9,1\n");
-    const QString oneConcept = Write("einer.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\n");
-    const QString broken = Write("kaputt.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\nY,1,200,3\n");
+    const QString singular = WriteFile("singulaer.csv", SingularTable);
+    const QString flat = WriteFile("flach.csv", FlatTable);
+    const QString twoScales = WriteFile("zwei.csv", "Begriff,A-B,C-D\nX,1,2\nY,3,5\nZ,9,1\n");
+    const QString oneConcept = WriteFile("einer.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\n");
+    const QString broken = WriteFile("kaputt.csv", "Begriff,A-B,C-D,E-F\nX,1,2,3\nY,1,200,3\n");
     const QString missing = dir_.filePath(QStringLiteral("fehlt.csv"));
 
     struct Case {
@@ -334,7 +321,7 @@ TEST_F(CliTest, ExitStatusAndOutputForEachOutcome) {
          1,
          true,
          "kaputt.csv, Zeile 3: Der Wert 200 für Skala 2 (Spalte 3) liegt nicht zwischen 0 und 100."},
-        {"missing file", {"analyse", missing}, 1, true, "fehlt.csv: Die Datei gibt es nicht."},
+        {"missing file", {"analyse", missing}, 1, true, "fehlt.csv“ gibt es nicht."},
         {"no file", {"analyse"}, 1, true, "Es fehlt die Datei"},
         {"two files", {"analyse", singular, flat}, 1, true, "Nur eine Datei"},
         {"unknown option", {"analyse", singular, "--xml"}, 1, true, "unbekannte Option „xml“"},
@@ -379,12 +366,12 @@ TEST_F(CliTest, TheProgramRunsWithoutAnyDisplay) {
     EXPECT_TRUE(ParseJson(ok.out)["success"].toBool());
 
     const CliResult singular =
-        run({QStringLiteral("analyse"), Write("s.csv", SingularTable), QStringLiteral("--json")});
+        run({QStringLiteral("analyse"), WriteFile("s.csv", SingularTable), QStringLiteral("--json")});
     EXPECT_EQ(singular.status, 2);
     EXPECT_TRUE(ParseJson(singular.out)["factorScores"].isNull());
     EXPECT_NE(singular.err.find("singulär"), std::string::npos);
 
-    const CliResult flat = run({QStringLiteral("analyse"), Write("f.csv", FlatTable)});
+    const CliResult flat = run({QStringLiteral("analyse"), WriteFile("f.csv", FlatTable)});
     EXPECT_EQ(flat.status, 1);
     EXPECT_TRUE(flat.out.empty());
     EXPECT_FALSE(flat.err.empty());

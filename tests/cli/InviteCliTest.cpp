@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "WriteFailure.h"
 #include "io/CaseFile.h"
 #include "io/ListFile.h"
 #include "store/CaseStore.h"
@@ -57,8 +58,9 @@ TEST(InviteCli, TakesListFilesAndTheDefaultAddress) {
     test::EnsureCoreApplication("invite_cli_test");
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(io::SaveList(dir.filePath("s.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV", "HELL-DUNKEL"}, error));
-    ASSERT_TRUE(io::SaveList(dir.filePath("b.BEG"), {"ICH", "DU"}, error));
+    ASSERT_EQ(
+        test::WriteFailure(io::SaveList(dir.filePath("s.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV", "HELL-DUNKEL"})), "");
+    ASSERT_EQ(test::WriteFailure(io::SaveList(dir.filePath("b.BEG"), {"ICH", "DU"})), "");
     const test::CliResult r =
         RunCli({"invite", dir.path(), "--scales", dir.filePath("s.SKA"), "--concepts", dir.filePath("b.BEG")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -78,8 +80,8 @@ TEST(InviteCli, RefusesWrongInputWithAMessageAndMakesNothing) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("faelle");
     QString error;
-    ASSERT_TRUE(io::SaveList(dir.filePath("zwei.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, error));
-    ASSERT_TRUE(io::SaveList(dir.filePath("einer.BEG"), {"ICH"}, error));
+    ASSERT_EQ(test::WriteFailure(io::SaveList(dir.filePath("zwei.SKA"), {"LUSTIG-TRAURIG", "AKTIV-PASSIV"})), "");
+    ASSERT_EQ(test::WriteFailure(io::SaveList(dir.filePath("einer.BEG"), {"ICH"})), "");
     const struct {
         QStringList arguments;
         const char* says;

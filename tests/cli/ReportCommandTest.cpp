@@ -7,6 +7,7 @@
 #include "case/Text.h"
 #include "io/CaseFile.h"
 
+#include "CliRunner.h"
 #include "PdfText.h"
 #include "ShippedExample.h"
 
@@ -24,16 +25,9 @@ using namespace korva::test;
 
 namespace {
 
-class ReportCommandTest : public ::testing::Test {
+class ReportCommandTest : public CliFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    QString SaveCase(const responce& r, const QString& name) {
-        const QString path = dir_.filePath(name);
-        QString error;
-        EXPECT_TRUE(io::WriteCaseFile(path, r, error)) << error.toStdString();
-        return path;
-    }
+    static void SetUpTestSuite() {} // the test's main makes the application
 
     int Report(const QStringList& arguments) {
         cli::Output out;
@@ -44,31 +38,19 @@ protected:
         return status;
     }
 
-    QTemporaryDir dir_;
     std::string out_;
     std::string err_;
 };
 
 TEST_F(ReportCommandTest, SingularCaseIsReportedWithoutFactorScores) {
     // Scales 1 and 3 rise and fall together, as do 2 and 4: the matrix cannot be inverted.
-    responce r;
-    r.Name = "Sigrid Singulär";
-    r.ScaleCount = 4;
-    r.ConceptCount = 3;
     const int ratings[3][4] = {{0, 50, 0, 50}, {100, 0, 50, 0}, {0, 50, 0, 50}};
-    for (int s = 1; s <= 4; ++s) {
-        r.ScaleNames[s] = QStringLiteral("LINKS%1-RECHTS%1").arg(s).toStdString();
-        for (int c = 1; c <= 3; ++c) {
-            r.Ratings[c][s] = static_cast<std::uint8_t>(ratings[c - 1][s - 1]);
-        }
-    }
-    for (int c = 1; c <= 3; ++c) {
-        r.ConceptNames[c] = QStringLiteral("BEGRIFF%1").arg(c).toStdString();
-    }
-    r.CurConcept = 4;
-    r.CurScale = 5;
+    responce r = BuildCase(
+        {"LINKS1-RECHTS1", "LINKS2-RECHTS2", "LINKS3-RECHTS3", "LINKS4-RECHTS4"}, {"BEGRIFF1", "BEGRIFF2", "BEGRIFF3"},
+        [&](int c, int s) { return ratings[c - 1][s - 1]; }, 12);
+    r.Name = "Sigrid Singulär";
     const QString pdf = dir_.filePath(QStringLiteral("singulaer.pdf"));
-    ASSERT_EQ(Report({SaveCase(r, QStringLiteral("singulaer.sed")), QStringLiteral("-o"), pdf}), 2) << err_;
+    ASSERT_EQ(Report({WriteCase(QStringLiteral("singulaer.sed"), r), QStringLiteral("-o"), pdf}), 2) << err_;
     EXPECT_NE(err_.find("singulär"), std::string::npos) << err_;
     EXPECT_NE(out_.find("singulaer.pdf"), std::string::npos) << out_;
     const QString all = PageText(pdf);
@@ -93,8 +75,8 @@ TEST_F(ReportCommandTest, NothingIsWrittenForACaseThatCannotBeReported) {
     responce interrupted = ShippedExample();
     interrupted.CurConcept = 3;
     interrupted.CurScale = 4;
-    const QString incomplete = SaveCase(interrupted, QStringLiteral("halb.sed"));
-    const QString complete = SaveCase(ShippedExample(), QStringLiteral("ganz.sed"));
+    const QString incomplete = WriteCase(QStringLiteral("halb.sed"), interrupted);
+    const QString complete = WriteCase(QStringLiteral("ganz.sed"), ShippedExample());
 
     struct Case {
         const char* what;
@@ -122,7 +104,7 @@ TEST_F(ReportCommandTest, NothingIsWrittenForACaseThatCannotBeReported) {
 }
 
 TEST_F(ReportCommandTest, WithoutOutputTheReportGoesBesideTheCase) {
-    const QString path = SaveCase(ShippedExample(), QStringLiteral("anna.sed"));
+    const QString path = WriteCase(QStringLiteral("anna.sed"), ShippedExample());
     ASSERT_EQ(Report({path}), 0) << err_;
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("anna.pdf"))));
     // Like the case, the report is its owner's alone.
@@ -134,7 +116,7 @@ TEST_F(ReportCommandTest, WithoutOutputTheReportGoesBesideTheCase) {
 // Without a display, whatever platform the environment names, and with a umask that takes even the
 // owner's rights: the report is written, nothing but success is said, and no folder stays behind.
 TEST_F(ReportCommandTest, ProgramWritesTheReportWithoutAnyDisplay) {
-    const QString anna = SaveCase(ShippedExample(), QStringLiteral("anna.sed"));
+    const QString anna = WriteCase(QStringLiteral("anna.sed"), ShippedExample());
     struct Setting {
         const char* name;
         const char* platform; // QT_QPA_PLATFORM, or none
@@ -183,8 +165,8 @@ TEST_F(ReportCommandTest, CompareWritesTheComparisonReport) {
     responce post = ShippedExample();
     post.Name = "Anna nachher";
     post.Ratings[1][1] = static_cast<std::uint8_t>(post.Ratings[1][1] >= 50 ? 0 : 100);
-    const QString a = SaveCase(pre, QStringLiteral("vor.sed"));
-    const QString b = SaveCase(post, QStringLiteral("nach.sed"));
+    const QString a = WriteCase(QStringLiteral("vor.sed"), pre);
+    const QString b = WriteCase(QStringLiteral("nach.sed"), post);
     const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
     const auto run = [&](const QStringList& arguments, QByteArray& err, const char* platform = nullptr) {
         QProcess p;

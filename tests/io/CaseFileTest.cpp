@@ -1,6 +1,10 @@
 #include "io/CaseFile.h"
 
+#include "io/CaseFileNames.h"
 #include "io/CaseInvitation.h"
+
+#include "CaseFixtures.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,23 +26,13 @@ namespace {
 
 // 2 concepts x 3 scales, interrupted at concept 2, scale 2 (four answers given).
 responce Interrupted() {
-    responce r;
+    const int answers[2][3] = {{0, 50, 100}, {7, 0, 0}};
+    responce r = test::BuildCase(
+        {"SCHÖN-HÄSSLICH", "AKTIV-PASSIV", "OHNE"}, {"MUTTER", "ICH SELBST"},
+        [&](int c, int s) { return answers[c - 1][s - 1]; }, 4);
     r.Name = "Anna Muster";
     r.BirthDate = "01.02.1990";
     r.TestDate = "15.12.26";
-    r.ScaleCount = 3;
-    r.ConceptCount = 2;
-    r.ScaleNames[1] = "SCHÖN-HÄSSLICH";
-    r.ScaleNames[2] = "AKTIV-PASSIV";
-    r.ScaleNames[3] = "OHNE";
-    r.ConceptNames[1] = "MUTTER";
-    r.ConceptNames[2] = "ICH SELBST";
-    r.Ratings[1][1] = 0;
-    r.Ratings[1][2] = 50;
-    r.Ratings[1][3] = 100;
-    r.Ratings[2][1] = 7;
-    r.CurConcept = 2;
-    r.CurScale = 2;
     return r;
 }
 
@@ -57,7 +51,7 @@ TEST(CaseFile, RoundTripKeepsEverythingAndWritesNullForOpenItems) {
     const QString path = dir.filePath("fall.sed");
     const responce written = Interrupted();
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, written, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, written)), "");
 
     const QJsonObject o = Json(written);
     EXPECT_EQ(o["format"].toString(), "korva-case");
@@ -460,7 +454,7 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fall.sed");
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, Interrupted(), error));
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, Interrupted())), "");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -475,13 +469,15 @@ TEST(CaseFile, SaveThatFailsMidwayLeavesTheOldFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     responce changed = Interrupted();
     changed.Name = "Neu";
-    const bool saved = WriteCaseFile(path, changed, error);
+    const std::optional<WriteError> failed = WriteCaseFile(path, changed);
     setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_FALSE(saved);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->file, path);
     // The system's reason, in German (Qt would say "Unknown error" after the failed flush).
-    EXPECT_EQ(error.toStdString(), "Der Fall lässt sich nicht unter „" + path.toStdString() +
-                                       "“ speichern: Die Datei würde größer, als das System erlaubt.");
+    EXPECT_EQ(failed->reason, QStringLiteral("Die Datei würde größer, als das System erlaubt."));
+    EXPECT_EQ(failed->message.toStdString(), "Der Fall lässt sich nicht unter „" + path.toStdString() +
+                                                 "“ speichern: Die Datei würde größer, als das System erlaubt.");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

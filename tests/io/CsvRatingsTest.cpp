@@ -70,7 +70,8 @@ TEST(CsvRatings, ReadsEverySeparatorQuotingAndLineEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto record = FilledRecord();
-        const std::optional<io::ReadError> failed = ParseRatingsCsv(Bytes(c.text), QStringLiteral("t.csv"), *record);
+        const std::optional<io::ReadError> failed =
+            io::ParseRatingsCsv(Bytes(c.text), QStringLiteral("t.csv"), *record);
         ASSERT_FALSE(failed) << failed->message.toStdString();
         EXPECT_EQ(record->ScaleCount, 3);
         EXPECT_EQ(record->ConceptCount, 2);
@@ -91,7 +92,7 @@ TEST(CsvRatings, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks) {
                              "\"EIN\nBEGRIFF\";1;2;3\n"
                              " MIT BLANK ;4;5;6\n";
     responce record;
-    const std::optional<io::ReadError> failed = ParseRatingsCsv(Bytes(text), QStringLiteral("t.csv"), record);
+    const std::optional<io::ReadError> failed = io::ParseRatingsCsv(Bytes(text), QStringLiteral("t.csv"), record);
     ASSERT_FALSE(failed) << failed->message.toStdString();
     EXPECT_EQ(record.ScaleNames[1], "GUT; schön-BÖSE");
     EXPECT_EQ(record.ScaleNames[2], "\"ECHT\"-FALSCH");
@@ -131,7 +132,7 @@ TEST(CsvRatings, ReadsTheEncodingsSpreadsheetsWrite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         responce record;
-        const std::optional<io::ReadError> failed = ParseRatingsCsv(c.bytes, QStringLiteral("t.csv"), record);
+        const std::optional<io::ReadError> failed = io::ParseRatingsCsv(c.bytes, QStringLiteral("t.csv"), record);
         ASSERT_FALSE(failed) << failed->message.toStdString();
         EXPECT_EQ(record.ScaleCount, 3);
         EXPECT_EQ(record.ScaleNames[1], "SCHÖN-HÄSSLICH");
@@ -149,7 +150,7 @@ TEST(CsvRatings, ReadsTheEncodingsSpreadsheetsWrite) {
     for (const QByteArray& bytes : {QByteArray("B;A-B;C-D\r\nX;1;2\r\n\xC4RGER;1;200\r\n"),
                                     utf16(QStringLiteral("B;A-B;C-D\r\nX;1;2\r\nÄRGER;1;200\r\n"), false)}) {
         responce record;
-        const std::optional<io::ReadError> failed = ParseRatingsCsv(bytes, QStringLiteral("t.csv"), record);
+        const std::optional<io::ReadError> failed = io::ParseRatingsCsv(bytes, QStringLiteral("t.csv"), record);
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->line, 3);
         EXPECT_EQ(
@@ -236,7 +237,7 @@ TEST(CsvRatings, BadInputNamesFileLineAndFaultAndChangesNothing) {
         auto record = FilledRecord();
         const responce before = *record;
         const std::optional<io::ReadError> failed =
-            ParseRatingsCsv(Bytes(c.text), QStringLiteral("daten.csv"), *record);
+            io::ParseRatingsCsv(Bytes(c.text), QStringLiteral("daten.csv"), *record);
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->message.toStdString(), std::string("daten.csv") + c.message);
         EXPECT_EQ(failed->file, QStringLiteral("daten.csv"));
@@ -259,12 +260,12 @@ TEST(CsvRatings, LimitsAndCountsThatTheAnalysisJudges) {
         full += Row("B" + std::to_string(c), 40, c, ';');
     }
     responce record;
-    ASSERT_FALSE(ParseRatingsCsv(Bytes(full), QStringLiteral("t.csv"), record));
+    ASSERT_FALSE(io::ParseRatingsCsv(Bytes(full), QStringLiteral("t.csv"), record));
     EXPECT_EQ(record.ScaleCount, 40);
     EXPECT_EQ(record.ConceptCount, 40);
     EXPECT_EQ(record.Ratings[40][40], 40);
 
-    ASSERT_FALSE(ParseRatingsCsv(Bytes(Header(2)), QStringLiteral("t.csv"), record));
+    ASSERT_FALSE(io::ParseRatingsCsv(Bytes(Header(2)), QStringLiteral("t.csv"), record));
     EXPECT_EQ(record.ScaleCount, 2);
     EXPECT_EQ(record.ConceptCount, 0);
 }
@@ -274,31 +275,31 @@ TEST(CsvRatings, FilesThatCannotBeRead) {
     ASSERT_TRUE(dir.isValid());
     responce record;
     const auto message = [&record](const QString& path) {
-        const std::optional<io::ReadError> failed = ReadRatingsCsv(path, record);
+        const std::optional<io::ReadError> failed = io::ReadRatingsCsv(path, record);
         EXPECT_TRUE(failed);
         EXPECT_EQ(failed.value_or(io::ReadError{}).file, path);
         return failed.value_or(io::ReadError{}).message;
     };
 
     const QString missing = dir.filePath(QStringLiteral("fehlt.csv"));
-    EXPECT_EQ(message(missing), missing + QStringLiteral(": Die Datei gibt es nicht."));
-    EXPECT_EQ(message(dir.path()), dir.path() + QStringLiteral(": Das ist ein Ordner, keine Datei."));
+    EXPECT_EQ(message(missing), "Die Datei „" + missing + "“ gibt es nicht.");
+    EXPECT_EQ(message(dir.path()), "„" + dir.path() + "“ lässt sich nicht lesen: Das ist ein Ordner, keine Datei.");
     // A name with control characters is shown escaped.
     EXPECT_EQ(message(dir.filePath(QStringLiteral("a\x1b[31mb.csv"))),
-              dir.filePath(QStringLiteral("a\\x1b[31mb.csv: Die Datei gibt es nicht.")));
+              "Die Datei „" + dir.filePath(QStringLiteral("a\\x1b[31mb.csv")) + "“ gibt es nicht.");
 
     const QString big = dir.filePath(QStringLiteral("gross.csv"));
     QFile bigFile(big);
     ASSERT_TRUE(bigFile.open(QIODevice::WriteOnly));
-    bigFile.write(QByteArray(MaxRatingsCsvBytes + 1, 'x'));
+    bigFile.write(QByteArray(io::MaxRatingsCsvBytes + 1, 'x'));
     bigFile.close();
-    EXPECT_TRUE(message(big).startsWith(big + QStringLiteral(": Die Datei ist zu groß")));
+    EXPECT_EQ(message(big), "Die Datei „" + big + "“ ist zu groß für eine Bewertungstabelle (höchstens 1 MiB).");
 
     const QString good = dir.filePath(QStringLiteral("gut.csv"));
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
     goodFile.write("Begriff,A-B,C-D,E-F\nX,1,2,3\nY,4,5,6\n");
     goodFile.close();
-    EXPECT_FALSE(ReadRatingsCsv(good, record));
+    EXPECT_FALSE(io::ReadRatingsCsv(good, record));
     EXPECT_EQ(record.Ratings[2][3], 6);
 }

@@ -1,5 +1,7 @@
 #include "io/ListFile.h"
 
+#include "WriteFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +36,7 @@ TEST_F(ListFileTest, SavedListLoadsBackUnchanged) {
                                  QStringLiteral("€ „Zitat“ ß")};
     QString error;
     const QString path = Path(QStringLiteral("liste.SKA"));
-    ASSERT_TRUE(SaveList(path, entries, error)) << error.toStdString();
+    ASSERT_EQ(korva::test::WriteFailure(SaveList(path, entries)), "");
     EXPECT_EQ(Read(path), entries.join(QLatin1Char('\n')).toUtf8() + '\n'); // UTF-8, no byte-order mark
 
     ListEntries loaded;
@@ -49,7 +51,8 @@ TEST_F(ListFileTest, SavingReplacesAnOldFileAndKeepsEachEntryOnOneLine) {
     QString error;
     const QString path = Write(QStringLiteral("alt.BEG"), "ALT1\nALT2\nALT3\n");
     // Other control characters become blanks too, so that the file loads back.
-    ASSERT_TRUE(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NE\x1bU\tX")}, error));
+    ASSERT_EQ(korva::test::WriteFailure(SaveList(path, {QStringLiteral("ZWEI\nZEILEN"), QStringLiteral("NE\x1bU\tX")})),
+              "");
     EXPECT_EQ(Read(path), QByteArray("ZWEI ZEILEN\nNE U\tX\n"));
     ListEntries loaded;
     EXPECT_FALSE(LoadList(path, loaded));
@@ -108,12 +111,12 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
         int line = 0;
     };
     const QList<Case> cases = {
-        {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("nicht gefunden")},
+        {Path(QStringLiteral("fehlt.SKA")), QStringLiteral("gibt es nicht")},
         {Path(QStringLiteral("ordner.SKA")), QStringLiteral("keine Datei")},
         {Write(QStringLiteral("bild.SKA"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
          QStringLiteral("keine Textdatei")},
         {Write(QStringLiteral("leer.SKA"), "\r\n\n"), QStringLiteral("keine Einträge")},
-        {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß")},
+        {Write(QStringLiteral("riesig.SKA"), huge), QStringLiteral("zu groß für eine Liste (höchstens 1 MiB).")},
         {Write(QStringLiteral("steuer.SKA"), "A-B\n\nC\x1b[2J-D\n"),
          QStringLiteral(", Zeile 3: Der Eintrag enthält ein Steuerzeichen (\\x1b)."), 3},
         {Write(QStringLiteral("c1.SKA"), "A-B\nC\xC2\x9B"
@@ -144,10 +147,10 @@ TEST_F(ListFileTest, UnreadableFilesGiveAMessageNamingTheFile) {
 }
 
 TEST_F(ListFileTest, SavingIntoAMissingFolderFailsWithAMessage) {
-    QString error;
     const QString path = Path(QStringLiteral("gibt/es/nicht/liste.SKA"));
-    EXPECT_FALSE(SaveList(path, {QStringLiteral("A-B")}, error));
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+    const std::optional<WriteError> failed = SaveList(path, {QStringLiteral("A-B")});
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->message.contains(QDir::toNativeSeparators(path))) << failed->message.toStdString();
 }
 
 TEST(ListFileNames, DefaultSuffixOnlyWhenTheNameHasNone) {

@@ -1,6 +1,8 @@
 // Private case files: their modes whatever the umask (also while they are being written), the cases
 // folder, locks, and the names of new case files without the participant's name.
 #include "io/PrivateFiles.h"
+
+#include "WriteFailure.h"
 #include "io/AtomicWrite.h"
 #include "io/CaseFile.h"
 #include "io/CaseFileNames.h"
@@ -63,14 +65,14 @@ TEST(PrivateFiles, NewFilesHaveTheModeAskedForFromTheFirstByteOn) {
         const QString path = dir.filePath(QStringLiteral("neu-%1").arg(c.mode, 0, 8));
         QList<int> whileWriting;
         QString reason;
-        ASSERT_TRUE(WriteFileAtomically(
-            path,
-            [&](const PieceSink& sink) {
-                whileWriting = TemporaryModes(dir.path());
-                return sink("Anna Muster");
-            },
-            reason, {}, c.readers))
-            << reason.toStdString();
+        ASSERT_EQ(test::WriteFailure(WriteFileAtomically(
+                      path,
+                      [&](const PieceSink& sink) {
+                          whileWriting = TemporaryModes(dir.path());
+                          return sink("Anna Muster");
+                      },
+                      {}, c.readers)),
+                  "");
         EXPECT_EQ(whileWriting, QList<int>{c.mode});
         EXPECT_EQ(ModeOf(path), c.mode);
     }
@@ -80,16 +82,16 @@ TEST(PrivateFiles, ReplacedFilesKeepTheirModeAndUmaskCannotTakeTheOwnersRights) 
     QTemporaryDir dir;
     const QString shared = dir.filePath("geteilt.sed");
     QString reason;
-    ASSERT_TRUE(WriteFileAtomically(shared, "alt", reason));
+    ASSERT_EQ(test::WriteFailure(WriteFileAtomically(shared, "alt")), "");
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0640), 0);
-    ASSERT_TRUE(WriteFileAtomically(shared, "neu", reason, {}, Readers::OwnerOnly));
+    ASSERT_EQ(test::WriteFailure(WriteFileAtomically(shared, "neu", {}, Readers::OwnerOnly)), "");
     EXPECT_EQ(ModeOf(shared), 0640); // the owner's choice, told on opening
 
     const mode_t old = ::umask(0277); // would leave the owner read-only
     const QString strict = dir.filePath("streng.sed");
-    const bool written = WriteFileAtomically(strict, "neu", reason, {}, Readers::OwnerOnly);
+    const std::optional<WriteError> failed = WriteFileAtomically(strict, "neu", {}, Readers::OwnerOnly);
     ::umask(old);
-    ASSERT_TRUE(written) << reason.toStdString();
+    ASSERT_EQ(test::WriteFailure(failed), "");
     EXPECT_EQ(ModeOf(strict), 0600);
 }
 
@@ -100,7 +102,7 @@ TEST(PrivateFiles, CaseFilesAndTheirLocksAreTheOwnersAlone) {
     responce r;
     r.Name = "Anna Muster";
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, r, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, r)), "");
     EXPECT_EQ(ModeOf(path), 0600);
 
     CaseLock lock;
@@ -116,7 +118,7 @@ TEST(CaseLocks, AnEmptyLockFileHoldsTheCaseOnlyForItsFirstSeconds) {
     const QString path = dir.filePath("fall.sed");
     responce r;
     QString error;
-    ASSERT_TRUE(WriteCaseFile(path, r, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteCaseFile(path, r)), "");
     QFile empty(CaseLockPath(path));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -157,7 +159,7 @@ TEST(PrivateFiles, FoldersAreMadeOrClosedForTheOwnerAlone) {
 
     // A file where the folder should be is refused and left as it is.
     const QString file = dir.filePath("datei");
-    ASSERT_TRUE(WriteFileAtomically(file, "x", reason));
+    ASSERT_EQ(test::WriteFailure(WriteFileAtomically(file, "x")), "");
     EXPECT_FALSE(MakeFolderPrivate(file, reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(ModeOf(file), 0666);
@@ -167,7 +169,7 @@ TEST(PrivateFiles, ReadableCaseFilesAreToldAndMadePrivate) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fall.sed");
     QString reason;
-    ASSERT_TRUE(WriteFileAtomically(path, "x", reason));
+    ASSERT_EQ(test::WriteFailure(WriteFileAtomically(path, "x")), "");
     const struct {
         int mode;
         bool readable;

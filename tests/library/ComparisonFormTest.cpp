@@ -77,7 +77,7 @@ protected:
 };
 
 QString D(double value) {
-    return FixedText(value, 2);
+    return io::FixedText(value, 2);
 }
 
 TEST_F(ComparisonTest, DistancesOfEveryPairForTheChosenConceptAndOverAll) {
@@ -109,20 +109,20 @@ TEST_F(ComparisonTest, ForTwoCasesTheConceptsThatMovedMostComeFirst) {
 TEST_F(ComparisonTest, TheChartDrawsEachCaseInItsColourAndTheMeanInItsBand) {
     ASSERT_TRUE(form->LoadCases({one, two, three}));
     form->show();
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     const int row1 = g.RowY(1);
     const int middle = (g.RowY(1) + g.RowY(2)) / 2;
     // Vater on the first scale: 10, 40, 70.
-    EXPECT_EQ(At(10, row1), ComparedCaseColor(1, 3));
-    EXPECT_EQ(At(40, row1), ComparedCaseColor(2, 3));
-    EXPECT_EQ(At(70, row1), ComparedCaseColor(3, 3));
+    EXPECT_EQ(At(10, row1), charts::ComparedCaseColor(1, 3));
+    EXPECT_EQ(At(40, row1), charts::ComparedCaseColor(2, 3));
+    EXPECT_EQ(At(70, row1), charts::ComparedCaseColor(3, 3));
     EXPECT_EQ(At(30, middle), QColor(Qt::white));
     EXPECT_EQ(form->ChartData().profiles[0].key, QStringLiteral("1 Eins, 01.02.2026"));
 
     // The mean 40 ± 30 and 60 ± 40: halfway between the rows the band reaches from 15 to 85.
     form->MeanCheck->setChecked(true);
-    EXPECT_EQ(At(30, middle), MeanBandColor);
-    EXPECT_EQ(At(80, middle), MeanBandColor);
+    EXPECT_EQ(At(30, middle), charts::MeanBandColor);
+    EXPECT_EQ(At(80, middle), charts::MeanBandColor);
     EXPECT_EQ(At(95, middle), QColor(Qt::white));
     EXPECT_EQ(At(5, middle), QColor(Qt::white));
     EXPECT_EQ(At(40, row1), QColor(Qt::black)); // the mean line over the second case's

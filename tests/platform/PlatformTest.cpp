@@ -149,6 +149,51 @@ TEST(Printer, AFailingJobIsThrown) {
     EXPECT_THROW(printer->BeginDoc("Test"), PrinterError);
 }
 
+// The one way the windows print a page: every way of failing comes back as false, for the window to tell.
+TEST(Printer, PrintPageTellsEveryFailure) {
+    static QString target;
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        PrinterFactory factory;
+        QString path;
+        bool drawThrows;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"no printer", [] { return std::unique_ptr<Printer>(); }, {}, false, false},
+        {"job cannot start", [] { return MakePdfPrinter(target); }, "/nonexistent-dir/x/y.pdf", false, false},
+        {"drawing fails", [] { return MakePdfPrinter(target); }, dir.filePath("a.pdf"), true, false},
+        {"printed", [] { return MakePdfPrinter(target); }, dir.filePath("b.pdf"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target = c.path;
+        SetPrinterFactory(c.factory);
+        int pageWidth = 0;
+        const bool printed = PrintPage(
+            "Test",
+            [&](Printer& printer) {
+                pageWidth = printer.PageWidth();
+                if (c.drawThrows) {
+                    throw PrinterError("kaputt");
+                }
+                printer.PageCanvas().Rectangle(10, 10, 100, 100);
+            },
+            96);
+        EXPECT_EQ(printed, c.printed);
+        if (c.printed) {
+            // 96 pixels to the inch: an A4 or Letter page is under 900 pixels wide.
+            EXPECT_GT(pageWidth, 500);
+            EXPECT_LT(pageWidth, 900);
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+        }
+    }
+    SetPrinterFactory(nullptr);
+}
+
 TEST(Dialogs, LinesThatFitTheScreenAreNotWrapped) {
     const QString text = QStringLiteral("Sie sollen verschiedene Begriffe beurteilen. Zu diesen Zweck können Sie den "
                                         "Schieber\nin eine oder andere Richtung bewegen.\nDritte Zeile.");

@@ -3,6 +3,7 @@
 // texts long enough to continue on further pages.
 #include "report/CaseReport.h"
 
+#include "WriteFailure.h"
 #include "analysis/Fanal.h"
 #include "case/SplitScale.h"
 #include "case/Text.h"
@@ -73,7 +74,7 @@ protected:
     void WriteReport(const responce& r, const QString& pdf) {
         *result_ = Fanal::Analyse(r);
         QString error;
-        ASSERT_TRUE(report::WriteCaseReport(r, *result_, {}, pdf, error)) << error.toStdString();
+        ASSERT_EQ(test::WriteFailure(report::WriteCaseReport(r, *result_, {}, pdf)), "");
         ASSERT_TRUE(QFileInfo::exists(pdf));
     }
 
@@ -148,8 +149,8 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     const QString factorPages = PageText(pdf, factors, correlations);
     QString shares = QStringLiteral("Varianzanteil");
     for (int k = 1; k <= Fanal::FactorCount; ++k) {
-        EXPECT_TRUE(factorPages.contains(FixedText(a.Eigenvalues[k], 2))) << k;
-        shares += QLatin1Char(' ') + FixedText(100 * a.Eigenvalues[k] / r.ScaleCount, 1) + QStringLiteral(" %");
+        EXPECT_TRUE(factorPages.contains(io::FixedText(a.Eigenvalues[k], 2))) << k;
+        shares += QLatin1Char(' ') + io::FixedText(100 * a.Eigenvalues[k] / r.ScaleCount, 1) + QStringLiteral(" %");
     }
     EXPECT_TRUE(factorPages.contains(shares)) << shares.toStdString();
     // The hints on the solution in the first section, before the factors.
@@ -170,20 +171,20 @@ TEST_F(CaseReportTest, ExampleCaseHasItsSectionsInOrderWithTheWindowsNumbers) {
     for (int c = 1; c <= r.ConceptCount; ++c) {
         const QString row = QStringLiteral("%1. %2 %3 %4 %5")
                                 .arg(c)
-                                .arg(ToQ(r.ConceptNames[c]), FixedText(a.FactorScores[c][1], 4),
-                                     FixedText(a.FactorScores[c][2], 4), FixedText(a.FactorScores[c][3], 4));
+                                .arg(ToQ(r.ConceptNames[c]), io::FixedText(a.FactorScores[c][1], 4),
+                                     io::FixedText(a.FactorScores[c][2], 4), io::FixedText(a.FactorScores[c][3], 4));
         EXPECT_TRUE(scorePages.contains(row)) << row.toStdString();
     }
     for (int s = 1; s <= r.ScaleCount; ++s) {
         QString loadings = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int f = 1; f <= Fanal::CommunalityRow; ++f) {
-            loadings += QLatin1Char(' ') + FixedText(a.Loadings[f][s], 4);
+            loadings += QLatin1Char(' ') + io::FixedText(a.Loadings[f][s], 4);
         }
         EXPECT_TRUE(factorPages.contains(loadings)) << loadings.toStdString();
 
         QString correlationRow = QStringLiteral("%1. %2").arg(s).arg(ToQ(r.ScaleNames[s]));
         for (int j = 1; j <= r.ScaleCount; ++j) {
-            correlationRow += QLatin1Char(' ') + FixedText(a.RFull[s][j], 2);
+            correlationRow += QLatin1Char(' ') + io::FixedText(a.RFull[s][j], 2);
         }
         EXPECT_TRUE(PageText(pdf, correlations, space - 1).contains(correlationRow)) << correlationRow.toStdString();
 

@@ -2,6 +2,7 @@
 // (for two cases the concepts that moved most first, for more every pair and every concept).
 #include "report/ComparisonReport.h"
 
+#include "WriteFailure.h"
 #include "io/NumberText.h"
 #include "study/CaseMatch.h"
 
@@ -40,7 +41,7 @@ protected:
         EXPECT_TRUE(study::MatchCases(cases, match, error)) << error.toStdString();
         const study::Comparison comparison = study::CompareCases(cases, std::move(match));
         const QString pdf = dir_.filePath(QStringLiteral("vergleich.pdf"));
-        EXPECT_TRUE(report::WriteComparisonReport(cases, comparison, pdf, error)) << error.toStdString();
+        EXPECT_EQ(test::WriteFailure(report::WriteComparisonReport(cases, comparison, pdf)), "");
         return pdf;
     }
     QTemporaryDir dir_;
@@ -70,7 +71,7 @@ TEST_F(ComparisonReportTest, APairListsTheConceptsThatMovedMostFirst) {
     ASSERT_NE(arbeit, -1) << text.toStdString();
     EXPECT_LT(arbeit, mutter);
     EXPECT_LT(mutter, vater);
-    EXPECT_TRUE(text.contains(QStringLiteral("Alle Begriffe ") + FixedText(std::sqrt(1400.0), 2)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Alle Begriffe ") + io::FixedText(std::sqrt(1400.0), 2)));
 }
 
 TEST_F(ComparisonReportTest, ManyCasesGiveEveryPairOverAllAndPerConcept) {
@@ -82,9 +83,9 @@ TEST_F(ComparisonReportTest, ManyCasesGiveEveryPairOverAllAndPerConcept) {
     EXPECT_TRUE(text.contains(QStringLiteral("Mittelwert")));
     // 1-2: Vater 10, Mutter 20; 1-3: 20, 40; 2-3: 10, 20. The blanks around a pair's dash come and go.
     const QString packed = QString(text).remove(QLatin1Char(' '));
-    for (const QString& row : {QStringLiteral("1–2") + FixedText(std::sqrt(500.0), 2),
-                               QStringLiteral("1–3") + FixedText(std::sqrt(2000.0), 2), QStringLiteral("1–320.0040.00"),
-                               QStringLiteral("2–310.0020.00")}) {
+    for (const QString& row : {QStringLiteral("1–2") + io::FixedText(std::sqrt(500.0), 2),
+                               QStringLiteral("1–3") + io::FixedText(std::sqrt(2000.0), 2),
+                               QStringLiteral("1–320.0040.00"), QStringLiteral("2–310.0020.00")}) {
         EXPECT_TRUE(packed.contains(row)) << row.toStdString() << "\n" << text.toStdString();
     }
 }

@@ -1,5 +1,6 @@
 #include "server/ParticipantServer.h"
 
+#include "CaseFixtures.h"
 #include "HttpClient.h"
 #include "io/CaseInvitation.h"
 #include "store/FolderStore.h"
@@ -25,16 +26,11 @@ using namespace korva::test;
 namespace {
 
 std::unique_ptr<responce> TwoByTwo() {
-    auto r = std::make_unique<responce>();
+    auto r = std::make_unique<responce>(BuildCase(
+        {"LUSTIG-TRAURIG", "OHNE"}, {"MUTTER", "VATER"}, [](int, int) { return 0; }, 0));
     r->Name = "Anna Geheim";
     r->BirthDate = "01.02.1990";
     r->TestDate = "15.12.2026";
-    r->ScaleCount = 2;
-    r->ConceptCount = 2;
-    r->ScaleNames[1] = "LUSTIG-TRAURIG";
-    r->ScaleNames[2] = "OHNE";
-    r->ConceptNames[1] = "MUTTER";
-    r->ConceptNames[2] = "VATER";
     return r;
 }
 

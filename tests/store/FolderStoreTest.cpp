@@ -1,5 +1,6 @@
 #include "store/FolderStore.h"
 
+#include "CaseFixtures.h"
 #include "LockHolderProcess.h"
 #include "io/CaseFile.h"
 #include "store/Invitations.h"
@@ -20,18 +21,13 @@ using namespace korva::store;
 
 namespace {
 
-// 2 concepts x 2 scales.
+// 2 concepts x 2 scales, not answered yet.
 std::unique_ptr<responce> TwoByTwo() {
-    auto r = std::make_unique<responce>();
+    auto r = std::make_unique<responce>(test::BuildCase(
+        {"LUSTIG-TRAURIG", "AKTIV-PASSIV"}, {"MUTTER", "VATER"}, [](int, int) { return 0; }, 0));
     r->Name = "Anna Muster";
     r->BirthDate = "01.02.1990";
     r->TestDate = "15.12.2026";
-    r->ScaleCount = 2;
-    r->ConceptCount = 2;
-    r->ScaleNames[1] = "LUSTIG-TRAURIG";
-    r->ScaleNames[2] = "AKTIV-PASSIV";
-    r->ConceptNames[1] = "MUTTER";
-    r->ConceptNames[2] = "VATER";
     return r;
 }
 

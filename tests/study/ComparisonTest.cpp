@@ -1,5 +1,7 @@
 // Comparing cases and the mean case, on cases small enough to check every number by hand.
 #include "study/Comparison.h"
+
+#include "WriteFailure.h"
 #include "io/NumberText.h"
 #include "study/CaseMatch.h"
 #include "study/ComparisonJson.h"
@@ -77,7 +79,7 @@ TEST(Comparison, MeansSdsAndDistancesOfSmallCases) {
 // The sums are taken in blocks of eight scales and the rest one by one: every count of scales around
 // the blocks gives the sums of the plain definition, and each distance's text is that of its number.
 TEST(Comparison, SquaresOfEveryCountOfScalesAndTheirTexts) {
-    RootTexts roots([](std::string& text, double value) { text += FormatFixed(value, 2); });
+    RootTexts roots([](std::string& text, double value) { text += io::FormatFixed(value, 2); });
     for (const int scaleCount : {1, 7, 8, 9, 16, 17, 40}) {
         SCOPED_TRACE(scaleCount);
         QStringList scales;
@@ -110,7 +112,7 @@ TEST(Comparison, SquaresOfEveryCountOfScalesAndTheirTexts) {
             }
             EXPECT_EQ(squares[i], expected) << i;
             expectedAll += expected;
-            EXPECT_EQ(roots.Of(squares[i]), FormatFixed(c.distances[0].perConcept[i], 2));
+            EXPECT_EQ(roots.Of(squares[i]), io::FormatFixed(c.distances[0].perConcept[i], 2));
         }
         EXPECT_EQ(all, expectedAll);
         EXPECT_DOUBLE_EQ(c.distances[0].total, std::sqrt(static_cast<double>(expectedAll)));
@@ -229,7 +231,7 @@ TEST(MeanCase, IsACompleteCaseOfTheCommonConceptsThatReadsBack) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("mittel.sed");
-    ASSERT_TRUE(WriteStudyCase(path, mean, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteStudyCase(path, mean)), "");
     StudyCase read;
     ASSERT_FALSE(ReadStudyCase(path, read));
     EXPECT_TRUE(IsComplete(read.record));

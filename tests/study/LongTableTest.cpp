@@ -2,6 +2,7 @@
 #include "study/LongTable.h"
 
 #include "StudyCases.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,7 +88,7 @@ TEST(LongTable, ReadsBackAsTheRatingsOfEachCase) {
     QTemporaryDir dir;
     const QString path = dir.filePath("studie.csv");
     QString reason;
-    ASSERT_TRUE(WriteLongTableFile(cases, path, reason)) << reason.toStdString();
+    ASSERT_EQ(test::WriteFailure(WriteLongTableFile(cases, path)), "");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::vector<Row> rows = ParseCsv(Text(file.readAll()));
@@ -157,10 +158,10 @@ TEST(LongTable, ALargeTableComesInPiecesThatJoinToTheWhole) {
 
 TEST(LongTable, AFileThatCannotBeWrittenIsReported) {
     QTemporaryDir dir;
-    QString reason;
     const std::vector<StudyCase> cases = {Tricky()};
-    EXPECT_FALSE(WriteLongTableFile(cases, dir.filePath("fehlt/studie.csv"), reason));
-    EXPECT_FALSE(reason.isEmpty());
+    const std::optional<io::WriteError> failed = WriteLongTableFile(cases, dir.filePath("fehlt/studie.csv"));
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->reason.isEmpty());
 }
 
 } // namespace

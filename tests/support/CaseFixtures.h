@@ -2,6 +2,7 @@
 // Cases for the tests of case files, of many cases and of the command line: building a case and
 // writing it to a file.
 
+#include "WriteFailure.h"
 #include "analysis/CaseRecord.h"
 #include "io/CaseFile.h"
 #include "io/CaseInvitation.h"
@@ -46,7 +47,7 @@ inline responce BuildCase(const QStringList& scales, const QStringList& concepts
 inline QString WriteCase(const QDir& dir, const QString& name, const responce& record) {
     const QString path = dir.filePath(name);
     QString error;
-    EXPECT_TRUE(io::WriteCaseFile(path, record, error)) << error.toStdString();
+    EXPECT_EQ(test::WriteFailure(io::WriteCaseFile(path, record)), "");
     return path;
 }
 
@@ -64,7 +65,7 @@ inline QString WriteInvitation(const QDir& dir, const QString& name, const respo
     }
     const QString path = dir.filePath(name);
     QString error;
-    EXPECT_TRUE(io::WriteInvitedCase(path, record, invitation, error)) << error.toStdString();
+    EXPECT_EQ(test::WriteFailure(io::WriteInvitedCase(path, record, invitation)), "");
     return path;
 }
 

@@ -15,7 +15,7 @@ namespace korva::test {
 
 inline responce ShippedExample() {
     responce r;
-    EXPECT_FALSE(ReadRatingsCsv(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv"), r));
+    EXPECT_FALSE(io::ReadRatingsCsv(QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.csv"), r));
     r.Name = "Anna Beispiel";
     r.BirthDate = "01.02.1990";
     r.TestDate = "15.12.2026";

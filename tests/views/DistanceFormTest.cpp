@@ -104,7 +104,7 @@ protected:
             }
         }
         // The chart, its labels, its legend and its tree within the surface.
-        const DistanceChartGeometry& g = form->Geometry();
+        const charts::DistanceChartGeometry& g = form->Geometry();
         EXPECT_GE(g.left, 0);
         EXPECT_LE(g.left + g.labelWidth, g.matrixLeft);
         EXPECT_LT(g.MatrixRight(), g.treeLeft);
@@ -118,7 +118,7 @@ protected:
     // Rows (1-based positions) of the tree's leaves under each join: every group a block of
     // neighbouring rows, so that no line of the tree crosses another.
     void ExpectGroupsAreBlocksOfRows() {
-        const DistanceChartData& d = form->ChartData();
+        const charts::DistanceChartData& d = form->ChartData();
         const int n = d.distances.Count();
         ASSERT_EQ(static_cast<int>(d.order.size()), n);
         std::vector<std::set<int>> rows(static_cast<std::size_t>(2 * n));
@@ -133,7 +133,7 @@ protected:
             EXPECT_EQ(*made.rbegin() - *made.begin() + 1, static_cast<int>(made.size())) << "join " << k + 1;
         }
         // Every leaf is drawn at its row: the stub from the matrix to the tree.
-        const DistanceChartGeometry& g = form->Geometry();
+        const charts::DistanceChartGeometry& g = form->Geometry();
         for (int row = 1; row <= n; ++row) {
             EXPECT_EQ(form->Chart->pixel(g.MatrixRight() + 6, g.RowCentre(row)), QColor(Qt::black)) << row;
             if (g.cellHeight > 4) {
@@ -174,7 +174,7 @@ TEST_F(DistanceWindow, ProposesSelfAndIdealWithTheirDifferencesLargestFirst) {
     }
     std::stable_sort(bySize.begin(), bySize.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     EXPECT_EQ(form->DistanceLabel->text().toStdString(),
-              "Abstand D von A und B: " + FixedText(std::sqrt(static_cast<double>(squares)), 2).toStdString());
+              "Abstand D von A und B: " + io::FixedText(std::sqrt(static_cast<double>(squares)), 2).toStdString());
     ASSERT_EQ(form->DifferenceGrid->rowCount(), r.ScaleCount);
     for (int row = 0; row < r.ScaleCount; ++row) {
         const int s = bySize[static_cast<std::size_t>(row)].second;
@@ -189,8 +189,8 @@ TEST_F(DistanceWindow, ProposesSelfAndIdealWithTheirDifferencesLargestFirst) {
 
 TEST_F(DistanceWindow, CellsShadedBySizeAndAClickChoosesTheirPair) {
     Open();
-    const DistanceChartGeometry& g = form->Geometry();
-    const DistanceChartData& d = form->ChartData();
+    const charts::DistanceChartGeometry& g = form->Geometry();
+    const charts::DistanceChartData& d = form->ChartData();
     // The diagonal darkest, the largest D white.
     const int midX = g.cellWidth / 2 - 1;
     const int midY = g.cellHeight / 2 - 1;
@@ -214,7 +214,7 @@ TEST_F(DistanceWindow, CellsShadedBySizeAndAClickChoosesTheirPair) {
     EXPECT_EQ(form->PairB(), b);
     EXPECT_EQ(form->ChartData().pairA, a);
     EXPECT_EQ(form->DistanceLabel->text().toStdString(),
-              "Abstand D von A und B: " + FixedText(d.distances(a, b), 2).toStdString());
+              "Abstand D von A und B: " + io::FixedText(d.distances(a, b), 2).toStdString());
     const QStringList chosen{QString::fromStdString(CaseData->ConceptNames[a]),
                              QString::fromStdString(CaseData->ConceptNames[b])};
     EXPECT_EQ(io::ComparedConcepts().join('|').toStdString(), chosen.join('|').toStdString());
@@ -237,16 +237,16 @@ TEST_F(DistanceWindow, ThirteenConceptsFitWithTheTreeBesideTheMatrix) {
     ExpectNothingCutOrOverlapping();
     ExpectGroupsAreBlocksOfRows();
     // Thirteen concepts leave room for D in every cell, and the labels whole.
-    const DistanceChartGeometry& g = form->Geometry();
+    const charts::DistanceChartGeometry& g = form->Geometry();
     EXPECT_EQ(g.cellWidth, g.cellHeight);
     EXPECT_GE(g.cellWidth, 24);
     for (const QString& label : form->ChartData().labels) {
-        EXPECT_EQ(FittedLabel(form->Chart->canvas(), label, g.labelWidth), label);
+        EXPECT_EQ(charts::FittedLabel(form->Chart->canvas(), label, g.labelWidth), label);
     }
     // A label longer than its room ends in an ellipsis, as long as fits.
     const platform::Canvas& cv = form->Chart->canvas();
     const QString longLabel = "1. " + QString(2000, QChar(u'W'));
-    const QString fitted = FittedLabel(cv, longLabel, 200);
+    const QString fitted = charts::FittedLabel(cv, longLabel, 200);
     EXPECT_TRUE(fitted.endsWith(u'…'));
     EXPECT_LE(cv.TextWidth(fitted), 200);
     EXPECT_GT(cv.TextWidth(longLabel.left(fitted.size()) + "…"), 200);

@@ -215,7 +215,7 @@ TEST_F(TablesWindow, HeadingCellsAreEmptiedAfterAWideCorrelationView) {
                                       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, r));
     form->FormActivate();
     form->ShowKorrMatrix();
-    ASSERT_EQ(form->FASkalenGrid->Cell(6, 1), FixedText(Fanal::RFull[1][6], 2));
+    ASSERT_EQ(form->FASkalenGrid->Cell(6, 1), io::FixedText(Fanal::RFull[1][6], 2));
     EXPECT_EQ(form->FASkalenGrid->rowCount(), 9);
     EXPECT_EQ(form->FASkalenGrid->columnCount(), 9);
     EXPECT_EQ(form->FASkalenGrid->Cell(8, 8), "1.00");
@@ -253,8 +253,8 @@ TEST_F(TablesWindow, FixedRowAndColumnStayWhileTheMatrixScrolls) {
     EXPECT_TRUE(IsColour(img.pixelColor(145, 35), 255, 255, 255) || img.pixelColor(145, 35).lightness() < 80);
 }
 
-// A wheel turned over the grid used to end the program: the grid sent the wheel events of its own
-// scroll bars back to itself without end.
+// A wheel turned over the grid scrolls and nothing more: were the grid to send the wheel events of its
+// own scroll bars back to itself, they would go round without end and end the program.
 TEST_F(TablesWindow, TheWheelScrollsBothViewsOverEveryPart) {
     LoadFortyScales();
     form->FormActivate();
@@ -301,7 +301,7 @@ TEST_F(TablesWindow, ChartIsDrawnOnTheSurfaceBesideTheGrid) {
     for (int k = 1; k <= 5; ++k) {
         eig[static_cast<std::size_t>(k - 1)] = Fanal::Eigenvalues[k];
     }
-    const EigenChartGeometry g = ComputeEigenChart(0, 37, 588, 768, form->frameGeometry().width(), eig);
+    const charts::EigenChartGeometry g = charts::ComputeEigenChart(0, 37, 588, 768, form->frameGeometry().width(), eig);
     ASSERT_EQ(g.x0, 598);
     ASSERT_EQ(g.y0, 47);
     ASSERT_EQ(g.H, 230);

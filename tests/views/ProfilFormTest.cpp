@@ -208,7 +208,7 @@ TEST_F(ProfilFormTest, WorkedGeometryInThePixels) {
 TEST_F(ProfilFormTest, PoleLabelsSitOnTheRowsAndTheLeftOnesAreAligned) {
     const std::vector<std::string> scales = {"A-KURZ", "SEHR LANGER POL-X", "MITTEL-Y"};
     const QImage img = Draw({scales, {{0, 0, 0}}});
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     const int h = LabelHeight();
     const int maxLeft = LabelWidth(QStringLiteral("SEHR LANGER POL"));
     const int xLabelL = g.xL - maxLeft - 10;
@@ -230,9 +230,9 @@ TEST_F(ProfilFormTest, PoleLabelsSitOnTheRowsAndTheLeftOnesAreAligned) {
 
 TEST_F(ProfilFormTest, SingleScaleShowsAxesAndLabelsButNoConceptLine) {
     const QImage img = Draw({{"LUSTIG-TRAURIG"}, {{20}, {80}, {50}}});
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(g.step, (666 - 53) / 1);
-    for (const QColor& c : ProfileColors) {
+    for (const QColor& c : charts::ProfileColors) {
         EXPECT_TRUE(BoundsOf(img, c).isNull()) << c.name().toStdString();
     }
     EXPECT_FALSE(BoundsOf(img, Qt::black, QRect(g.xL - 1, g.top, 2, 10)).isNull());
@@ -249,12 +249,12 @@ TEST_F(ProfilFormTest, ConceptColoursCycleEveryEight) {
         sample.ratings.push_back({10 * c, 10 * c});
     }
     const QImage img = Draw(sample);
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     const QColor expected[] = {{0, 0, 255},   {0, 128, 0}, {0, 0, 128}, {0, 255, 0}, {255, 0, 255},
                                {0, 255, 255}, {128, 0, 0}, {255, 0, 0}, {0, 0, 255}};
     for (int c = 1; c <= 9; ++c) {
         EXPECT_EQ(img.pixelColor(g.RatingX(10 * c), g.top + 10), expected[c - 1]) << "concept " << c;
-        EXPECT_EQ(ProfileColor(c), expected[c - 1]) << "concept " << c;
+        EXPECT_EQ(charts::ProfileColor(c), expected[c - 1]) << "concept " << c;
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(ProfilFormTest, LaterConceptsAreDrawnOverEarlierOnes) {
 
 TEST_F(ProfilFormTest, ScaleWithoutHyphenHasNothingOnTheLeft) {
     const QImage img = Draw({{"LUSTIG-TRAURIG", "RUHIG"}, {{50, 50}}});
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     const int h = LabelHeight();
     EXPECT_FALSE(InkBounds(img, QRect(0, g.RowY(1), g.xL - 2, h)).isNull());
     EXPECT_TRUE(InkBounds(img, QRect(0, g.RowY(2), g.xL - 2, h)).isNull());
@@ -277,10 +277,10 @@ TEST_F(ProfilFormTest, ScaleWithoutHyphenHasNothingOnTheLeft) {
 
 TEST_F(ProfilFormTest, CaseWithoutScalesDrawsOnlyTheAxes) {
     const QImage img = Draw({{}, {{}, {}}});
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(g.step, 0);
     EXPECT_EQ(BoundsOf(img, Qt::black, QRect(g.xR - 3, 0, 7, 700)), QRect(QPoint(g.xR - 1, 53), QPoint(g.xR, 665)));
-    for (const QColor& c : ProfileColors) {
+    for (const QColor& c : charts::ProfileColors) {
         EXPECT_TRUE(BoundsOf(img, c).isNull());
     }
     EXPECT_TRUE(InkBounds(img, QRect(0, 0, g.xL - 2, 700)).isNull());
@@ -293,7 +293,7 @@ TEST_F(ProfilFormTest, ReactivationRedrawsTheCurrentRecord) {
     CaseData->Ratings[1][2] = 90;
     form->FormActivate();
     const QImage img = form->surface->image();
-    const ProfileGeometry& g = form->Geometry();
+    const charts::ProfileGeometry& g = form->Geometry();
     EXPECT_EQ(img.pixelColor(g.RatingX(90), g.top + 5), QColor(0, 0, 255));
     EXPECT_EQ(img.pixelColor(g.RatingX(10), g.top + 5), QColor(255, 255, 255));
 }

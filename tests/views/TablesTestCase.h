@@ -40,7 +40,7 @@ inline bool LoadCase(const std::vector<std::string>& scales, const std::vector<s
     d.CurConcept = static_cast<std::uint8_t>(d.ConceptCount + 1);
     d.CurScale = static_cast<std::uint8_t>(d.ScaleCount + 1);
     korva::CaseComplete = true;
-    korva::ResultsReady = Fanal::RunAnalysis(d);
+    korva::ResultsReady = korva::Fanal::RunAnalysis(d);
     return korva::ResultsReady;
 }
 
@@ -54,7 +54,7 @@ inline bool LoadWorkedCase() {
     d.Name = "Anna Muster";
     d.TestDate = "12.03.2024";
     korva::CaseComplete = true;
-    korva::ResultsReady = Fanal::RunAnalysis(d);
+    korva::ResultsReady = korva::Fanal::RunAnalysis(d);
     return korva::ResultsReady;
 }
 

@@ -1,8 +1,7 @@
-#include "library/WindowParts.h"
+#include "platform/WindowParts.h"
 
 #include "platform/Form.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,9 +9,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace korva {
+namespace korva::platform {
 
-QVBoxLayout* StyleWindow(platform::Form& window, const QString& title) {
+QVBoxLayout* StyleWindow(Form& window, const QString& title) {
     window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window.setWindowTitle(title);
     window.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -46,6 +45,16 @@ QPushButton* AddBarButton(QHBoxLayout& bar, const QString& caption, const QStrin
     return b;
 }
 
+QVBoxLayout* AddRaisedPanel(QWidget& window, QBoxLayout& layout, int stretch, int margin) {
+    auto* panel = new QFrame(&window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(4);
+    layout.addWidget(panel, stretch);
+    auto* inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(margin, margin, margin, margin);
+    return inner;
+}
+
 QTableWidget* MakeList(QWidget* parent, const QStringList& headings) {
     auto* grid = new QTableWidget(parent);
     grid->setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -66,12 +75,4 @@ QTableWidget* MakeList(QWidget* parent, const QStringList& headings) {
     return grid;
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) {
-        return false;
-    }
-    const QString resolved = QFileInfo(a).canonicalFilePath();
-    return !resolved.isEmpty() && resolved == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace korva
+} // namespace korva::platform

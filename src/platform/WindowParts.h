@@ -1,7 +1,6 @@
 #pragma once
-// What the windows of many cases share, in the style of the answers table: the window's look, a raised
-// command bar across the top with its buttons, the lists with their aqua headings, and whether two
-// paths name the same file.
+// What the windows of our own share, in the style of the answers table: the window's look, a raised
+// command bar across the top with its buttons, raised panels, the lists with their aqua headings.
 
 #include <QString>
 #include <QStringList>
@@ -13,20 +12,18 @@ class QTableWidget;
 class QVBoxLayout;
 class QWidget;
 
-namespace korva {
+namespace korva::platform {
 
-namespace platform {
 class Form;
-}
 
 // Title, frame, font and colour of the window; returns its layout from top to bottom.
-QVBoxLayout* StyleWindow(platform::Form& window, const QString& title);
+QVBoxLayout* StyleWindow(Form& window, const QString& title);
 // A raised bar 33 pixels high at the top of `layout`; its buttons and fields go into the layout returned.
 QHBoxLayout* AddCommandBar(QWidget& window, QVBoxLayout& layout);
 QPushButton* AddBarButton(QHBoxLayout& bar, const QString& caption, const QString& tip = {});
+// A raised panel with a broad edge, added to `layout` with `stretch`; its widgets go into the layout
+// returned, whose parentWidget() is the panel.
+QVBoxLayout* AddRaisedPanel(QWidget& window, QBoxLayout& layout, int stretch, int margin);
 // A list of rows that are not edited: headings across, no row numbers.
 QTableWidget* MakeList(QWidget* parent, const QStringList& headings);
-// Whether both paths lead to one existing file (links and second names followed).
-bool SameFile(const QString& a, const QString& b);
-
-} // namespace korva
+} // namespace korva::platform
