@@ -1,6 +1,5 @@
 #include "library/ComparisonForm.h"
 
-#include "case/CaseSession.h"
 #include "case/Text.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
@@ -353,7 +352,7 @@ void ComparisonForm::SaveMeanCase() {
             return;
         }
     }
-    if (SameFile(path, CaseFilePath())) {
+    if (openCaseFile_ && SameFile(path, openCaseFile_())) {
         warn(
             io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;
