@@ -350,6 +350,8 @@ void CaseFlow::ConnectFactorSpaceChart(TfasForm& chart) {
 }
 
 void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {
+    library.SetOpenCaseFile(&CaseFilePath);
+    comparison.SetOpenCaseFile(&CaseFilePath);
     connect(&library, &CaseLibraryForm::openCaseRequested, this, [this](const QString& path) { OpenCaseFile(path); });
     connect(&library, &CaseLibraryForm::compareRequested, &comparison,
             [&comparison](const QStringList& paths) { comparison.ShowCases(paths); });

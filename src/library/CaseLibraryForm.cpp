@@ -414,7 +414,7 @@ void CaseLibraryForm::OpenSelected() {
     QString refusal;
     if (const std::optional<io::ReadError> failed = io::ReadCaseFile(path, *record)) {
         refusal = failed->message;
-    } else if (!io::SameFile(path, CaseFilePath())) {
+    } else if (!io::SameFile(path, OpenCaseFile())) {
         if (!io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."))) {
             CaseAnsweredOnline(path, refusal, ContinuedOnline);
         }
@@ -454,7 +454,7 @@ void CaseLibraryForm::DeleteSelected() {
     };
     // The case in memory is saved to its file after every answer and correction: deleting it would let
     // the next save bring it back.
-    if (io::SameFile(c.path, CaseFilePath())) {
+    if (io::SameFile(c.path, OpenCaseFile())) {
         warn(io::Format(u"Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
                         "zuerst einen anderen Fall oder legen Sie einen neuen an.",
                         file));

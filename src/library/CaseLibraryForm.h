@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -50,6 +51,10 @@ public:
     // The case listed in the row shown at `row`.
     const study::ListedCase& CaseAt(int row) const;
 
+    // Tells the file of the case open in this program (empty while there is none), which is neither
+    // deleted nor checked for another program's lock when it is opened again. None until set.
+    void SetOpenCaseFile(std::function<QString()> file) { openCaseFile_ = std::move(file); }
+
     void OpenSelected();
     void CompareSelected();
     void DeleteSelected();
@@ -78,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString OpenCaseFile() const { return openCaseFile_ ? openCaseFile_() : QString(); }
     // A change seen in the folder: the files that changed are read again, and nothing is asked.
     void FolderChanged();
     void Watch();
@@ -89,6 +95,7 @@ private:
     std::vector<const study::ListedCase*> SelectedCases() const;
 
     QString folder_;
+    std::function<QString()> openCaseFile_;
     study::CaseListing listing_;
     std::unique_ptr<store::CaseStore> watchedStore_;
     std::unique_ptr<store::StoreWatch> watch_;

@@ -1,6 +1,5 @@
 #include "library/ComparisonForm.h"
 
-#include "case/CaseSession.h"
 #include "case/Text.h"
 #include "io/CaseLock.h"
 #include "io/FileAccess.h"
@@ -347,7 +346,7 @@ void ComparisonForm::SaveMeanCase() {
             return;
         }
     }
-    if (io::SameFile(path, CaseFilePath())) {
+    if (openCaseFile_ && io::SameFile(path, openCaseFile_())) {
         warn(
             io::Format(u"„%1“ ist der Fall, der in diesem Programm geöffnet ist, und wird nicht überschrieben.", name));
         return;

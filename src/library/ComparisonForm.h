@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     bool LoadCases(const QStringList& paths);
     // LoadCases, then shows the window modally.
     void ShowCases(const QStringList& paths);
+    // Tells the file of the case open in this program (empty while there is none), which the mean case
+    // never replaces. None until set.
+    void SetOpenCaseFile(std::function<QString()> file) { openCaseFile_ = std::move(file); }
 
     const study::Comparison& CurrentComparison() const { return *comparison_; }
     // The concept shown (1-based, of the concepts in every case).
@@ -74,6 +78,8 @@ protected:
     void FormShow() override;
 
 private:
+    std::function<QString()> openCaseFile_;
+
     void ShowComparison();
     void FillPairs();
     void DrawChart();

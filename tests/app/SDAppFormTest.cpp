@@ -2,13 +2,16 @@
 // program, and the run of a new case up to the analysis messages.
 #include "app/SDAppForm.h"
 #include "GuiTest.h"
+#include "PdfText.h"
 #include "RecordingResponder.h"
+#include "ShippedExample.h"
 #include "WorkedCase.h"
 #include "analysis/Fanal.h"
 #include "app/CaseFlow.h"
 #include "app/CommandIcons.h"
 #include "app/Hints.h"
 #include "app/Startup.h"
+#include "case/CaseSession.h"
 #include "case/CaseState.h"
 #include "case/Text.h"
 #include "library/CaseLibraryForm.h"
@@ -27,13 +30,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -436,6 +444,70 @@ TEST_F(MainWindowTest, EndeAndAClickOnTheFreeAreaEndTheProgram) {
         EXPECT_TRUE(responder.messages.isEmpty());
         TearDown();
     }
+}
+
+// The main window's command: refused without results, else the report goes where the save dialog
+// says (a name without a suffix gets ".pdf"); a report that cannot be written is reported.
+TEST_F(MainWindowTest, WritesTheReportOfTheCaseOnTheScreen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::RecordingResponder responder;
+
+    *CaseData = test::ShippedExample();
+    window->ReportAction->trigger();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].text, TSDAppForm::NoResultsText);
+    EXPECT_TRUE(responder.files.isEmpty());
+
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    // The examiner leaves the limit at 0.3 in the factor-space chart.
+    TfasForm chart;
+    window->Flow().ConnectFactorSpaceChart(chart);
+    chart.limitEdit->setText(QStringLiteral("0.3"));
+    responder.messages.clear();
+    responder.paths = {dir.filePath(QStringLiteral("bericht")), QString(),
+                       dir.filePath(QStringLiteral("fehlt/bericht.pdf"))};
+    window->ReportAction->trigger();
+    ASSERT_EQ(responder.files.size(), 1);
+    EXPECT_TRUE(responder.files[0].save);
+    // Its own title and file type, not those of "Fall speichern".
+    EXPECT_EQ(responder.files[0].filter, QStringLiteral("PDF-Dateien (*.pdf)|*.pdf"));
+    EXPECT_EQ(responder.files[0].title, QStringLiteral("Bericht speichern"));
+    // A case without a file of its own: the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(responder.files[0].suggested).absolutePath(),
+              QFileInfo(documents.isEmpty() ? QDir::homePath() : documents).absoluteFilePath());
+    EXPECT_TRUE(responder.files[0].suggested.endsWith(QStringLiteral(".pdf")));
+    // Afterwards a message says where the report is.
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, platform::MessageType::Information);
+    EXPECT_EQ(responder.messages[0].text,
+              QStringLiteral("Der Bericht ist unter „%1“ gespeichert.")
+                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("bericht.pdf")))));
+    responder.messages.clear();
+    EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("bericht.pdf"))).permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString text = test::PageText(dir.filePath(QStringLiteral("bericht.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Anna Beispiel")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sat-Limit 0.30"))) << text.toStdString();
+    chart.limitEdit->setText(QStringLiteral("0.5"));
+
+    window->ReportAction->trigger(); // cancelled: nothing happens
+    EXPECT_TRUE(responder.messages.isEmpty());
+
+    window->ReportAction->trigger();
+    ASSERT_EQ(responder.messages.size(), 1);
+    EXPECT_EQ(responder.messages[0].type, platform::MessageType::Warning);
+    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
+
+    // A case opened from a file: the report is proposed beside it, named after it.
+    QString refusal;
+    ASSERT_TRUE(CaseOpened(dir.filePath(QStringLiteral("anna.sed")), refusal)) << refusal.toStdString();
+    responder.paths = {QString()};
+    window->ReportAction->trigger();
+    EXPECT_EQ(responder.files.back().suggested, dir.filePath(QStringLiteral("anna.pdf")));
+    ResetCaseSession();
 }
 
 TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {

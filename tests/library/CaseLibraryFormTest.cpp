@@ -2,7 +2,6 @@
 // the filter, opening and comparing by signal, and deleting a case with its lock.
 #include "library/CaseLibraryForm.h"
 
-#include "case/CaseSession.h"
 #include "io/CaseLock.h"
 #include "store/FolderStore.h"
 #include "store/Invitations.h"
@@ -335,8 +334,7 @@ TEST_F(CaseLibraryTest, DeletesTheCaseAndItsLockAfterAQuestionWhoseDefaultIsNo) 
 TEST_F(CaseLibraryTest, ACaseLockedElsewhereOrOpenHereIsNotDeleted) {
     test::LockHolder holder(bernd);
     ASSERT_TRUE(holder.Holds());
-    QString refusal;
-    ASSERT_TRUE(CaseOpened(anna, refusal)) << refusal.toStdString();
+    form->SetOpenCaseFile([this] { return anna; });
     for (const auto& [path, reason] : {std::pair{bernd, QStringLiteral("nicht gelöscht")},
                                        std::pair{anna, QStringLiteral("in diesem Programm geöffnet")}}) {
         responder.messages.clear();
@@ -355,9 +353,8 @@ TEST_F(CaseLibraryTest, ACaseLockedElsewhereOrOpenHereIsNotDeleted) {
                 << text.toStdString();
         }
         EXPECT_TRUE(QFile::exists(path));
-        EXPECT_TRUE(QFile::exists(io::CaseLockPath(path)));
     }
-    ResetCaseSession();
+    EXPECT_TRUE(QFile::exists(io::CaseLockPath(bernd)));
 }
 
 // Shown, the library follows its folder: an invitation appears, and its progress moves on with every

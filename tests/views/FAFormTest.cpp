@@ -3,8 +3,13 @@
 
 #include "GridTesting.h"
 #include "GuiTest.h"
+#include "PdfText.h"
 #include "TablesTestCase.h"
+#include "analysis/Fanal.h"
+#include "case/CaseState.h"
+#include "case/Text.h"
 #include "charts/EigenChart.h"
+#include "io/CaseFile.h"
 #include "io/NumberText.h"
 #include "platform/Screen.h"
 #include "platform/Surface.h"
@@ -14,7 +19,10 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -372,4 +380,89 @@ TEST_F(TablesWindow, OpeningAgainReturnsToTheFactorsView) {
     form->ShowModal();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(form->isVisible());
+}
+
+// One rule for every number: the tables window, `korva analyse` and the report show the example case's
+// numbers alike, and a number that rounds to zero has no minus sign (r = -0.0049 between scales 5
+// and 6 is "0.00").
+TEST_F(TablesWindow, ShowTheNumbersOfTheCommandLineAndTheReport) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QStringLiteral(KORVA_SOURCE_DIR "/examples/beispiel.sed");
+    ASSERT_FALSE(io::ReadCaseFile(path, *CaseData));
+    CaseComplete = IsComplete(*CaseData);
+    ASSERT_TRUE(Fanal::RunAnalysis(*CaseData));
+    ResultsReady = true;
+    ASSERT_LT(Fanal::RFull[5][6], 0.0);
+    ASSERT_GT(Fanal::RFull[5][6], -0.005);
+    const responce& r = *CaseData;
+
+    // The rows of the window's two views, each as the name and its numbers.
+    const auto rows = [this](int firstRow, int firstColumn) {
+        const StringGrid* g = form->FASkalenGrid;
+        QStringList texts;
+        for (int row = firstRow; row < g->rowCount(); ++row) {
+            QString text = g->Cell(0, row);
+            for (int column = firstColumn; column < g->columnCount(); ++column) {
+                text += QLatin1Char(' ') + g->Cell(column, row);
+            }
+            texts << text;
+        }
+        return texts;
+    };
+    form->ShowFaktorMatrix();
+    QStringList eigenvalues;
+    for (int k = 1; k <= Fanal::FactorCount; ++k) {
+        eigenvalues << form->FASkalenGrid->Cell(k, 1);
+    }
+    const QStringList loadings = rows(3, 1);
+    form->ShowKorrMatrix();
+    const QStringList correlations = rows(1, 1);
+    EXPECT_EQ(form->FASkalenGrid->Cell(6, 5), QStringLiteral("0.00"));
+    ASSERT_EQ(loadings.size(), r.ScaleCount);
+    ASSERT_EQ(correlations.size(), r.ScaleCount);
+
+    const auto program = [](const QStringList& arguments) {
+        QProcess korva;
+        korva.start(QStringLiteral(KORVA_EXECUTABLE), arguments);
+        EXPECT_TRUE(korva.waitForFinished(60000));
+        EXPECT_EQ(korva.exitCode(), 0) << korva.readAllStandardError().toStdString();
+        return QString::fromUtf8(korva.readAllStandardOutput());
+    };
+    const QString cli = program({QStringLiteral("analyse"), path}).simplified();
+    const QString pdf = dir.filePath(QStringLiteral("beispiel.pdf"));
+    program({QStringLiteral("report"), path, QStringLiteral("-o"), pdf});
+    const QString report = test::PageText(pdf);
+
+    EXPECT_TRUE(cli.contains(eigenvalues.join(QLatin1Char(' '))));
+    EXPECT_TRUE(report.contains(eigenvalues.join(QLatin1Char(' '))));
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString loadingRow = loadings[s - 1];
+        EXPECT_TRUE(cli.contains(loadingRow)) << loadingRow.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(loadingRow))) << loadingRow.toStdString();
+        const QString correlationRow = correlations[s - 1];
+        EXPECT_TRUE(cli.contains(correlationRow)) << correlationRow.toStdString();
+        EXPECT_TRUE(report.contains(correlationRow)) << correlationRow.toStdString();
+    }
+    // The scales' means and standard deviations, and the scores, which the window only draws: the
+    // command line and the report agree.
+    for (int s = 1; s <= r.ScaleCount; ++s) {
+        const QString stats = QStringLiteral("%1 %2 %3")
+                                  .arg(ToQ(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
+                                       FixedText(Fanal::ScaleStats[s].sd, 2));
+        EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
+    }
+    for (int c = 1; c <= r.ConceptCount; ++c) {
+        QString scores = ToQ(r.ConceptNames[c]);
+        for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
+            scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
+        }
+        EXPECT_TRUE(cli.contains(scores)) << scores.toStdString();
+        EXPECT_TRUE(report.contains(scores)) << scores.toStdString();
+    }
+    static const QRegularExpression negativeZero(QStringLiteral("-0\\.0+(?![0-9])"));
+    EXPECT_FALSE(cli.contains(negativeZero));
+    EXPECT_FALSE(report.contains(negativeZero));
+    EXPECT_FALSE(correlations.join(QLatin1Char(' ')).contains(negativeZero));
 }
