@@ -7,6 +7,8 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <system_error>
+
 namespace korva::platform {
 
 QStringList RegisterFonts() {
@@ -38,7 +40,11 @@ QStringList RegisterFonts() {
 FontConfigPreload::FontConfigPreload() {
 #ifdef KORVA_FONTCONFIG
     // FcInit is safe beside a later call from Qt: fontconfig sets up its configuration once.
-    thread_ = std::thread([] { FcInit(); });
+    try {
+        thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (memory or the process's limit): Qt reads the configuration itself.
+    }
 #endif
 }
 

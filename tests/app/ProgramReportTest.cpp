@@ -9,6 +9,7 @@
 #include "study/StudyCase.h"
 
 #include "PdfText.h"
+#include "WriteFailure.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -62,9 +63,8 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_FALSE(io::ReadCaseFile(example, second));
     second.Name = "Özdemir, Ayşe";
     second.Ratings[1][1] = 90;
-    QString error;
     const QString other = dir_.filePath(QStringLiteral("zweiter.sed"));
-    ASSERT_TRUE(io::WriteCaseFile(other, second, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(other, second)), "");
 
     const auto program = [](const QStringList& arguments) {
         QProcess korva;
@@ -79,7 +79,7 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     const Fanal::AnalysisResult analysed = Fanal::Analyse(first);
     ASSERT_EQ(analysed.status, Fanal::AnalysisStatus::Successful);
     const QString windowCase = dir_.filePath(QStringLiteral("fenster.pdf"));
-    ASSERT_TRUE(report::WriteCaseReport(first, analysed, {}, windowCase, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(report::WriteCaseReport(first, analysed, {}, windowCase)), "");
     const QString lineCase = dir_.filePath(QStringLiteral("befehl.pdf"));
     program({QStringLiteral("report"), example, QStringLiteral("-o"), lineCase});
 
@@ -88,10 +88,11 @@ TEST_F(ProgramReportTest, TheCommandLineWritesTheWindowsReportsInTheSameFonts) {
     ASSERT_FALSE(study::ReadStudyCase(example, cases[0]));
     ASSERT_FALSE(study::ReadStudyCase(other, cases[1]));
     study::CaseMatch match;
+    QString error;
     ASSERT_TRUE(study::MatchCases(cases, match, error)) << error.toStdString();
     const study::Comparison comparison = study::CompareCases(cases, std::move(match));
     const QString windowComparison = dir_.filePath(QStringLiteral("vergleich-fenster.pdf"));
-    ASSERT_TRUE(report::WriteComparisonReport(cases, comparison, windowComparison, error)) << error.toStdString();
+    ASSERT_EQ(test::WriteFailure(report::WriteComparisonReport(cases, comparison, windowComparison)), "");
     const QString lineComparison = dir_.filePath(QStringLiteral("vergleich-befehl.pdf"));
     program({QStringLiteral("compare"), example, other, QStringLiteral("-o"), lineComparison});
 

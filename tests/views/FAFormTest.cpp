@@ -448,15 +448,15 @@ TEST_F(TablesWindow, ShowTheNumbersOfTheCommandLineAndTheReport) {
     // command line and the report agree.
     for (int s = 1; s <= r.ScaleCount; ++s) {
         const QString stats = QStringLiteral("%1 %2 %3")
-                                  .arg(ToQ(r.ScaleNames[s]), FixedText(Fanal::ScaleStats[s].mean, 2),
-                                       FixedText(Fanal::ScaleStats[s].sd, 2));
+                                  .arg(ToQ(r.ScaleNames[s]), io::FixedText(Fanal::ScaleStats[s].mean, 2),
+                                       io::FixedText(Fanal::ScaleStats[s].sd, 2));
         EXPECT_TRUE(cli.contains(stats)) << stats.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("%1. %2").arg(s).arg(stats))) << stats.toStdString();
     }
     for (int c = 1; c <= r.ConceptCount; ++c) {
         QString scores = ToQ(r.ConceptNames[c]);
         for (int f = 1; f <= Fanal::ScoredFactors; ++f) {
-            scores += QLatin1Char(' ') + FixedText(Fanal::FactorScores[c][f], 4);
+            scores += QLatin1Char(' ') + io::FixedText(Fanal::FactorScores[c][f], 4);
         }
         EXPECT_TRUE(cli.contains(scores)) << scores.toStdString();
         EXPECT_TRUE(report.contains(scores)) << scores.toStdString();
