@@ -486,7 +486,8 @@ TEST_F(CaseSessionTest, OpeningCasesKeepsResultsWithTheirCaseAndRefusesBrokenFil
          QStringLiteral("„halb.sed“ ist keine gültige Falldatei")},
         {"newer version", wrongVersion, QStringLiteral("neueren Programmversion")},
         {"empty scale list", writeRaw("leer.SKA", ""), QStringLiteral("leer.SKA“ enthält keine Einträge")},
-        {"missing scale list", files_.filePath(QStringLiteral("fehlt.ska")), QStringLiteral("fehlt.ska“ gibt es nicht")},
+        {"missing scale list", files_.filePath(QStringLiteral("fehlt.ska")),
+         QStringLiteral("fehlt.ska“ gibt es nicht")},
     };
     const responce before = *CaseData;
     for (const Case& c : broken) {
