@@ -1,6 +1,7 @@
 // `korva serve` killed with SIGKILL at random moments while answers arrive, and started again: every
 // answer it acknowledged is in its case file, none is there twice, and every case file stays valid.
 #include "HttpClient.h"
+#include "ServeProcess.h"
 #include "io/CaseFile.h"
 #include "io/CaseInvitation.h"
 #include "store/FolderStore.h"
@@ -35,18 +36,6 @@ struct Sent {
     std::string id;
     bool acknowledged = false;
 };
-
-// Starts `korva serve` on a free port; returns the port, or 0.
-quint16 StartServer(QProcess& process, const QString& folder) {
-    process.start(QStringLiteral(KORVA_EXECUTABLE), {"serve", folder, "--listen", "127.0.0.1:0"});
-    if (!process.waitForReadyRead(15000)) {
-        return 0;
-    }
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Korva nimmt Antworten an: http://127\\.0\\.0\\.1:(\\d+)\n$"))
-            .match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? static_cast<quint16>(m.captured(1).toUInt()) : 0;
-}
 
 } // namespace
 

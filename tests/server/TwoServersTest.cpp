@@ -2,6 +2,7 @@
 // alternately to both, each sent twice (to both servers), are stored exactly once and in order, also
 // when one of the servers is killed with SIGKILL half-way and started again.
 #include "HttpClient.h"
+#include "ServeProcess.h"
 #include "TestDatabase.h"
 #include "io/CaseFile.h"
 #include "io/CaseInvitation.h"
@@ -23,17 +24,6 @@ using namespace korva::test;
 namespace {
 
 constexpr int Side = 3;
-
-quint16 StartServer(QProcess& process, const QString& uri) {
-    process.start(QStringLiteral(KORVA_EXECUTABLE), {"serve", uri, "--listen", "127.0.0.1:0"});
-    if (!process.waitForReadyRead(30000)) {
-        return 0;
-    }
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Korva nimmt Antworten an: http://127\\.0\\.0\\.1:(\\d+)\n$"))
-            .match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? static_cast<quint16>(m.captured(1).toUInt()) : 0;
-}
 
 } // namespace
 
