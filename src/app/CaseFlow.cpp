@@ -19,6 +19,7 @@
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
 #include "report/CaseReport.h"
@@ -371,6 +372,18 @@ void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comp
         library.close();
         OpenCaseFile(path);
     });
+    // The library shows the store chosen; a folder the examiner picked there stays until another choice.
+    if (!database_.isEmpty()) {
+        library.SetFolder(database_);
+    }
+    connect(this, &CaseFlow::caseStoreChanged, &library,
+            [&library](const QString& location) { library.SetFolder(location); });
+}
+
+void CaseFlow::ConnectInvitations(InvitationForm& invitations) {
+    invitations.SetStoreLocation(database_);
+    connect(this, &CaseFlow::caseStoreChanged, &invitations,
+            [this, &invitations] { invitations.SetStoreLocation(database_); });
 }
 
 } // namespace korva

@@ -20,6 +20,7 @@ class TantwForm;
 class TfasForm;
 class CaseLibraryForm;
 class ComparisonForm;
+class InvitationForm;
 
 namespace store {
 class CaseStore;
@@ -81,6 +82,8 @@ public:
     // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
     // opens it; cases chosen for comparing are compared.
     void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
+    // The invitations go into the store chosen.
+    void ConnectInvitations(InvitationForm& invitations);
 
     // "Fallablage": the windows keep their cases in Korva's cases folder, or, while `database` is not
     // empty, in that database; `opened` is the store already opened with it, if any.

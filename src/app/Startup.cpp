@@ -96,6 +96,7 @@ void CreateOtherWindows() {
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
+    SDAppForm->Flow().ConnectInvitations(*invitationForm);
 }
 
 void CreateWindows() {

@@ -8,13 +8,22 @@
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
 #include "io/Preferences.h"
+#include "library/CaseLibraryForm.h"
+#include "library/ComparisonForm.h"
+#include "library/InvitationForm.h"
+#include "setup/ListGrid.h"
+#include "store/CaseStore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +148,48 @@ TEST_F(DatabaseWindowsTest, TheDialogTakesOnlyADatabaseItCouldOpen) {
     // Cancelled: the folder stays chosen.
     EXPECT_TRUE(main_->FolderStoreAction->isChecked());
     EXPECT_TRUE(io::CaseDatabase().isEmpty());
+}
+
+// The library and the invitations go where "Fallablage" says, and back to the folder.
+TEST_F(DatabaseWindowsTest, TheLibraryAndTheInvitationsFollowTheStoreChosen) {
+    CaseLibraryForm& library = Install(caseLibraryForm);
+    ComparisonForm& comparison = Make<ComparisonForm>();
+    InvitationForm& invitations = Install(invitationForm);
+    main_->Flow().ConnectCaseLibrary(library, comparison);
+    main_->Flow().ConnectInvitations(invitations);
+    EXPECT_EQ(library.Folder(), CasesFolder());
+
+    ChooseDatabase(database_.Uri());
+    EXPECT_TRUE(library.OnDatabase());
+    EXPECT_EQ(library.Folder(), database_.Uri());
+    invitations.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&invitations));
+    invitations.AddressBox->setEditText(QStringLiteral("http://127.0.0.1:8470"));
+    invitations.CountBox->setValue(2);
+    ASSERT_TRUE(invitations.CreateInvitations()) << responder.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(invitations.StatusLabel->text().startsWith(QStringLiteral("2 Einladungen sind in der Datenbank ")))
+        << invitations.StatusLabel->text().toStdString();
+    QString error;
+    const std::unique_ptr<store::CaseStore> cases = store::OpenStore(database_.Uri(), error);
+    ASSERT_TRUE(cases) << error.toStdString();
+    std::vector<QString> keys;
+    ASSERT_TRUE(cases->List(keys, error));
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_FALSE(QDir(CasesFolder()).exists());
+    invitations.close();
+
+    // The library lists them once shown.
+    library.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    EXPECT_EQ(library.Grid->rowCount(), 2);
+    library.close();
+
+    main_->FolderStoreAction->trigger();
+    EXPECT_EQ(library.Folder(), CasesFolder());
+    EXPECT_FALSE(library.OnDatabase());
+    ASSERT_TRUE(invitations.CreateInvitations());
+    EXPECT_TRUE(invitations.StatusLabel->text().contains(QStringLiteral("im Ordner")));
+    EXPECT_EQ(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).size(), 2);
 }
 
 } // namespace
