@@ -48,9 +48,15 @@ struct Session {
     io::CaseInvitation invitation;
     // The case of the procedure under way, as the answers reported: what the autosave writes.
     std::unique_ptr<responce> rated;
+    // A case that lives in a store: its key there (empty until its first save) and its writer.
+    bool stored = false;
+    QString key;
+    CaseWriter write;
 };
 
 Session g;
+// Where new cases go: empty, a file in the cases folder.
+CaseWriter newCaseWriter;
 // Held while the case's file is this program's to write: opened, or given to a new case.
 io::CaseLock lock;
 
@@ -82,6 +88,15 @@ bool MakeFolderOf(const QString& path, QString& error) {
 }
 
 bool WriteToCaseFile(const responce& record, QString& error) {
+    if (!g.stored && g.path.isEmpty() && newCaseWriter) {
+        g.stored = true;
+        g.write = newCaseWriter;
+        g.key.clear();
+        lock.Release(); // the previous case's file is no longer this program's to write
+    }
+    if (g.stored) {
+        return g.write(record, g.key.isEmpty(), g.key, error);
+    }
     if (g.path.isEmpty()) {
         g.path = NewCasePath(record);
         g.invitation = {};
@@ -112,6 +127,9 @@ void Autosave() {
         g.pending = false;
         g.path.clear();
         g.invitation = {};
+        g.stored = false;
+        g.key.clear();
+        g.write = {};
     }
     g.exists = true;
     QString error;
@@ -305,11 +323,30 @@ void MarkCaseSaved() {
 }
 
 QString UnsavedCaseFile() {
-    return g.path;
+    return g.stored ? g.key : g.path;
+}
+
+void SetNewCaseWriter(CaseWriter write) {
+    newCaseWriter = std::move(write);
+}
+
+void CaseOpenedFromStore(const QString& key, CaseWriter write) {
+    lock.Release();
+    g = Session{};
+    g.exists = true;
+    g.opened = true;
+    g.stored = true;
+    g.key = key;
+    g.write = std::move(write);
+}
+
+QString CaseStoreKey() {
+    return g.stored ? g.key : QString();
 }
 
 void ResetCaseSession() {
     g = Session{};
+    newCaseWriter = {};
     lock.Release();
 }
 
