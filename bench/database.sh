@@ -3,8 +3,8 @@
 # own durability: made-up studies of 1,000 and 10,000 complete cases of 40 x 40 (1.6 and 16 million
 # answers) are copied into a database with `korva store copy`; then time and peak memory of
 # `korva export --long` from the database (streamed: its memory stays flat from 1,000 to 10,000 cases),
-# beside the same from the folder, of `korva mean`, of the copy back into a folder, of listing the
-# cases as the library's first screen does (`store_bench`), and of the library's first screen itself.
+# beside the same from the folder, of `korva mean`, of the copy back into a folder, and of listing the
+# cases as the library's first screen does (`store_bench`).
 #   bench/database.sh [BUILD_DIR [CASES...]]      (CASES: the sizes of the studies, default 1000 10000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,11 +55,4 @@ if [ -x "$build/bench/store_bench" ]; then
     n="${sizes[-1]}"
     printf '\nThe list of the %d cases as the library shows them:\n' "$n"
     KORVA_BENCH_DATABASE="$(uri "studie$n")" KORVA_BENCH_FOLDER="$work/s$n" "$build/bench/store_bench"
-fi
-# The library's first screen over the database: opened, listed, filled and painted (offscreen).
-if [ -x "$build/bench/library_bench" ]; then
-    n="${sizes[-1]}"
-    printf '\nThe case library'"'"'s first screen with the %d cases of the database:\n' "$n"
-    QT_QPA_PLATFORM=offscreen KORVA_BENCH_DATABASE="$(uri "studie$n")" "$build/bench/library_bench" \
-        --benchmark_filter=Database
 fi

@@ -162,6 +162,7 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
+    MeasureColumns();
 
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -385,6 +386,7 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
     if (!sorting) {
         Grid->sortByColumn(NameColumn, Qt::AscendingOrder);
     }
+    MeasureColumns();
     FitColumns();
     for (int row = 0; row < Grid->rowCount(); ++row) {
         if (selected.contains(CaseAt(row).path)) {
@@ -396,26 +398,29 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
     Grid->verticalScrollBar()->setValue(scrolled);
 }
 
-void CaseLibraryForm::FitColumns() {
+void CaseLibraryForm::MeasureColumns() {
     // Measured over every row and in the fonts set, not by the view, which measures only the rows on
-    // screen and, before its first showing, the headings in another font.
+    // screen and, before its first showing, the headings in another font. Once per filling: the list's
+    // every resize fits the columns again.
     const QFontMetrics cells(Grid->font());
     const QFontMetrics headings(Grid->horizontalHeader()->font());
     constexpr int CellPadding = 14;
     constexpr int HeadingPadding = 28; // room for the sort arrow
     constexpr int Widest = 420;
-    std::array<int, Columns> least{};
-    std::array<int, Columns> wanted{};
     for (int column = 0; column < Columns; ++column) {
-        least[column] = headings.horizontalAdvance(Grid->horizontalHeaderItem(column)->text()) + HeadingPadding;
-        wanted[column] = least[column];
+        least_[column] = headings.horizontalAdvance(Grid->horizontalHeaderItem(column)->text()) + HeadingPadding;
+        int wanted = least_[column];
         for (int row = 0; row < Grid->rowCount(); ++row) {
             if (const QTableWidgetItem* item = Grid->item(row, column)) {
-                wanted[column] = std::max(wanted[column], cells.horizontalAdvance(item->text()) + CellPadding);
+                wanted = std::max(wanted, cells.horizontalAdvance(item->text()) + CellPadding);
             }
         }
-        wanted[column] = std::min(wanted[column], std::max(Widest, least[column]));
+        wanted_[column] = std::min(wanted, std::max(Widest, least_[column]));
     }
+}
+
+void CaseLibraryForm::FitColumns() {
+    std::array<int, Columns> wanted = wanted_;
     // Too wide for the list: the long texts give way (and show whole as tooltips), the state first, so
     // that the file and the last change stay on screen.
     int excess = -Grid->viewport()->width();
@@ -423,7 +428,7 @@ void CaseLibraryForm::FitColumns() {
         excess += width;
     }
     for (int column : {StateColumn, NameColumn, FileColumn}) {
-        const int floor = std::max(least[column], 140);
+        const int floor = std::max(least_[column], 140);
         const int cut = std::clamp(excess, 0, std::max(0, wanted[column] - floor));
         wanted[column] -= cut;
         excess -= cut;
@@ -446,7 +451,10 @@ void CaseLibraryForm::ApplyFilter() {
         // A file that cannot be read has no name inside; its file name stands in for it.
         const QString name = c.readable() ? c.name : c.fileName;
         const bool visible = filter.isEmpty() || name.contains(filter, Qt::CaseInsensitive);
-        Grid->setRowHidden(row, !visible);
+        // Only rows that change: thousands of calls that change nothing take a noticeable while.
+        if (Grid->isRowHidden(row) == visible) {
+            Grid->setRowHidden(row, !visible);
+        }
         shown += visible ? 1 : 0;
     }
     const int all = Grid->rowCount();
@@ -458,10 +466,17 @@ void CaseLibraryForm::ApplyFilter() {
 }
 
 std::vector<const study::ListedCase*> CaseLibraryForm::SelectedCases() const {
+    // From the selection, not from every row: a list of thousands is asked after every change.
+    std::vector<int> rows;
+    for (const QModelIndex& index : Grid->selectionModel()->selectedIndexes()) {
+        if (index.column() == NameColumn) {
+            rows.push_back(index.row());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
     std::vector<const study::ListedCase*> cases;
-    for (int row = 0; row < Grid->rowCount(); ++row) {
-        if (!Grid->isRowHidden(row) && Grid->item(row, NameColumn) != nullptr &&
-            Grid->item(row, NameColumn)->isSelected()) {
+    for (int row : rows) {
+        if (!Grid->isRowHidden(row) && Grid->item(row, NameColumn) != nullptr) {
             cases.push_back(&CaseAt(row));
         }
     }

@@ -18,6 +18,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +106,8 @@ private:
     bool OpenStored(const QString& key);
     bool DeleteStored(const study::ListedCase& c);
     void Fill(const QStringList& selected);
+    // How wide each column's texts and heading are (once per filling).
+    void MeasureColumns();
     // Every column as wide as its texts, within the list's width as far as the headings allow.
     void FitColumns();
     void ApplyFilter();
@@ -120,6 +124,8 @@ private:
     std::unique_ptr<store::StoreWatch> watch_;
     // A burst of changes (every answer replaces its file and takes its lock) is read once.
     QTimer* changeTimer_ = nullptr;
+    std::array<int, Columns> least_{};  // the headings' widths
+    std::array<int, Columns> wanted_{}; // the widest text of each column, up to a limit
 };
 
 extern CaseLibraryForm* caseLibraryForm;
