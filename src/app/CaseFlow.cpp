@@ -24,6 +24,7 @@
 #include "report/CaseReport.h"
 #include "setup/NewCaseForm.h"
 #include "setup/TableCaseForm.h"
+#include "store/CaseStore.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 
@@ -84,7 +85,17 @@ QString ReportFolder() {
 
 } // namespace
 
-CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window) {}
+CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window), database_(io::CaseDatabase()) {}
+
+void CaseFlow::UseCaseStore(const QString& database, std::unique_ptr<store::CaseStore> opened) {
+    database_ = database;
+    store_ = std::move(opened);
+    emit caseStoreChanged(StoreLocation());
+}
+
+QString CaseFlow::StoreLocation() const {
+    return database_.isEmpty() ? CasesFolder() : database_;
+}
 
 bool CaseFlow::MayReplaceCase() {
     if (!CaseUnsaved()) {

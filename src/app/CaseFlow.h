@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace korva {
@@ -18,6 +20,10 @@ class TantwForm;
 class TfasForm;
 class CaseLibraryForm;
 class ComparisonForm;
+
+namespace store {
+class CaseStore;
+}
 
 class CaseFlow : public QObject {
     Q_OBJECT
@@ -76,9 +82,21 @@ public:
     // opens it; cases chosen for comparing are compared.
     void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
 
+    // "Fallablage": the windows keep their cases in Korva's cases folder, or, while `database` is not
+    // empty, in that database; `opened` is the store already opened with it, if any.
+    void UseCaseStore(const QString& database, std::unique_ptr<store::CaseStore> opened);
+    // Where the windows keep their cases now: the cases folder's path or the database's URI.
+    QString StoreLocation() const;
+
+signals:
+    // The examiner chose another "Fallablage" (its location as StoreLocation gives it).
+    void caseStoreChanged(const QString& location);
+
 private:
     QWidget* window_;
-    double satLimit_ = 0.5; // as the factor-space chart starts
+    double satLimit_ = 0.5;                   // as the factor-space chart starts
+    QString database_;                        // the database chosen, or empty for the cases folder
+    std::shared_ptr<store::CaseStore> store_; // the database, once opened
 };
 
 } // namespace korva
