@@ -19,16 +19,17 @@ function(korva_target_settings target)
     target_compile_definitions(${target} PUBLIC $<$<CONFIG:Debug>:KORVA_CHECK_INDEX>)
 endfunction()
 
-# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [ENV VAR=value ...] [SUFFIX text]
-#                [LABELS label ...])
+# korva_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [DATABASE] [SERVER] [ENV VAR=value ...]
+#                [SUFFIX text] [LABELS label ...])
 # GUI tests get a QApplication from the shared test main and run offscreen; DATABASE tests run while the
 # private PostgreSQL server of the test run is up (the fixture "database", tests/CMakeLists.txt), whose
-# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); ENV adds
+# address they get as KORVA_TEST_DATABASE (built in; the variable of that name overrides it); SERVER tests
+# start the participants' server in their own process; ENV adds
 # to the tests' environment (a locale, or an offscreen screen of a given size). SUFFIX ends the names of
 # the tests, for one source built twice (on two screens, say). LABELS mark them for a test preset (tsan:
 # the tests that run under the thread sanitizer).
 function(korva_add_test)
-    cmake_parse_arguments(T "GUI;DATABASE" "NAME;SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GUI;DATABASE;SERVER" "NAME;SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # Where the examples and scripts are; a property list through test discovery cannot carry it.
     target_compile_definitions(${T_NAME} PRIVATE KORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -48,6 +49,21 @@ function(korva_add_test)
         # The server's address is built in: test discovery splits a list of variables into properties.
         target_compile_definitions(${T_NAME} PRIVATE KORVA_TEST_DATABASE="${KORVA_TEST_DATABASE}")
         set(more FIXTURES_REQUIRED database)
+    endif()
+    # The database store and the HTTP server are modules (korva_module): a test that links the one it uses
+    # finds it loaded when the program looks for it, also where the test calls nothing of it directly.
+    set(modules "")
+    if(T_DATABASE)
+        list(APPEND modules korva_database)
+    endif()
+    if(T_SERVER)
+        list(APPEND modules korva_http)
+    endif()
+    if(modules)
+        target_link_libraries(${T_NAME} PRIVATE ${modules})
+        if(UNIX AND NOT APPLE)
+            target_link_options(${T_NAME} PRIVATE -Wl,--no-as-needed)
+        endif()
     endif()
     if(T_LABELS)
         list(APPEND more LABELS "${T_LABELS}")
@@ -79,4 +95,37 @@ function(korva_folder_library target)
     # Headers are named by their folder: "case/CaseState.h".
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     korva_target_settings(${target})
+endfunction()
+
+# Where the installation keeps the modules: beside the executable on Windows, in a folder of the library
+# folder elsewhere; the program looks there relative to its own folder (io/Modules.h), so that a
+# relocated installation finds them too.
+if(WIN32)
+    set(KORVA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(KORVA_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/korva)
+endif()
+cmake_path(RELATIVE_PATH KORVA_MODULE_INSTALL_DIR BASE_DIRECTORY ${CMAKE_INSTALL_BINDIR}
+           OUTPUT_VARIABLE KORVA_MODULE_DIR_FROM_BINDIR)
+
+# korva_module(target source...): a part of the program that few runs need, built as a shared library that
+# the program loads when it is first used (io/Modules.h), so that a start that does not need it loads
+# neither it nor what it links. Its file is named after the target with hyphens (korva_database:
+# libkorva-database.so, korva-database.dll) and lies beside the executable in the build tree. It links
+# its own copies of the static libraries below it, hidden from the program's symbols; what it exports is
+# its own sources' (its entry, and what the tests that link it call).
+function(korva_module target)
+    add_library(${target} SHARED ${ARGN})
+    string(REPLACE "_" "-" file_name ${target})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${file_name}
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    korva_target_settings(${target})
+    if(UNIX AND NOT APPLE)
+        target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    endif()
+    install(TARGETS ${target} LIBRARY DESTINATION ${KORVA_MODULE_INSTALL_DIR} RUNTIME DESTINATION ${KORVA_MODULE_INSTALL_DIR})
+    # Built with the program (src/CMakeLists.txt), so that building the program alone (a package) builds
+    # its modules too.
+    set_property(GLOBAL APPEND PROPERTY KORVA_MODULES ${target})
 endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 // Our thin layer over the HTTP library: requests in, responses out, nothing of the library in this
-// header, so that the library can change and a file including this one compiles quickly.
+// header, so that the library can change and a file including this one compiles quickly. The library
+// itself is in a module that the first Start loads (server/HttpEngine.h).
 //
 // Everything from the network is hostile until checked: a request whose header or body is larger than
 // the limits is answered (431, 413) and its connection closed; a client that sends too slowly, or says
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace korva::server {
+
+class HttpEngine;
 
 struct HttpRequest {
     std::string method; // "GET", "POST", ...: as sent
@@ -63,7 +66,7 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Listens and serves on threads of its own; returns at once. False with a German message when the
-    // address cannot be used or the certificate and key cannot be loaded.
+    // address cannot be used, the certificate and key cannot be loaded, or the module cannot be loaded.
     bool Start(const HttpOptions& options, HttpHandler handler, HttpRefusal refusal, QString& error);
     // Stops taking connections, ends those open and waits for the threads. Safe to call twice.
     void Stop();
@@ -71,8 +74,7 @@ public:
     bool Tls() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<HttpEngine> engine_;
 };
 
 // "HOST:PORT" (a bracketed IPv6 address too) into its parts. False when it is none.

@@ -2,11 +2,6 @@
 
 #include "io/CaseFile.h"
 #include "io/FileAccess.h"
-#include "store/FolderStore.h"
-#ifdef KORVA_WITH_POSTGRESQL
-#include "store/DatabaseUri.h"
-#include "store/PgStore.h"
-#endif
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -77,23 +72,6 @@ bool CaseStore::ReadEach(const CaseVisitor& visit, QString& error) {
         }
     }
     return true;
-}
-
-std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
-    if (location.isEmpty()) {
-        error = QStringLiteral("Es ist kein Ordner für die Fälle angegeben.");
-        return nullptr;
-    }
-    if (IsDatabaseUri(location)) {
-#ifdef KORVA_WITH_POSTGRESQL
-        const std::optional<DatabaseUri> uri = ParseDatabaseUri(location, error);
-        return uri ? PgStore::Open(*uri, error) : nullptr;
-#else
-        error = QStringLiteral("Dieses Korva ist ohne PostgreSQL gebaut und kann keine Datenbank verwenden.");
-        return nullptr;
-#endif
-    }
-    return std::make_unique<FolderStore>(location);
 }
 
 } // namespace korva::store

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -190,6 +191,41 @@ TEST_F(StoreCliTest, RefusesBadDatabasesClearly) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(secret.toStdString()), std::string::npos);
         EXPECT_EQ(r.out.find(secret.toStdString()), std::string::npos);
+    }
+}
+
+// The database store is a module beside the program or in the installation's library folder; a program
+// that has it in neither place says so and goes on working without a database.
+TEST(StoreModule, IsFoundBesideTheProgramOrInTheLibraryFolderAndMissedClearly) {
+    struct Layout {
+        const char* moduleFolder; // relative to the program's folder; null: no module
+        const char* message;
+    };
+    const Layout layouts[] = {
+        {".", "nicht erreichbar"},
+        {KORVA_MODULE_DIR, "nicht erreichbar"},
+        {nullptr, "Dieses Korva kann keine Datenbank verwenden: Der Programmteil „korva-database“ fehlt oder lässt "
+                  "sich nicht laden"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.moduleFolder != nullptr ? layout.moduleFolder : "(none)");
+        QTemporaryDir dir;
+        const QDir bin(dir.filePath("bin"));
+        ASSERT_TRUE(QDir().mkpath(bin.path()) && QDir().mkpath(dir.filePath("studie")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KORVA_EXECUTABLE), bin.filePath("korva")));
+        if (layout.moduleFolder != nullptr) {
+            const QDir modules(bin.filePath(QString::fromUtf8(layout.moduleFolder)));
+            ASSERT_TRUE(QDir().mkpath(modules.path()));
+            const QString module = QStringLiteral(KORVA_DATABASE_MODULE);
+            ASSERT_TRUE(QFile::copy(module, modules.filePath(QFileInfo(module).fileName())));
+        }
+        QProcess korva;
+        korva.start(bin.filePath("korva"), {"store", "copy", dir.filePath("studie"),
+                                            "postgresql://anna@/studie?host=/nirgends&connect_timeout=2"});
+        ASSERT_TRUE(korva.waitForFinished(60000));
+        const QString err = QString::fromUtf8(korva.readAllStandardError());
+        EXPECT_EQ(korva.exitCode(), 1);
+        EXPECT_TRUE(err.contains(QString::fromUtf8(layout.message))) << err.toStdString();
     }
 }
 

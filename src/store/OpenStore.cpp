@@ -1,0 +1,34 @@
+#include "store/CaseStore.h"
+
+#include "store/FolderStore.h"
+#ifdef KORVA_WITH_POSTGRESQL
+#include "io/Modules.h"
+#include "store/DatabaseModule.h"
+#endif
+
+namespace korva::store {
+
+std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
+    if (location.isEmpty()) {
+        error = QStringLiteral("Es ist kein Ordner für die Fälle angegeben.");
+        return nullptr;
+    }
+    if (IsDatabaseUri(location)) {
+#ifdef KORVA_WITH_POSTGRESQL
+        QString why;
+        const auto open = reinterpret_cast<OpenDatabaseStoreFunction>(
+            io::ModuleFunction(DatabaseModuleName, OpenDatabaseStoreSymbol, why));
+        if (open == nullptr) {
+            error = QStringLiteral("Dieses Korva kann keine Datenbank verwenden: ") + why;
+            return nullptr;
+        }
+        return std::unique_ptr<CaseStore>(open(location, error));
+#else
+        error = QStringLiteral("Dieses Korva ist ohne PostgreSQL gebaut und kann keine Datenbank verwenden.");
+        return nullptr;
+#endif
+    }
+    return std::make_unique<FolderStore>(location);
+}
+
+} // namespace korva::store
