@@ -305,6 +305,19 @@ void CaseFlow::SendWaitingCases() {
     settled->start();
 }
 
+void CaseFlow::TellWhatWaits() {
+    for (const std::shared_ptr<store::StationWriter>& writer : {caseWriter_, writer_}) {
+        if (writer && !writer->Flush(2000)) {
+            Inform(io::Format(u"Antworten warten noch auf die Datenbank %1. Sie sind nicht verloren: Sie liegen im "
+                              u"Ordner „%2“, und Korva sendet sie beim nächsten Start, sobald die Datenbank "
+                              u"erreichbar ist.",
+                              writer->StoreName(), io::EscapeControls(QDir::toNativeSeparators(OutboxFolder()))),
+                   window_);
+            return;
+        }
+    }
+}
+
 QString CaseFlow::StoreLocation() const {
     return database_.isEmpty() ? CasesFolder() : database_;
 }

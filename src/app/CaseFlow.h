@@ -103,6 +103,9 @@ public:
     // Cases whose answers a run of the program that ended before the database took them left in the
     // outbox: they are sent now, or as soon as the database is back.
     void SendWaitingCases();
+    // At the end of the program: answers that the database has not taken yet (after a moment's wait) are
+    // said to wait in the outbox for the next start.
+    void TellWhatWaits();
     // The folder of the answers that wait for the database: beside Korva's cases folder.
     static QString OutboxFolder();
     // The station's writer into the database (null while the cases folder is chosen or the database has

@@ -290,6 +290,7 @@ void TSDAppForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    flow_->TellWhatWaits();
     FormClose();
     e->accept();
 }

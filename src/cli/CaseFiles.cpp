@@ -195,6 +195,62 @@ bool ReadGivenCases(const QStringList& given, QStringList& files, std::vector<st
     return ok;
 }
 
+GivenCases::GivenCases() = default;
+GivenCases::~GivenCases() = default;
+
+bool GivenCases::Open(const QStringList& given, QStringList& files, Output& err) {
+    bool ok = true;
+    QStringList run; // files and folders given one after another
+    const auto readRun = [&] {
+        if (run.isEmpty()) {
+            return;
+        }
+        QStringList runFiles = files;
+        ok = ExpandCaseFolders(run, runFiles, err) && ok;
+        TakeEachFileOnce(runFiles, err); // the files read before are the first of their names
+        runFiles = runFiles.mid(files.size());
+        ok = ReadCases(runFiles, parts_.emplace_back().cases, err) && ok;
+        files << runFiles;
+        run.clear();
+    };
+    for (const QString& argument : given) {
+        if (!store::IsDatabaseUri(argument)) {
+            run << argument;
+            continue;
+        }
+        readRun();
+        Part part;
+        part.store = OpenGivenStore(argument, part.count, err);
+        ok = part.store != nullptr && ok;
+        if (part.store) {
+            parts_.push_back(std::move(part));
+        }
+    }
+    readRun();
+    return ok;
+}
+
+bool GivenCases::Visit(const std::function<void(const study::StudyCase&)>& take, Output& err) {
+    bool ok = true;
+    for (const Part& part : parts_) {
+        if (!part.store) {
+            for (const study::StudyCase& c : part.cases) {
+                take(c);
+            }
+            continue;
+        }
+        ok = ReadStoreCases(
+                 *part.store, part.count,
+                 [&take](const study::StudyCase& c) {
+                     take(c);
+                     return true;
+                 },
+                 err) &&
+             ok;
+    }
+    return ok;
+}
+
 bool ReadMatchedCases(const char* command, const QStringList& given, QStringList& files,
                       std::vector<study::StudyCase>& cases, study::CaseMatch& match, Output& err) {
     if (!ReadGivenCases(given, files, cases, err)) {

@@ -35,6 +35,31 @@ std::unique_ptr<store::CaseStore> OpenGivenStore(const QString& uri, int& count,
 bool ReadStoreCases(store::CaseStore& from, int count, const std::function<bool(const study::StudyCase&)>& take,
                     Output& err);
 
+// The cases given, for a command that goes through them twice, one at a time (the mean case of a study of
+// any size): files and folders read once and kept, as ReadGivenCases reads them, and every database read
+// anew, case by case, on each visit.
+class GivenCases {
+public:
+    GivenCases();
+    ~GivenCases();
+    GivenCases(const GivenCases&) = delete;
+    GivenCases& operator=(const GivenCases&) = delete;
+
+    // Reads the files and opens the databases; false with messages on `err` as ReadGivenCases.
+    bool Open(const QStringList& given, QStringList& files, Output& err);
+    // Gives every case to `take`, in the order given. False with a message on `err` for every case of a
+    // database that cannot be read.
+    bool Visit(const std::function<void(const study::StudyCase&)>& take, Output& err);
+
+private:
+    struct Part {
+        std::vector<study::StudyCase> cases;     // files and folders
+        std::unique_ptr<store::CaseStore> store; // or a database
+        int count = 0;
+    };
+    std::vector<Part> parts_;
+};
+
 // Reads and matches the cases given for `command` ("compare"). False with messages on `err` (as
 // ReadGivenCases, or why the cases do not go together).
 bool ReadMatchedCases(const char* command, const QStringList& given, QStringList& files,

@@ -62,13 +62,25 @@ int RunMean(const QStringList& arguments, Output& out, Output& err) {
         err += std::string("korva mean: Es fehlt der Name des Mittelwertfalls (-o MITTELWERT.sed). ") + Usage;
         return ExitFailure;
     }
+    // Twice through the cases, one at a time: a database's cases are never all in memory at once.
     QStringList files;
-    std::vector<study::StudyCase> cases;
-    study::CaseMatch match;
-    if (!ReadMatchedCases("mean", *given, files, cases, match, err)) {
+    GivenCases cases;
+    study::StreamedMean streamed;
+    bool read = cases.Open(*given, files, err);
+    read = cases.Visit([&streamed](const study::StudyCase& c) { streamed.Match(c); }, err) && read;
+    if (!read) {
         return ExitFailure;
     }
-    const auto mean = std::make_unique<responce>(study::MeanCase(cases, match, QDate::currentDate()));
+    QString error;
+    const auto mean = std::make_unique<responce>();
+    if (!streamed.Matched(error) || !cases.Visit([&streamed](const study::StudyCase& c) { streamed.Add(c); }, err) ||
+        !streamed.Mean(*mean, QDate::currentDate(), error)) {
+        if (!error.isEmpty()) {
+            err += "korva mean: " + error.toStdString() + '\n';
+        }
+        return ExitFailure;
+    }
+    const study::CaseMatch& match = streamed.Found();
     if (const std::optional<io::WriteError> failed =
             WriteCommandOutput(target, study::CaseJson(*mean), files, out, err)) {
         err += "korva: " + Shown(target) +

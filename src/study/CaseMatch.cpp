@@ -2,11 +2,13 @@
 
 #include "io/FileAccess.h"
 #include "io/Format.h"
+#include "study/MeanCase.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <utility>
@@ -17,8 +19,8 @@ namespace {
 
 // "Fall 2 („nach.sed“)": the number in the order given and the file, so that a message points at one.
 // Messages fill in all their parts at once: a "%1" in a file name or text stays as it is.
-QString Which(std::span<const StudyCase> cases, std::size_t k) {
-    return io::Format(u"Fall %1 („%2“)", k + 1, io::EscapeControls(QFileInfo(cases[k].file).fileName()));
+QString Which(const StudyCase& c, std::size_t k) {
+    return io::Format(u"Fall %1 („%2“)", k + 1, io::EscapeControls(QFileInfo(c.file).fileName()));
 }
 
 QString Text(const std::string& text) {
@@ -26,26 +28,43 @@ QString Text(const std::string& text) {
 }
 
 // The first scale of case k that differs from the first case's, as a message; empty when they agree.
-QString ScaleDifference(std::span<const StudyCase> cases, std::size_t k) {
-    const responce& first = cases[0].record;
-    const responce& other = cases[k].record;
+QString ScaleDifference(const StudyCase& firstCase, const StudyCase& otherCase, std::size_t k) {
+    const std::array<StudyCase const*, 2> both{&firstCase, &otherCase};
+    const auto which = [&](std::size_t n) { return n == 0 ? Which(*both[0], 0) : Which(*both[1], k); };
+    const responce& first = firstCase.record;
+    const responce& other = otherCase.record;
     const int count = std::max(first.ScaleCount, other.ScaleCount);
     for (int s = 1; s <= count; ++s) {
         if (s > other.ScaleCount) {
-            return io::Format(u"In %1 fehlt Skala %2 („%3“) von %4.", Which(cases, k), QString::number(s),
-                              Text(first.ScaleNames[s]), Which(cases, 0));
+            return io::Format(u"In %1 fehlt Skala %2 („%3“) von %4.", which(1), QString::number(s),
+                              Text(first.ScaleNames[s]), which(0));
         }
         if (s > first.ScaleCount) {
-            return io::Format(u"%1 hat eine Skala %2 („%3“), die %4 nicht hat.", Which(cases, k), QString::number(s),
-                              Text(other.ScaleNames[s]), Which(cases, 0));
+            return io::Format(u"%1 hat eine Skala %2 („%3“), die %4 nicht hat.", which(1), QString::number(s),
+                              Text(other.ScaleNames[s]), which(0));
         }
         if (MatchingText(first.ScaleNames[s]) != MatchingText(other.ScaleNames[s])) {
-            return io::Format(u"Skala %1 heißt in %2 „%3“, in %4 aber „%5“.", s, Which(cases, 0),
-                              Text(first.ScaleNames[s]), Which(cases, k), Text(other.ScaleNames[s]));
+            return io::Format(u"Skala %1 heißt in %2 „%3“, in %4 aber „%5“.", s, which(0), Text(first.ScaleNames[s]),
+                              which(1), Text(other.ScaleNames[s]));
         }
     }
     return QString();
 }
+
+QString NotComplete(const StudyCase& c, std::size_t k) {
+    const responce& r = c.record;
+    return io::Format(u"%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
+                      "Fälle lassen sich vergleichen und mitteln.",
+                      Which(c, k), AnsweredCount(r), r.ConceptCount * r.ScaleCount);
+}
+
+QString TooFew(std::size_t count) {
+    return count == 0 ? QStringLiteral("Es sind mindestens zwei Fälle nötig; es ist keiner angegeben.")
+                      : QStringLiteral("Es sind mindestens zwei Fälle nötig; es ist nur einer angegeben.");
+}
+
+const QString ScalesDiffer = QStringLiteral("Die Skalen der Fälle stimmen nicht überein. ");
+const QString NoCommonConcept = QStringLiteral("Kein Begriff kommt in allen Fällen vor.");
 
 // A concept's text and which of its occurrences in the case it is (0 for the first).
 using ConceptKey = std::pair<std::string, int>;
@@ -69,23 +88,20 @@ std::string MatchingText(const std::string& text) {
 
 bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& error) {
     if (cases.size() < 2) {
-        error = cases.empty() ? QStringLiteral("Es sind mindestens zwei Fälle nötig; es ist keiner angegeben.")
-                              : QStringLiteral("Es sind mindestens zwei Fälle nötig; es ist nur einer angegeben.");
+        error = TooFew(cases.size());
         return false;
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const responce& r = cases[k].record;
         if (!IsComplete(r)) {
-            error = io::Format(u"%1 ist nicht abgeschlossen (%2 von %3 Antworten liegen vor). Nur abgeschlossene "
-                               "Fälle lassen sich vergleichen und mitteln.",
-                               Which(cases, k), AnsweredCount(r), r.ConceptCount * r.ScaleCount);
+            error = NotComplete(cases[k], k);
             return false;
         }
     }
     for (std::size_t k = 1; k < cases.size(); ++k) {
-        const QString difference = ScaleDifference(cases, k);
+        const QString difference = ScaleDifference(cases[0], cases[k], k);
         if (!difference.isEmpty()) {
-            error = QStringLiteral("Die Skalen der Fälle stimmen nicht überein. ") + difference;
+            error = ScalesDiffer + difference;
             return false;
         }
     }
@@ -133,10 +149,98 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
         }
     }
     if (next.concepts.empty()) {
-        error = QStringLiteral("Kein Begriff kommt in allen Fällen vor.");
+        error = NoCommonConcept;
         return false;
     }
     match = std::move(next);
+    return true;
+}
+
+void StreamedMean::Match(const StudyCase& c) {
+    const std::size_t k = count_++;
+    if (k == 0) {
+        first_ = std::make_unique<StudyCase>(c);
+    }
+    if (notComplete_.isEmpty() && !IsComplete(c.record)) {
+        notComplete_ = NotComplete(c, k);
+    }
+    if (scalesDiffer_.isEmpty() && k > 0) {
+        scalesDiffer_ = ScaleDifference(*first_, c, k);
+    }
+    for (const auto& entry : ConceptKeys(c.record)) {
+        ++holders_[entry.first];
+    }
+}
+
+bool StreamedMean::Matched(QString& error) {
+    // The checks of MatchCases, in its order.
+    if (count_ < 2) {
+        error = TooFew(count_);
+        return false;
+    }
+    if (!notComplete_.isEmpty()) {
+        error = notComplete_;
+        return false;
+    }
+    if (!scalesDiffer_.isEmpty()) {
+        error = ScalesDiffer + scalesDiffer_;
+        return false;
+    }
+    const responce& first = first_->record;
+    match_ = CaseMatch{};
+    for (int s = 1; s <= first.ScaleCount; ++s) {
+        match_.scales.push_back(first.ScaleNames[s]);
+    }
+    std::map<std::string, int> seen;
+    for (int c = 1; c <= first.ConceptCount; ++c) {
+        const std::string text = MatchingText(first.ConceptNames[c]);
+        const ConceptKey key{text, seen[text]++};
+        if (holders_[key] == count_) {
+            match_.concepts.push_back(first.ConceptNames[c]);
+            common_.push_back(key);
+        }
+    }
+    if (match_.concepts.empty()) {
+        error = NoCommonConcept;
+        return false;
+    }
+    sums_.assign(common_.size() * static_cast<std::size_t>(first.ScaleCount), 0);
+    return true;
+}
+
+void StreamedMean::Add(const StudyCase& c) {
+    const std::size_t k = added_++;
+    const std::map<ConceptKey, int> keys = ConceptKeys(c.record);
+    const int scales = match_.ScaleCount();
+    for (std::size_t i = 0; i < common_.size(); ++i) {
+        const auto found = keys.find(common_[i]);
+        if (found == keys.end() || c.record.ScaleCount != scales) {
+            changed_ = true; // not the case of the first reading
+            continue;
+        }
+        for (int s = 1; s <= scales; ++s) {
+            sums_[i * static_cast<std::size_t>(scales) + static_cast<std::size_t>(s - 1)] +=
+                c.record.Ratings[found->second][s];
+        }
+    }
+    // Named once each, as they first appear going through the cases in order.
+    std::map<std::string, int> occurrences;
+    for (int n = 1; n <= c.record.ConceptCount; ++n) {
+        const std::string text = MatchingText(c.record.ConceptNames[n]);
+        const ConceptKey key{text, occurrences[text]++};
+        const auto held = holders_.find(key);
+        if ((held == holders_.end() || held->second != count_) && named_.insert(key).second) {
+            match_.leftOut.push_back({c.record.ConceptNames[n], key.second + 1, static_cast<int>(k + 1)});
+        }
+    }
+}
+
+bool StreamedMean::Mean(responce& mean, const QDate& today, QString& error) const {
+    if (changed_ || added_ != count_) {
+        error = QStringLiteral("Die Fälle haben sich geändert, während sie gelesen wurden. Bitte noch einmal.");
+        return false;
+    }
+    mean = MeanOfSums(match_, sums_, static_cast<long>(count_), today);
     return true;
 }
 

@@ -4,8 +4,12 @@
 
 #include "study/StudyCase.h"
 
+#include <QDate>
 #include <QString>
 
+#include <map>
+#include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +59,34 @@ bool MatchCases(std::span<const StudyCase> cases, CaseMatch& match, QString& err
 // Unicode's composed form (NFC), so that "MÜTTER" typed on two systems and "VATER " are the same
 // concept. The texts themselves stay as they are written.
 std::string MatchingText(const std::string& text);
+// The mean case (study/MeanCase.h) of cases given one at a time, twice in the same order: first to match
+// them (Match, then Matched, which says what MatchCases would say), then to sum their ratings (Add), so
+// that a study of any size takes the memory of two cases.
+class StreamedMean {
+public:
+    void Match(const StudyCase& c);
+    bool Matched(QString& error);
+    void Add(const StudyCase& c);
+    // The mean case; false with a German message when the second reading did not give the same cases.
+    bool Mean(responce& mean, const QDate& today, QString& error) const;
+    // The match: scales, concepts and, after the second reading, the concepts left out (not conceptIndex).
+    const CaseMatch& Found() const { return match_; }
+
+private:
+    using ConceptKey = std::pair<std::string, int>;
+    std::size_t count_ = 0;
+    std::size_t added_ = 0;
+    std::unique_ptr<StudyCase> first_;
+    QString notComplete_;
+    QString scalesDiffer_;
+    std::map<ConceptKey, std::size_t> holders_;
+    std::vector<ConceptKey> common_;
+    std::set<ConceptKey> named_;
+    std::vector<long> sums_; // [concept of the match][scale]
+    CaseMatch match_;
+    bool changed_ = false;
+};
+
 // A sentence naming the concepts left out by `match`; empty when there are none.
 QString LeftOutNote(const CaseMatch& match);
 

@@ -18,9 +18,21 @@ int RoundedMean(long sum, long count) {
 
 responce MeanCase(std::span<const StudyCase> cases, const CaseMatch& match, const QDate& today) {
     const int m = match.ScaleCount();
+    std::vector<long> sums;
+    sums.reserve(static_cast<std::size_t>(match.ConceptCount() * m));
+    for (int i = 1; i <= match.ConceptCount(); ++i) {
+        for (int s = 1; s <= m; ++s) {
+            sums.push_back(match.Sum(cases, i, s));
+        }
+    }
+    return MeanOfSums(match, sums, static_cast<long>(cases.size()), today);
+}
+
+responce MeanOfSums(const CaseMatch& match, std::span<const long> sums, long count, const QDate& today) {
+    const int m = match.ScaleCount();
     const int n = match.ConceptCount();
     responce next;
-    next.Name = io::Format(u"Mittelwert aus %1 Fällen", cases.size()).toStdString();
+    next.Name = io::Format(u"Mittelwert aus %1 Fällen", count).toStdString();
     next.TestDate = today.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     next.ScaleCount = static_cast<std::uint8_t>(m);
     next.ConceptCount = static_cast<std::uint8_t>(n);
@@ -30,8 +42,8 @@ responce MeanCase(std::span<const StudyCase> cases, const CaseMatch& match, cons
     for (int i = 1; i <= n; ++i) {
         next.ConceptNames[i] = match.concepts[static_cast<std::size_t>(i - 1)];
         for (int s = 1; s <= m; ++s) {
-            const long sum = match.Sum(cases, i, s);
-            next.Ratings[i][s] = static_cast<std::uint8_t>(RoundedMean(sum, static_cast<long>(cases.size())));
+            const long sum = sums[static_cast<std::size_t>((i - 1) * m + (s - 1))];
+            next.Ratings[i][s] = static_cast<std::uint8_t>(RoundedMean(sum, count));
         }
     }
     MarkComplete(next);

@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <span>
+#include <vector>
 
 namespace korva::study {
 
@@ -16,6 +17,10 @@ namespace korva::study {
 // rating the mean rounded to a whole number (halves to the even one), the name "Mittelwert aus N
 // Fällen", no birth date and `today` (dd.MM.yyyy) as test date; complete.
 responce MeanCase(std::span<const StudyCase> cases, const CaseMatch& match, const QDate& today);
+
+// The same from the sums of the `count` cases' ratings (`sums[(i - 1) * scales + s - 1]` for concept i of
+// the match on scale s), as StreamedMean gathers them.
+responce MeanOfSums(const CaseMatch& match, std::span<const long> sums, long count, const QDate& today);
 
 // `sum / count` rounded to the nearest whole number, a half to the even one; exact for whole numbers.
 int RoundedMean(long sum, long count);

@@ -411,9 +411,15 @@ TEST_F(DatabaseCaseFlowTest, AnswersOfAProgramEndedWhileTheDatabaseWasGoneGoOutW
         EXPECT_TRUE(Told(Analysed));
         EXPECT_EQ(toldDuringProcedure_, 0);
         ASSERT_FALSE(key.isEmpty());
-        // Ended before the database took the case.
+        // Ended before the database took the case: Ende says where the answers wait.
         EXPECT_FALSE(first.Flow().Writer()->Flush(0));
         EXPECT_EQ(AnsweredInDatabase(key), -1);
+        responder.messages.clear();
+        first.ExitItemClick();
+        ASSERT_EQ(responder.messages.size(), 1);
+        EXPECT_EQ(responder.messages[0].type, platform::MessageType::Information);
+        EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("beim nächsten Start")));
+        EXPECT_TRUE(responder.messages[0].text.contains(CaseFlow::OutboxFolder()));
     }
     ResetCaseSession();
     const QString waiting = store::StationWriter::OutboxFile(CaseFlow::OutboxFolder(), key);
