@@ -23,6 +23,34 @@
 
 namespace korva {
 
+// What the session knows of the case and its file, and the lock, held while the case's file is this
+// program's to write: opened, or given to a new case.
+struct CaseSessionState {
+    struct Session {
+        QString path;         // the case's file; empty until its first save
+        bool exists = false;  // CaseData holds a started or opened case
+        bool opened = false;  // the case came from a file and is continued there
+        bool pending = false; // NEUER FALL: the next save starts the new case's own file
+        bool armed = false;   // a procedure of the case run is under way: answers are saved
+        bool lastSaveFailed = false;
+        QString lastError;
+        bool unsaved = false;    // the answers in memory are on no disk
+        bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
+        // The invitation of the case's file (its token hash and the ids of the answers from the browser):
+        // written with every save to that file, so that the link keeps leading to the case.
+        io::CaseInvitation invitation;
+        // The case of the procedure under way, as the answers reported: what the autosave writes.
+        std::unique_ptr<responce> rated;
+        // A case that lives in a store: its key there (empty until its first save) and its writer.
+        bool stored = false;
+        QString key;
+        CaseWriter write;
+    } session;
+    // Where new cases go: empty, a file in the cases folder.
+    CaseWriter newCaseWriter;
+    io::CaseLock lock;
+};
+
 namespace {
 
 // The session's own functions answer as before, with the whole message of a failed write.
@@ -33,32 +61,17 @@ bool Written(const std::optional<io::WriteError>& failed, QString& error) {
     return !failed;
 }
 
-struct Session {
-    QString path;         // the case's file; empty until its first save
-    bool exists = false;  // CaseData holds a started or opened case
-    bool opened = false;  // the case came from a file and is continued there
-    bool pending = false; // NEUER FALL: the next save starts the new case's own file
-    bool armed = false;   // a procedure of the case run is under way: answers are saved
-    bool lastSaveFailed = false;
-    QString lastError;
-    bool unsaved = false;    // the answers in memory are on no disk
-    bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
-    // The invitation of the case's file (its token hash and the ids of the answers from the browser):
-    // written with every save to that file, so that the link keeps leading to the case.
-    io::CaseInvitation invitation;
-    // The case of the procedure under way, as the answers reported: what the autosave writes.
-    std::unique_ptr<responce> rated;
-    // A case that lives in a store: its key there (empty until its first save) and its writer.
-    bool stored = false;
-    QString key;
-    CaseWriter write;
-};
+CaseSessionState programState;
+CaseSessionState* current = &programState; // a CaseSessionScope's while one lives
 
-Session g;
-// Where new cases go: empty, a file in the cases folder.
-CaseWriter newCaseWriter;
-// Held while the case's file is this program's to write: opened, or given to a new case.
-io::CaseLock lock;
+using Session = CaseSessionState::Session;
+
+Session& S() {
+    return current->session;
+}
+io::CaseLock& Lock() {
+    return current->lock;
+}
 
 // A file in the cases folder that no other case uses yet, named as the settings say.
 QString NewCasePath(const responce& record) {
@@ -88,68 +101,68 @@ bool MakeFolderOf(const QString& path, QString& error) {
 }
 
 bool WriteToCaseFile(const responce& record, QString& error) {
-    if (!g.stored && g.path.isEmpty() && newCaseWriter) {
-        g.stored = true;
-        g.write = newCaseWriter;
-        g.key.clear();
-        lock.Release(); // the previous case's file is no longer this program's to write
+    if (!S().stored && S().path.isEmpty() && current->newCaseWriter) {
+        S().stored = true;
+        S().write = current->newCaseWriter;
+        S().key.clear();
+        Lock().Release(); // the previous case's file is no longer this program's to write
     }
-    if (g.stored) {
-        return g.write(record, g.key.isEmpty(), g.key, error);
+    if (S().stored) {
+        return S().write(record, S().key.isEmpty(), S().key, error);
     }
-    if (g.path.isEmpty()) {
-        g.path = NewCasePath(record);
-        g.invitation = {};
-        g.lockWanted = true;
-        lock.Release(); // the previous case's file is no longer this program's to write
+    if (S().path.isEmpty()) {
+        S().path = NewCasePath(record);
+        S().invitation = {};
+        S().lockWanted = true;
+        Lock().Release(); // the previous case's file is no longer this program's to write
     }
-    if (!MakeFolderOf(g.path, error)) {
+    if (!MakeFolderOf(S().path, error)) {
         return false;
     }
-    if (g.lockWanted) {
+    if (S().lockWanted) {
         // The name is new, so no other program holds it; the lock keeps it so while the case runs.
-        g.lockWanted = false;
+        S().lockWanted = false;
         QString refusal;
-        lock.Acquire(g.path, refusal);
+        Lock().Acquire(S().path, refusal);
     }
-    return Written(io::WriteInvitedCase(g.path, record, g.invitation), error);
+    return Written(io::WriteInvitedCase(S().path, record, S().invitation), error);
 }
 
 bool Save(const responce& record, QString& error) {
     const bool saved = WriteToCaseFile(record, error);
-    g.unsaved = !saved;
+    S().unsaved = !saved;
     return saved;
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
 void Autosave() {
-    if (g.pending) {
-        g.pending = false;
-        g.path.clear();
-        g.invitation = {};
-        g.stored = false;
-        g.key.clear();
-        g.write = {};
+    if (S().pending) {
+        S().pending = false;
+        S().path.clear();
+        S().invitation = {};
+        S().stored = false;
+        S().key.clear();
+        S().write = {};
     }
-    g.exists = true;
+    S().exists = true;
     QString error;
-    g.lastSaveFailed = !Save(*g.rated, error);
-    g.lastError = error;
+    S().lastSaveFailed = !Save(*S().rated, error);
+    S().lastError = error;
 }
 
 // Brings the rated case up to date and saves it, while a procedure is under way.
 template <typename Change> void AfterAnswer(Change change) noexcept {
     try {
-        if (g.armed && g.rated) {
-            change(*g.rated);
+        if (S().armed && S().rated) {
+            change(*S().rated);
             Autosave();
         }
     } catch (const std::bad_alloc&) {
         // Nothing may reach the rating display; the examiner hears of it afterwards. A literal text
         // takes no memory.
-        g.lastSaveFailed = true;
-        g.lastError = QStringLiteral("Der Arbeitsspeicher des Computers reicht nicht aus.");
-        g.unsaved = true;
+        S().lastSaveFailed = true;
+        S().lastError = QStringLiteral("Der Arbeitsspeicher des Computers reicht nicht aus.");
+        S().unsaved = true;
     }
 }
 
@@ -159,8 +172,8 @@ const QString ContinuedOnline = QStringLiteral("Damit sich die Antworten aus dem
                                                "nicht überschreiben, wird er hier nicht fortgesetzt.");
 
 void ProcedureStarting(const responce& record) {
-    if (g.armed) {
-        g.rated = std::make_unique<responce>(record);
+    if (S().armed) {
+        S().rated = std::make_unique<responce>(record);
     }
 }
 
@@ -205,13 +218,13 @@ bool InCasesFolder(const QString& path) {
 }
 
 QString CaseFilePath() {
-    return g.path;
+    return S().path;
 }
 
 void BeginNewCase() {
-    g.pending = true;
-    g.exists = false;
-    g.opened = false;
+    S().pending = true;
+    S().exists = false;
+    S().opened = false;
 }
 
 bool CaseOpened(const QString& path, QString& refusal) {
@@ -223,59 +236,59 @@ bool CaseOpened(const QString& path, QString& refusal) {
         refusal = AnsweredOnlineRefusal(path, *record, ContinuedOnline);
         return false;
     }
-    if (lock.Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
+    if (Lock().Acquire(path, refusal) == io::CaseLock::Outcome::HeldElsewhere) {
         return false;
     }
-    g = Session{};
-    g.path = QFileInfo(path).absoluteFilePath();
-    g.exists = true;
-    g.opened = true;
-    g.invitation = std::move(invitation);
+    S() = Session{};
+    S().path = QFileInfo(path).absoluteFilePath();
+    S().exists = true;
+    S().opened = true;
+    S().invitation = std::move(invitation);
     return true;
 }
 
 bool CaseImported(const responce& record, QString& error) {
-    g = Session{};
-    g.exists = true;
-    g.opened = true;
+    S() = Session{};
+    S().exists = true;
+    S().opened = true;
     return Save(record, error); // releases the previous case's lock and takes the new file's
 }
 
 bool CaseWasOpened() {
-    return g.opened;
+    return S().opened;
 }
 
 void BeginAutosave() {
-    g.armed = true;
-    g.rated.reset();
-    g.lastSaveFailed = false;
-    g.lastError.clear();
+    S().armed = true;
+    S().rated.reset();
+    S().lastSaveFailed = false;
+    S().lastError.clear();
 }
 
 QString FinishAutosave() {
-    if (!g.armed || !g.rated) {
-        g.armed = false;
+    if (!S().armed || !S().rated) {
+        S().armed = false;
         return {};
     }
     Autosave();
-    g.armed = false;
-    g.rated.reset();
-    if (!g.lastSaveFailed) {
+    S().armed = false;
+    S().rated.reset();
+    if (!S().lastSaveFailed) {
         return {};
     }
     return io::Format(u"Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
                       "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
                       "Fall jetzt mit „Fall speichern“ an einem anderen Ort.",
-                      g.lastError);
+                      S().lastError);
 }
 
 void StopAutosave() {
-    g.armed = false;
-    g.rated.reset();
+    S().armed = false;
+    S().rated.reset();
 }
 
 bool CaseToSave(responce& record) {
-    if (CaseData == nullptr || (!ResultsReady && !g.exists)) {
+    if (CaseData == nullptr || (!ResultsReady && !S().exists)) {
         return false;
     }
     record = *CaseData;
@@ -290,23 +303,23 @@ bool SaveCase(const responce& record, QString& error) {
 }
 
 bool SaveCaseTo(const QString& path, const responce& record, QString& error) {
-    if (!g.path.isEmpty() && QFileInfo::exists(path) &&
-        QFileInfo(path).canonicalFilePath() == QFileInfo(g.path).canonicalFilePath()) {
+    if (!S().path.isEmpty() && QFileInfo::exists(path) &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(S().path).canonicalFilePath()) {
         return Save(record, error);
     }
     return Written(io::WriteCaseFile(path, record), error);
 }
 
 QString ProposedCaseFileName() {
-    if (!g.path.isEmpty()) {
-        return QFileInfo(g.path).fileName();
+    if (!S().path.isEmpty()) {
+        return QFileInfo(S().path).fileName();
     }
     return QFileInfo(NewCasePath(*CaseData)).fileName();
 }
 
 QString ProposedCaseFilePath() {
-    if (!g.path.isEmpty()) {
-        return g.path;
+    if (!S().path.isEmpty()) {
+        return S().path;
     }
     const QString path = NewCasePath(*CaseData);
     QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
@@ -315,39 +328,48 @@ QString ProposedCaseFilePath() {
 }
 
 bool CaseUnsaved() {
-    return g.unsaved;
+    return S().unsaved;
 }
 
 void MarkCaseSaved() {
-    g.unsaved = false;
+    S().unsaved = false;
 }
 
 QString UnsavedCaseFile() {
-    return g.stored ? g.key : g.path;
+    return S().stored ? S().key : S().path;
 }
 
 void SetNewCaseWriter(CaseWriter write) {
-    newCaseWriter = std::move(write);
+    current->newCaseWriter = std::move(write);
 }
 
 void CaseOpenedFromStore(const QString& key, CaseWriter write) {
-    lock.Release();
-    g = Session{};
-    g.exists = true;
-    g.opened = true;
-    g.stored = true;
-    g.key = key;
-    g.write = std::move(write);
+    Lock().Release();
+    S() = Session{};
+    S().exists = true;
+    S().opened = true;
+    S().stored = true;
+    S().key = key;
+    S().write = std::move(write);
 }
 
 QString CaseStoreKey() {
-    return g.stored ? g.key : QString();
+    return S().stored ? S().key : QString();
 }
 
 void ResetCaseSession() {
-    g = Session{};
-    newCaseWriter = {};
-    lock.Release();
+    S() = Session{};
+    current->newCaseWriter = {};
+    Lock().Release();
+}
+
+CaseSessionScope::CaseSessionScope() : state_(new CaseSessionState), previous_(current) {
+    current = state_;
+}
+
+CaseSessionScope::~CaseSessionScope() {
+    current = previous_;
+    delete state_; // gives up its lock
 }
 
 } // namespace korva

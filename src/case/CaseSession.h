@@ -101,8 +101,24 @@ void CaseOpenedFromStore(const QString& key, CaseWriter write);
 // The key of the case in CaseData in its store, or empty when it lives in a file (or nowhere yet).
 QString CaseStoreKey();
 
-// Forgets everything about the case's file and saving and gives up its lock: at the end of the program,
-// and in tests.
+// Forgets everything about the case's file and saving and gives up its lock: at the end of the program.
 void ResetCaseSession();
+
+struct CaseSessionState;
+
+// A case session of its own (no file, nothing saved, no lock), which the functions above use while it
+// lives instead of the program's: a test makes one, so that it neither finds nor leaves anything in the
+// program's session. Scopes nest; the last one made is used.
+class CaseSessionScope {
+public:
+    CaseSessionScope();
+    ~CaseSessionScope(); // gives up its lock
+    CaseSessionScope(const CaseSessionScope&) = delete;
+    CaseSessionScope& operator=(const CaseSessionScope&) = delete;
+
+private:
+    CaseSessionState* state_;
+    CaseSessionState* previous_;
+};
 
 } // namespace korva

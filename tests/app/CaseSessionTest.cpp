@@ -135,7 +135,6 @@ protected:
         // The settings file too.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
         GuiTest::SetUp();
-        ResetCaseSession();
         main_ = &Install(SDAppForm);
         form_ = &Install(NewCaseForm);
         display_ = &Install(PresentationForm);
@@ -148,7 +147,6 @@ protected:
     }
     void TearDown() override {
         GuiTest::TearDown();
-        ResetCaseSession();
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -244,6 +242,7 @@ protected:
         return test::WriteCase(QDir(files_.path()), name, record);
     }
 
+    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
@@ -1068,7 +1067,7 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     const QString interrupted = dir.filePath(QStringLiteral("halb.sed"));
     ASSERT_EQ(test::WriteFailure(io::WriteCaseFile(interrupted, MakeCase(4))), "");
 
-    ResetCaseSession();
+    const CaseSessionScope session;
     StartWindows(complete);
     EXPECT_TRUE(responder.messages.isEmpty()); // not before the event loop runs
     QCoreApplication::processEvents();
@@ -1093,7 +1092,6 @@ TEST(StartWithCaseFile, OpensTheCaseOnceTheEventLoopRuns) {
     EXPECT_EQ(nameShown, Name);
     EXPECT_FALSE(ResultsReady);
     DestroyWindows();
-    ResetCaseSession();
     ResetCaseState();
     platform::SetScreenSizeOverride(std::nullopt);
 }

@@ -62,14 +62,12 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
         GuiTest::SetUp();
-        ResetCaseSession();
         main_ = &Install(SDAppForm);
         main_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     }
     void TearDown() override {
         GuiTest::TearDown();
-        ResetCaseSession();
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
     }
@@ -89,6 +87,7 @@ protected:
         main_->DatabaseStoreAction->trigger();
     }
 
+    CaseSessionScope session_; // the case's file, its writer and its lock of this test alone
     QTemporaryDir home_;
     QByteArray savedHome_;
     test::TestDatabase database_;

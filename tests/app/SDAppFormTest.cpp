@@ -502,12 +502,12 @@ TEST_F(MainWindowTest, WritesTheReportOfTheCaseOnTheScreen) {
     EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("bericht.pdf")));
 
     // A case opened from a file: the report is proposed beside it, named after it.
+    const CaseSessionScope session;
     QString refusal;
     ASSERT_TRUE(CaseOpened(dir.filePath(QStringLiteral("anna.sed")), refusal)) << refusal.toStdString();
     responder.paths = {QString()};
     window->ReportAction->trigger();
     EXPECT_EQ(responder.files.back().suggested, dir.filePath(QStringLiteral("anna.pdf")));
-    ResetCaseSession();
 }
 
 TEST_F(MainWindowTest, ClicksElsewhereDoNotEndTheProgram) {

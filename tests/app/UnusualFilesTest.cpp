@@ -209,7 +209,6 @@ protected:
         qputenv("HOME", Native(home_.path()));
         QStandardPaths::setTestModeEnabled(true);
         GuiTest::SetUp();
-        ResetCaseSession();
         main_ = &Install(SDAppForm);
         form_ = &Install(NewCaseForm);
 
@@ -225,7 +224,6 @@ protected:
     }
     void TearDown() override {
         GuiTest::TearDown();
-        ResetCaseSession();
         ResetCaseState();
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", savedHome_);
@@ -281,6 +279,7 @@ protected:
         responder.messages.clear();
     }
 
+    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     QTemporaryDir dir_;
     QTemporaryDir home_;
     QByteArray savedHome_;
