@@ -369,9 +369,15 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_EQ(responder.messages[2].text, Broken);
     const platform::MessageRequest& report = responder.messages[3];
     EXPECT_EQ(report.type, MessageType::Warning);
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(CaseFilePath()))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
+    EXPECT_EQ(report.text,
+              QStringLiteral("Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n"
+                             "Der Fall lässt sich nicht unter „") +
+                  QDir::toNativeSeparators(CaseFilePath()) + QStringLiteral("“ speichern: Der Ordner „") +
+                  QDir::toNativeSeparators(CasesFolder()) +
+                  QStringLiteral("“ lässt sich nicht anlegen.\n\nDie Antworten sind nicht verloren: Sie sind im "
+                                 "Speicher des Programms. Speichern Sie den Fall jetzt mit „Fall speichern“ an einem "
+                                 "anderen Ort."));
 
     // Answers on no disk are not given up without a question whose default keeps them: neither by
     // NEUER FALL, nor by opening another case, nor by Ende, nor by closing the window.
