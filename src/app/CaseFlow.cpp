@@ -19,11 +19,14 @@
 #include "io/TableCase.h"
 #include "library/CaseLibraryForm.h"
 #include "library/ComparisonForm.h"
+#include "library/InvitationForm.h"
 #include "platform/Dialogs.h"
 #include "rating/PresentationForm.h"
 #include "report/CaseReport.h"
 #include "setup/NewCaseForm.h"
 #include "setup/TableCaseForm.h"
+#include "store/CaseStore.h"
+#include "store/StationWriter.h"
 #include "views/antwForm.h"
 #include "views/fasForm.h"
 
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -84,7 +88,226 @@ QString ReportFolder() {
 
 } // namespace
 
-CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window) {}
+CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window), database_(io::CaseDatabase()) {
+    if (!database_.isEmpty()) {
+        SetNewCaseWriter(StationWrite());
+    }
+}
+
+CaseFlow::~CaseFlow() {
+    SetNewCaseWriter({});
+}
+
+void CaseFlow::UseCaseStore(const QString& database, std::unique_ptr<store::CaseStore> opened) {
+    if (database != database_ || opened) {
+        // The case under way keeps the writer it started with (caseWriter_); the next new case takes
+        // the new one, opened when the first case needs it.
+        writer_.reset();
+        store_ = std::move(opened);
+    }
+    database_ = database;
+    SetNewCaseWriter(database_.isEmpty() ? CaseWriter() : StationWrite());
+    emit caseStoreChanged(StoreLocation());
+}
+
+CaseWriter CaseFlow::StationWrite() {
+    return [this](const responce& record, bool startNew, QString& key, QString& error) {
+        if (startNew) {
+            if (!OpenStation(error)) {
+                return false;
+            }
+            caseWriter_ = writer_;
+            caseWriter_->StartNew();
+        }
+        if (!caseWriter_) {
+            error = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+            return false;
+        }
+        const bool written = caseWriter_->Write(record, error);
+        key = caseWriter_->Key(); // also when only the outbox file failed: the case keeps its one key
+        return written;
+    };
+}
+
+bool CaseFlow::OpenStation(QString& error) {
+    if (database_.isEmpty()) {
+        error = QStringLiteral("Es ist keine Datenbank als Fallablage gewählt.");
+        return false;
+    }
+    if (!store_) {
+        std::unique_ptr<store::CaseStore> opened = store::OpenStore(database_, error);
+        if (!opened) {
+            return false;
+        }
+        store_ = std::move(opened);
+    }
+    if (!writer_) {
+        writer_ = std::make_shared<store::StationWriter>(
+            store_, OutboxFolder(),
+            [this](store::StationWriter::State state, const QString& message) { WriterChanged(state, message); });
+    }
+    return true;
+}
+
+QString CaseFlow::OutboxFolder() {
+    return QFileInfo(CasesFolder()).dir().filePath(QStringLiteral("outbox"));
+}
+
+void CaseFlow::WriterChanged(store::StationWriter::State state, const QString& message) {
+    // Nothing may cover the participant's display: told once the procedure has ended.
+    pendingState_ = state;
+    pendingMessage_ = message;
+    if (!inProcedure_) {
+        TellWriterState();
+    }
+}
+
+void CaseFlow::TellWriterState() {
+    if (!pendingState_) {
+        return;
+    }
+    const store::StationWriter::State state = *pendingState_;
+    pendingState_.reset();
+    if (state == toldState_) {
+        return;
+    }
+    toldState_ = state;
+    if (state == store::StationWriter::State::Stored) {
+        Inform(pendingMessage_, window_);
+    } else {
+        Warn(pendingMessage_, window_);
+    }
+}
+
+bool CaseFlow::StoreReadyForNewCase() {
+    if (database_.isEmpty()) {
+        return true;
+    }
+    QString error;
+    if (OpenStation(error)) {
+        return true;
+    }
+    Warn(error + QStringLiteral("\n\nDer neue Fall wird nicht angelegt. Um ihn auf diesem Computer zu speichern, "
+                                "wählen Sie unter „Datei“ → „Fallablage“ den Ordner."),
+         window_);
+    return false;
+}
+
+void CaseFlow::GiveUpStoredCase() {
+    // The case in the windows no longer lives in the database: its lease goes once it is sent whole.
+    if (caseWriter_ && CaseStoreKey().isEmpty()) {
+        caseWriter_->StartNew();
+        caseWriter_.reset();
+    }
+}
+
+void CaseFlow::OpenStoredCase(const QString& key) {
+    if (!MayReplaceCase()) {
+        return;
+    }
+    QString error;
+    if (!OpenStation(error)) {
+        Warn(error + KeptAsItWas, window_);
+        return;
+    }
+    // Taken first, then read: what is read is what no other program changes while the case runs here.
+    if (key != CaseStoreKey() && !writer_->Open(key, error)) {
+        Warn(error + KeptAsItWas, window_);
+        return;
+    }
+    auto loaded = std::make_unique<responce>(*CaseData);
+    io::CaseInvitation invitation;
+    QString refusal;
+    if (const std::optional<io::ReadError> failed = store_->Read(key, *loaded, &invitation)) {
+        refusal = failed->message;
+    } else if (AnsweredOnline(*loaded, invitation)) {
+        refusal = AnsweredOnlineRefusal(key, *loaded, ContinuedOnline);
+    }
+    if (!refusal.isEmpty()) {
+        if (key != CaseStoreKey()) {
+            writer_->StartNew(); // the lease just taken is given up again
+        }
+        Warn(refusal + KeptAsItWas, window_);
+        return;
+    }
+    caseWriter_ = writer_;
+    CaseOpenedFromStore(key, StationWrite());
+    *CaseData = *loaded;
+    CaseComplete = IsComplete(*loaded);
+    ResultsReady = false;
+    window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
+    PresentUndAuswert();
+}
+
+void CaseFlow::SendWaitingCases() {
+    const QString outbox = OutboxFolder();
+    if (database_.isEmpty() || QDir(outbox).entryList({QStringLiteral("*.sed")}, QDir::Files).isEmpty()) {
+        return;
+    }
+    QString error;
+    if (!OpenStation(error)) {
+        // Said once; tried again now and then without a word until the database can be opened.
+        if (!waitingRetry_) {
+            Warn(io::Format(u"%1\n\nIm Ordner „%2“ warten Antworten aus einem früheren Lauf von Korva auf die "
+                            u"Datenbank. Sie sind nicht verloren: Korva sendet sie, sobald die Datenbank wieder "
+                            u"erreichbar ist.",
+                            error, io::EscapeControls(QDir::toNativeSeparators(outbox))),
+                 window_);
+            waitingRetry_ = new QTimer(this);
+            waitingRetry_->setInterval(30000);
+            connect(waitingRetry_, &QTimer::timeout, this, [this] { SendWaitingCases(); });
+            waitingRetry_->start();
+        }
+        return;
+    }
+    if (waitingRetry_) {
+        waitingRetry_->stop();
+    }
+    int resumed = 0;
+    for (const QString& key : store::StationWriter::WaitingKeys(outbox, store_->Location())) {
+        auto record = std::make_unique<responce>();
+        if (!io::ReadCaseFile(store::StationWriter::OutboxFile(outbox, key), *record)) {
+            writer_->Resume(key, *record);
+            ++resumed;
+        }
+    }
+    if (resumed == 0) {
+        return;
+    }
+    // Once the database holds them, the examiner hears of it (of a failure, from the writer).
+    auto* settled = new QTimer(this);
+    settled->setInterval(500);
+    const std::weak_ptr<store::StationWriter> writer = writer_;
+    connect(settled, &QTimer::timeout, this, [this, settled, writer, resumed] {
+        const std::shared_ptr<store::StationWriter> w = writer.lock();
+        if (!w || !w->Flush(0)) {
+            if (!w) {
+                settled->deleteLater();
+            }
+            return;
+        }
+        settled->deleteLater();
+        settled->stop();
+        pendingState_ = store::StationWriter::State::Stored;
+        pendingMessage_ =
+            resumed == 1
+                ? io::Format(u"Die Antworten eines Falls aus einem früheren Lauf von Korva sind jetzt in der "
+                             u"Datenbank %1 gespeichert.",
+                             w->StoreName())
+                : io::Format(u"Die Antworten von %1 Fällen aus einem früheren Lauf von Korva sind jetzt in der "
+                             u"Datenbank %2 gespeichert.",
+                             resumed, w->StoreName());
+        toldState_ = store::StationWriter::State::Waiting; // told even if the writer never waited in this run
+        if (!inProcedure_) {
+            TellWriterState();
+        }
+    });
+    settled->start();
+}
+
+QString CaseFlow::StoreLocation() const {
+    return database_.isEmpty() ? CasesFolder() : database_;
+}
 
 bool CaseFlow::MayReplaceCase() {
     if (!CaseUnsaved()) {
@@ -107,6 +330,9 @@ void CaseFlow::NewCase() {
     if (!MayReplaceCase()) {
         return;
     }
+    if (!StoreReadyForNewCase()) {
+        return;
+    }
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
     BeginNewCase();
     CaseData->CurScale = 0;
@@ -122,8 +348,10 @@ void CaseFlow::PresentUndAuswert() {
         const responce before = *CaseData;
         if (NewCaseForm != nullptr) {
             BeginAutosave();
+            inProcedure_ = true;
             // An opened case is continued with its own data and lists; its answers belong to them.
             const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
+            inProcedure_ = false;
             if (shown == QDialog::Accepted) {
                 // The procedure has ended: now the examiner may hear that saving failed.
                 if (const std::optional<io::WriteError> failed = FinishAutosave()) {
@@ -132,6 +360,9 @@ void CaseFlow::PresentUndAuswert() {
             } else {
                 StopAutosave();
             }
+            GiveUpStoredCase();
+            // And how the database took the answers, if that changed meanwhile.
+            TellWriterState();
         }
         if (!CaseComplete) {
             if (ResultsReady && !SameCase(before, *CaseData)) {
@@ -178,6 +409,7 @@ void CaseFlow::OpenCaseFile(const QString& path) {
         Warn(refusal + KeptAsItWas, window_);
         return;
     }
+    GiveUpStoredCase();
     OfferToMakePrivate(path, window_);
     *CaseData = loaded;
     CaseComplete = IsComplete(loaded);
@@ -228,6 +460,9 @@ void CaseFlow::OpenTable(const QString& path) {
              window_);
         return;
     }
+    if (!StoreReadyForNewCase()) {
+        return;
+    }
     io::Participant participant;
     if (TableCaseForm == nullptr || !TableCaseForm->Ask(QFileInfo(path).fileName(), table->ScaleCount,
                                                         table->ConceptCount, io::TableCaseName(path), participant)) {
@@ -238,7 +473,9 @@ void CaseFlow::OpenTable(const QString& path) {
     CaseComplete = IsComplete(*CaseData);
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    if (const std::optional<io::WriteError> failed = CaseImported(*CaseData)) {
+    const std::optional<io::WriteError> failed = CaseImported(*CaseData);
+    GiveUpStoredCase();
+    if (failed) {
         Warn(failed->message + QStringLiteral("\n\nDer Fall ist im Speicher des Programms. Speichern Sie ihn mit „Fall "
                                               "speichern“ an einem anderen Ort."),
              window_);
@@ -349,9 +586,12 @@ void CaseFlow::ConnectFactorSpaceChart(TfasForm& chart) {
 }
 
 void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {
-    library.SetOpenCaseFile(&CaseFilePath);
+    // The library names a database's case by its key, a folder's by its file.
+    library.SetOpenCaseFile([&library] { return library.OnDatabase() ? CaseStoreKey() : CaseFilePath(); });
     comparison.SetOpenCaseFile(&CaseFilePath);
     connect(&library, &CaseLibraryForm::openCaseRequested, this, [this](const QString& path) { OpenCaseFile(path); });
+    connect(&library, &CaseLibraryForm::openStoredCaseRequested, this,
+            [this](const QString& key) { OpenStoredCase(key); });
     connect(&library, &CaseLibraryForm::compareRequested, &comparison,
             [&comparison](const QStringList& paths) { comparison.ShowCases(paths); });
     connect(&comparison, &ComparisonForm::openCaseRequested, this, [this, &library](const QString& path) {
@@ -359,6 +599,18 @@ void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comp
         library.close();
         OpenCaseFile(path);
     });
+    // The library shows the store chosen; a folder the examiner picked there stays until another choice.
+    if (!database_.isEmpty()) {
+        library.SetFolder(database_);
+    }
+    connect(this, &CaseFlow::caseStoreChanged, &library,
+            [&library](const QString& location) { library.SetFolder(location); });
+}
+
+void CaseFlow::ConnectInvitations(InvitationForm& invitations) {
+    invitations.SetStoreLocation(database_);
+    connect(this, &CaseFlow::caseStoreChanged, &invitations,
+            [this, &invitations] { invitations.SetStoreLocation(database_); });
 }
 
 } // namespace korva

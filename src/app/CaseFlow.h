@@ -5,9 +5,16 @@
 // report. The main window's commands start these steps; the rating display and the answers table
 // tell by signals what happened, which Connect... wires to the case.
 
+#include "case/CaseSession.h"
+#include "store/StationWriter.h"
+
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
+class QTimer;
 class QWidget;
 
 namespace korva {
@@ -18,6 +25,11 @@ class TantwForm;
 class TfasForm;
 class CaseLibraryForm;
 class ComparisonForm;
+class InvitationForm;
+
+namespace store {
+class CaseStore;
+}
 
 class CaseFlow : public QObject {
     Q_OBJECT
@@ -25,6 +37,7 @@ class CaseFlow : public QObject {
 public:
     // `window` is the main window: the flow's messages belong to it, and its caption names the case.
     explicit CaseFlow(QWidget* window);
+    ~CaseFlow() override;
 
     static const QString NoCaseText;
 
@@ -75,10 +88,55 @@ public:
     // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
     // opens it; cases chosen for comparing are compared.
     void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
+    // The invitations go into the store chosen.
+    void ConnectInvitations(InvitationForm& invitations);
+
+    // "Fallablage": the windows keep their cases in Korva's cases folder, or, while `database` is not
+    // empty, in that database; `opened` is the store already opened with it, if any.
+    void UseCaseStore(const QString& database, std::unique_ptr<store::CaseStore> opened);
+    // Where the windows keep their cases now: the cases folder's path or the database's URI.
+    QString StoreLocation() const;
+    // Continues the case `key` of the database chosen, as OpenCaseFile continues a file: its lease is
+    // taken (another station's or server's refuses it, with a message) and its answers and corrections
+    // are written back there.
+    void OpenStoredCase(const QString& key);
+    // Cases whose answers a run of the program that ended before the database took them left in the
+    // outbox: they are sent now, or as soon as the database is back.
+    void SendWaitingCases();
+    // The folder of the answers that wait for the database: beside Korva's cases folder.
+    static QString OutboxFolder();
+    // The station's writer into the database (null while the cases folder is chosen or the database has
+    // not been opened yet).
+    store::StationWriter* Writer() const { return writer_.get(); }
+
+signals:
+    // The examiner chose another "Fallablage" (its location as StoreLocation gives it).
+    void caseStoreChanged(const QString& location);
 
 private:
+    // Opens the database chosen and its writer, unless they are open. False with a German message.
+    bool OpenStation(QString& error);
+    // The writer tells how the database takes the answers: told at once, or after the rating procedure.
+    void WriterChanged(store::StationWriter::State state, const QString& message);
+    void TellWriterState();
+    // Whether a new case can be kept where the examiner chose; says why not (in a box) when it cannot.
+    bool StoreReadyForNewCase();
+    // The session's writer of a case in the database: a new case takes the writer open now.
+    CaseWriter StationWrite();
+    // The case in the windows lives in a file now: the database's case before it is let go.
+    void GiveUpStoredCase();
+
     QWidget* window_;
-    double satLimit_ = 0.5; // as the factor-space chart starts
+    double satLimit_ = 0.5;                   // as the factor-space chart starts
+    QString database_;                        // the database chosen, or empty for the cases folder
+    std::shared_ptr<store::CaseStore> store_; // the database, once opened
+    std::shared_ptr<store::StationWriter> writer_;
+    std::shared_ptr<store::StationWriter> caseWriter_; // the writer of the case in the windows
+    bool inProcedure_ = false;                         // the new-case form or the rating display is up: no message now
+    store::StationWriter::State toldState_ = store::StationWriter::State::Stored;
+    std::optional<store::StationWriter::State> pendingState_; // a change not told yet, and its message
+    QString pendingMessage_;
+    QTimer* waitingRetry_ = nullptr; // tries again to send what an earlier run left waiting
 };
 
 } // namespace korva

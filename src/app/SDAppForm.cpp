@@ -1,6 +1,7 @@
 #include "app/SDAppForm.h"
 
 #include "app/CaseFlow.h"
+#include "app/CaseStoreDialog.h"
 #include "app/CommandIcons.h"
 #include "app/Hints.h"
 #include "case/CaseState.h"
@@ -12,6 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "store/CaseStore.h"
 #include "views/DistanceForm.h"
 #include "views/FAForm.h"
 #include "views/antwForm.h"
@@ -19,6 +21,7 @@
 #include "views/profilForm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -120,6 +123,15 @@ void TSDAppForm::CreateComponents() {
     NamesAction = new QAction(this);
     NamesAction->setCheckable(true);
     FileMenu->addAction(NamesAction);
+    StoreMenu = FileMenu->addMenu(QString());
+    StoreMenu->setFont(CommandFont());
+    auto* storeChoices = new QActionGroup(this);
+    FolderStoreAction = storeChoices->addAction(QString());
+    DatabaseStoreAction = storeChoices->addAction(QString());
+    for (QAction* choice : {FolderStoreAction, DatabaseStoreAction}) {
+        choice->setCheckable(true);
+        StoreMenu->addAction(choice);
+    }
 
     Label1 = new QLabel(SpeedPanel);
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 14, QFont::Bold));
@@ -233,6 +245,16 @@ void TSDAppForm::FormCreate() {
     NamesAction->setStatusTip(HintStatus(namesHint));
     NamesAction->setChecked(io::NamesInFileNames());
     connect(NamesAction, &QAction::toggled, this, [](bool on) { io::SetNamesInFileNames(on); });
+    StoreMenu->setTitle(QStringLiteral("Fallablage"));
+    const QString storeHint = QStringLiteral("Wo neue und fortgesetzte Fälle, die Fälle und die Einladungen liegen: "
+                                             "im Ordner der Fälle dieses Computers oder in einer Datenbank");
+    StoreMenu->menuAction()->setToolTip(HintTooltip(storeHint));
+    StoreMenu->menuAction()->setStatusTip(HintStatus(storeHint));
+    FolderStoreAction->setText(QStringLiteral("Ordner"));
+    DatabaseStoreAction->setText(QStringLiteral("Datenbank …"));
+    ShowStoreChoice();
+    connect(FolderStoreAction, &QAction::triggered, this, [this] { RunCommand(&TSDAppForm::FolderStoreClick); });
+    connect(DatabaseStoreAction, &QAction::triggered, this, [this] { RunCommand(&TSDAppForm::DatabaseStoreClick); });
 
     hintWatcher_ = new HintWatcher([this](const QString& hint) { ShowHint(hint); }, this);
     qApp->installEventFilter(hintWatcher_);
@@ -391,6 +413,31 @@ void TSDAppForm::ExitItemClick() {
     }
     ReleaseCaseState();
     close();
+}
+
+void TSDAppForm::ShowStoreChoice() {
+    const bool database = !io::CaseDatabase().isEmpty();
+    FolderStoreAction->setChecked(!database);
+    DatabaseStoreAction->setChecked(database);
+}
+
+void TSDAppForm::FolderStoreClick() {
+    if (!io::CaseDatabase().isEmpty()) {
+        io::SetCaseDatabase({});
+        flow_->UseCaseStore({}, nullptr);
+    }
+    ShowStoreChoice();
+}
+
+void TSDAppForm::DatabaseStoreClick() {
+    CaseStoreDialog dialog(this);
+    const QString current = io::CaseDatabase();
+    const QString uri = dialog.Ask(current.isEmpty() ? io::LastCaseDatabase() : current);
+    if (!uri.isEmpty()) {
+        io::SetCaseDatabase(uri);
+        flow_->UseCaseStore(uri, dialog.TakeStore());
+    }
+    ShowStoreChoice();
 }
 
 void TSDAppForm::NewItemClick() {

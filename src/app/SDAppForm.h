@@ -65,6 +65,11 @@ public:
     QAction* InvitationsAction = nullptr; // "Einladungen": to answer in a browser
     // "Namen in Dateinamen": a setting, checkable, below the commands of the Datei menu.
     QAction* NamesAction = nullptr;
+    // "Fallablage": a setting below it, a submenu with the choices "Ordner" (Korva's cases folder) and
+    // "Datenbank …" (a PostgreSQL database, asked with CaseStoreDialog).
+    QMenu* StoreMenu = nullptr;
+    QAction* FolderStoreAction = nullptr;
+    QAction* DatabaseStoreAction = nullptr;
     QLabel* Label1 = nullptr;
 
     // Commands.
@@ -87,6 +92,10 @@ public:
     void SDPButtonClick();
     void helpBBtnClick();
     void ExitItemClick();
+    // "Fallablage" → "Ordner": the cases go into Korva's cases folder again.
+    void FolderStoreClick();
+    // "Fallablage" → "Datenbank …": asks the database's URI; the choice stays as it was when cancelled.
+    void DatabaseStoreClick();
 
     // The case flow's steps (app/CaseFlow.h), as the main window runs them.
     void PresentUndAuswert();
@@ -124,6 +133,8 @@ private:
     void FormActivate();
     void FormClose();
     void ShowResultWindow(platform::Form* window);
+    // Checks the choice of "Fallablage" that the settings hold.
+    void ShowStoreChoice();
 
     bool TaskbarFound = false; // whether a taskbar window was found (and hidden) at creation
     bool pressedOnFreeArea_ = false;

@@ -96,6 +96,7 @@ void CreateOtherWindows() {
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);
     SDAppForm->Flow().ConnectFactorSpaceChart(*fasForm);
     SDAppForm->Flow().ConnectCaseLibrary(*caseLibraryForm, *comparisonForm);
+    SDAppForm->Flow().ConnectInvitations(*invitationForm);
 }
 
 void CreateWindows() {
@@ -147,6 +148,8 @@ void StartWindows(const QString& caseFile) {
     CreateMainWindow();
     QObject::connect(SDAppForm, &TSDAppForm::commandStarting, SDAppForm, &CreateOtherWindows);
     ShowMainWindow();
+    // Answers a run before this one left for the database go out now (nothing to do with the folder).
+    QTimer::singleShot(0, SDAppForm, [] { SDAppForm->Flow().SendWaitingCases(); });
     if (!caseFile.isEmpty()) {
         QTimer::singleShot(0, SDAppForm, [caseFile] {
             CreateOtherWindows();

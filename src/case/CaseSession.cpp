@@ -23,8 +23,8 @@
 
 namespace korva {
 
-// What the session knows of the case and its file, and the lock, held while the case's file is this
-// program's to write: opened, or given to a new case.
+// What the session knows of the case and its file, where new cases go, and the lock, held while the
+// case's file is this program's to write: opened, or given to a new case.
 struct CaseSessionState {
     struct Session {
         QString path;                              // the case's file; empty until its first save
@@ -40,7 +40,13 @@ struct CaseSessionState {
         io::CaseInvitation invitation;
         // The case of the procedure under way, as the answers reported: what the autosave writes.
         std::unique_ptr<responce> rated;
+        // A case that lives in a store: its key there (empty until its first save) and its writer.
+        bool stored = false;
+        QString key;
+        CaseWriter write;
     } session;
+    // Where new cases go: empty, a file in the cases folder.
+    CaseWriter newCaseWriter;
     io::CaseLock lock;
 };
 
@@ -88,6 +94,19 @@ std::optional<io::WriteError> MakeFolderOf(const QString& path) {
 }
 
 std::optional<io::WriteError> WriteToCaseFile(const responce& record) {
+    if (!S().stored && S().path.isEmpty() && current->newCaseWriter) {
+        S().stored = true;
+        S().write = current->newCaseWriter;
+        S().key.clear();
+        Lock().Release(); // the previous case's file is no longer this program's to write
+    }
+    if (S().stored) {
+        QString error;
+        if (S().write(record, S().key.isEmpty(), S().key, error)) {
+            return std::nullopt;
+        }
+        return io::WriteError{S().key, error, error};
+    }
     if (S().path.isEmpty()) {
         S().path = NewCasePath(record);
         S().invitation = {};
@@ -118,6 +137,9 @@ void Autosave() {
         S().pending = false;
         S().path.clear();
         S().invitation = {};
+        S().stored = false;
+        S().key.clear();
+        S().write = {};
     }
     S().exists = true;
     S().lastFailure = Save(*S().rated);
@@ -309,11 +331,30 @@ void MarkCaseSaved() {
 }
 
 QString UnsavedCaseFile() {
-    return S().path;
+    return S().stored ? S().key : S().path;
+}
+
+void SetNewCaseWriter(CaseWriter write) {
+    current->newCaseWriter = std::move(write);
+}
+
+void CaseOpenedFromStore(const QString& key, CaseWriter write) {
+    Lock().Release();
+    S() = Session{};
+    S().exists = true;
+    S().opened = true;
+    S().stored = true;
+    S().key = key;
+    S().write = std::move(write);
+}
+
+QString CaseStoreKey() {
+    return S().stored ? S().key : QString();
 }
 
 void ResetCaseSession() {
     S() = Session{};
+    current->newCaseWriter = {};
     Lock().Release();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korva {
@@ -88,6 +89,19 @@ bool CaseUnsaved();
 void MarkCaseSaved();
 // Where the case should have been saved, for the question before it is replaced.
 QString UnsavedCaseFile();
+
+// A case may live in a store (the database chosen as "Fallablage") instead of a file: its saves then go
+// to a writer of the store (store/StationWriter.h, which keeps them in a local file until the store holds
+// them). The writer writes the whole case; `startNew` says it is a new one, which gets a key of its own;
+// `key` is the case's key afterwards. False with a German message.
+using CaseWriter = std::function<bool(const responce& record, bool startNew, QString& key, QString& error)>;
+// New cases (from NEUER FALL or a ratings table) go to `write` from now on; an empty one sends them to files
+// in the cases folder again. The case under way keeps the writer it started with.
+void SetNewCaseWriter(CaseWriter write);
+// A case continued from a store under `key` (its lease held by the writer): its saves go to `write`.
+void CaseOpenedFromStore(const QString& key, CaseWriter write);
+// The key of the case in CaseData in its store, or empty when it lives in a file (or nowhere yet).
+QString CaseStoreKey();
 
 // Forgets everything about the case's file and saving and gives up its lock: at the end of the program.
 void ResetCaseSession();

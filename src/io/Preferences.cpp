@@ -8,6 +8,8 @@ namespace {
 
 const QString NamesKey = QStringLiteral("namesInFileNames");
 const QString ComparedKey = QStringLiteral("comparedConcepts");
+const QString DatabaseKey = QStringLiteral("caseDatabase");
+const QString LastDatabaseKey = QStringLiteral("lastCaseDatabase");
 
 QSettings Settings() {
     return QSettings(QStringLiteral("korva"), QStringLiteral("korva"));
@@ -41,6 +43,24 @@ void SetComparedConcepts(const QString& first, const QString& second) {
     } else {
         settings.setValue(ComparedKey, texts);
     }
+}
+
+QString CaseDatabase() {
+    return Settings().value(DatabaseKey).toString();
+}
+
+void SetCaseDatabase(const QString& uri) {
+    QSettings settings = Settings();
+    if (uri.isEmpty()) {
+        settings.remove(DatabaseKey);
+        return;
+    }
+    settings.setValue(DatabaseKey, uri);
+    settings.setValue(LastDatabaseKey, uri);
+}
+
+QString LastCaseDatabase() {
+    return Settings().value(LastDatabaseKey).toString();
 }
 
 } // namespace korva::io

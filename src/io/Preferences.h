@@ -19,4 +19,12 @@ QStringList ComparedConcepts();
 void SetComparedConcepts(const QString& first, const QString& second);
 inline const QStringList DefaultComparedConcepts{QStringLiteral("ICH"), QStringLiteral("WIE ICH SEIN MÖCHTE")};
 
+// "Fallablage": where the windows keep their cases. Empty: Korva's cases folder (the default); else the
+// connection URI of a PostgreSQL database, which never holds a password (the store refuses one before
+// it is kept here).
+QString CaseDatabase();
+void SetCaseDatabase(const QString& uri);
+// The URI entered last, kept when the folder is chosen again so that it is proposed the next time.
+QString LastCaseDatabase();
+
 } // namespace korva::io

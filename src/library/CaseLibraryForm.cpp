@@ -8,6 +8,7 @@
 #include "io/FileAccess.h"
 #include "io/Format.h"
 #include "platform/Dialogs.h"
+#include "platform/LongWork.h"
 #include "platform/WindowParts.h"
 #include "store/CaseStore.h"
 
@@ -123,8 +124,8 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
 
     auto* line = new QHBoxLayout;
     const QFont textFont(QStringLiteral("Tahoma"), 9);
-    auto* folderCaption = new QLabel(QStringLiteral("Ordner:"), panel);
-    folderCaption->setFont(textFont);
+    FolderCaption = new QLabel(QStringLiteral("Ordner:"), panel);
+    FolderCaption->setFont(textFont);
     FolderLabel = new QLabel(panel);
     FolderLabel->setFont(textFont);
     FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -140,7 +141,7 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     CountLabel->setFont(textFont);
     CountLabel->setMinimumWidth(130);
     CountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    line->addWidget(folderCaption);
+    line->addWidget(FolderCaption);
     line->addWidget(FolderLabel, 1);
     line->addSpacing(16);
     line->addWidget(filterCaption);
@@ -161,6 +162,7 @@ CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), fold
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenSelected(); });
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
     UpdateCommands();
+    MeasureColumns();
 
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -185,12 +187,23 @@ void CaseLibraryForm::hideEvent(QHideEvent* event) {
     platform::Form::hideEvent(event);
 }
 
+bool CaseLibraryForm::OnDatabase() const {
+    return store::IsDatabaseUri(folder_);
+}
+
 void CaseLibraryForm::Watch() {
     watch_.reset();
+    watchedStore_.reset();
     QString ignored; // a folder that cannot be followed is still listed; F5 reads it again
-    watchedStore_ = store::OpenStore(folder_, ignored);
-    if (watchedStore_) {
-        watch_ = watchedStore_->Watch([this] {
+    store::CaseStore* watched = nullptr;
+    if (OnDatabase()) {
+        watched = database_.get();
+    } else {
+        watchedStore_ = store::OpenStore(folder_, ignored);
+        watched = watchedStore_.get();
+    }
+    if (watched != nullptr) {
+        watch_ = watched->Watch([this] {
             // Not restarted by every change: during a steady stream of answers it still fires.
             if (!changeTimer_->isActive()) {
                 changeTimer_->start();
@@ -204,6 +217,17 @@ void CaseLibraryForm::FolderChanged() {
         return;
     }
     const QStringList selected = SelectedPaths();
+    if (OnDatabase()) {
+        if (reading_) {
+            changeTimer_->start(); // read once the reading under way has ended
+            return;
+        }
+        if (std::optional<study::CaseListing> listed = ListDatabase(false)) {
+            listing_ = std::move(*listed);
+        }
+        Fill(selected);
+        return;
+    }
     const study::CaseListing before = std::move(listing_);
     listing_ = study::ListCaseFolder(folder_, &before);
     // A folder gone meanwhile is said by the count; a box would come again with every change.
@@ -226,17 +250,80 @@ bool CaseLibraryForm::eventFilter(QObject* watched, QEvent* event) {
 
 void CaseLibraryForm::SetFolder(const QString& folder) {
     folder_ = folder;
-    Refresh();
+    // A database is read when the window shows it: thousands of cases are not read for nothing.
+    if (isVisible() || !OnDatabase()) {
+        Refresh();
+    } else {
+        listing_ = {true, QString(), {}};
+        Fill({});
+    }
     if (isVisible()) {
         Watch();
     }
 }
 
+std::optional<study::CaseListing> CaseLibraryForm::ListDatabase(bool withProgress) {
+    study::CaseListing listing;
+    if (!database_ || databaseUri_ != folder_) {
+        watch_.reset();
+        database_.reset();
+        std::unique_ptr<store::CaseStore> opened = store::OpenStore(folder_, listing.error);
+        if (!opened) {
+            return listing;
+        }
+        database_ = std::move(opened);
+        databaseUri_ = folder_;
+    }
+    std::vector<store::CaseSummary> cases;
+    bool read = false;
+    const auto work = [&](const platform::WorkProgress& progress) {
+        read = database_->Summaries(cases, listing.error, progress);
+    };
+    reading_ = true;
+    bool finished = true;
+    if (withProgress) {
+        finished = platform::RunWithProgress(this, QStringLiteral("Die Fälle werden gelesen …"), work);
+    } else {
+        work({});
+    }
+    reading_ = false;
+    if (!finished || (!read && listing.error.isEmpty())) {
+        return std::nullopt;
+    }
+    listing.ok = read;
+    listing.cases.reserve(cases.size());
+    for (store::CaseSummary& c : cases) {
+        study::ListedCase& listed = listing.cases.emplace_back();
+        listed.path = c.key;
+        listed.fileName = c.key;
+        listed.lastChange = c.lastChange;
+        listed.error = std::move(c.error);
+        listed.name = std::move(c.name);
+        listed.birthDate = std::move(c.birthDate);
+        listed.testDate = std::move(c.testDate);
+        listed.scales = c.scales;
+        listed.concepts = c.concepts;
+        listed.answered = c.answered;
+        listed.invited = c.invited;
+    }
+    return listing;
+}
+
 void CaseLibraryForm::Refresh() {
-    FolderLabel->setText(Escaped(QDir::toNativeSeparators(folder_)));
+    if (reading_) {
+        return;
+    }
+    FolderCaption->setText(OnDatabase() ? QStringLiteral("Datenbank:") : QStringLiteral("Ordner:"));
+    FolderLabel->setText(Escaped(OnDatabase() ? folder_ : QDir::toNativeSeparators(folder_)));
     FolderLabel->setToolTip(FolderLabel->text());
     const QStringList selected = SelectedPaths(); // kept across the new reading where still there
-    if (folder_ == CasesFolder() && !QFileInfo(folder_).isDir()) {
+    if (OnDatabase()) {
+        std::optional<study::CaseListing> listed = ListDatabase(true);
+        if (!listed) {
+            return; // cancelled: the list stays as it was
+        }
+        listing_ = std::move(*listed);
+    } else if (folder_ == CasesFolder() && !QFileInfo(folder_).isDir()) {
         // No case has been saved yet: the folder comes with the first one.
         listing_ = {true, QString(), {}};
     } else {
@@ -299,6 +386,7 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
     if (!sorting) {
         Grid->sortByColumn(NameColumn, Qt::AscendingOrder);
     }
+    MeasureColumns();
     FitColumns();
     for (int row = 0; row < Grid->rowCount(); ++row) {
         if (selected.contains(CaseAt(row).path)) {
@@ -310,26 +398,29 @@ void CaseLibraryForm::Fill(const QStringList& selected) {
     Grid->verticalScrollBar()->setValue(scrolled);
 }
 
-void CaseLibraryForm::FitColumns() {
+void CaseLibraryForm::MeasureColumns() {
     // Measured over every row and in the fonts set, not by the view, which measures only the rows on
-    // screen and, before its first showing, the headings in another font.
+    // screen and, before its first showing, the headings in another font. Once per filling: the list's
+    // every resize fits the columns again.
     const QFontMetrics cells(Grid->font());
     const QFontMetrics headings(Grid->horizontalHeader()->font());
     constexpr int CellPadding = 14;
     constexpr int HeadingPadding = 28; // room for the sort arrow
     constexpr int Widest = 420;
-    std::array<int, Columns> least{};
-    std::array<int, Columns> wanted{};
     for (int column = 0; column < Columns; ++column) {
-        least[column] = headings.horizontalAdvance(Grid->horizontalHeaderItem(column)->text()) + HeadingPadding;
-        wanted[column] = least[column];
+        least_[column] = headings.horizontalAdvance(Grid->horizontalHeaderItem(column)->text()) + HeadingPadding;
+        int wanted = least_[column];
         for (int row = 0; row < Grid->rowCount(); ++row) {
             if (const QTableWidgetItem* item = Grid->item(row, column)) {
-                wanted[column] = std::max(wanted[column], cells.horizontalAdvance(item->text()) + CellPadding);
+                wanted = std::max(wanted, cells.horizontalAdvance(item->text()) + CellPadding);
             }
         }
-        wanted[column] = std::min(wanted[column], std::max(Widest, least[column]));
+        wanted_[column] = std::min(wanted, std::max(Widest, least_[column]));
     }
+}
+
+void CaseLibraryForm::FitColumns() {
+    std::array<int, Columns> wanted = wanted_;
     // Too wide for the list: the long texts give way (and show whole as tooltips), the state first, so
     // that the file and the last change stay on screen.
     int excess = -Grid->viewport()->width();
@@ -337,7 +428,7 @@ void CaseLibraryForm::FitColumns() {
         excess += width;
     }
     for (int column : {StateColumn, NameColumn, FileColumn}) {
-        const int floor = std::max(least[column], 140);
+        const int floor = std::max(least_[column], 140);
         const int cut = std::clamp(excess, 0, std::max(0, wanted[column] - floor));
         wanted[column] -= cut;
         excess -= cut;
@@ -360,7 +451,10 @@ void CaseLibraryForm::ApplyFilter() {
         // A file that cannot be read has no name inside; its file name stands in for it.
         const QString name = c.readable() ? c.name : c.fileName;
         const bool visible = filter.isEmpty() || name.contains(filter, Qt::CaseInsensitive);
-        Grid->setRowHidden(row, !visible);
+        // Only rows that change: thousands of calls that change nothing take a noticeable while.
+        if (Grid->isRowHidden(row) == visible) {
+            Grid->setRowHidden(row, !visible);
+        }
         shown += visible ? 1 : 0;
     }
     const int all = Grid->rowCount();
@@ -372,10 +466,17 @@ void CaseLibraryForm::ApplyFilter() {
 }
 
 std::vector<const study::ListedCase*> CaseLibraryForm::SelectedCases() const {
+    // From the selection, not from every row: a list of thousands is asked after every change.
+    std::vector<int> rows;
+    for (const QModelIndex& index : Grid->selectionModel()->selectedIndexes()) {
+        if (index.column() == NameColumn) {
+            rows.push_back(index.row());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
     std::vector<const study::ListedCase*> cases;
-    for (int row = 0; row < Grid->rowCount(); ++row) {
-        if (!Grid->isRowHidden(row) && Grid->item(row, NameColumn) != nullptr &&
-            Grid->item(row, NameColumn)->isSelected()) {
+    for (int row : rows) {
+        if (!Grid->isRowHidden(row) && Grid->item(row, NameColumn) != nullptr) {
             cases.push_back(&CaseAt(row));
         }
     }
@@ -396,7 +497,8 @@ void CaseLibraryForm::UpdateCommands() {
     for (const study::ListedCase* c : cases) {
         allComplete = allComplete && c->complete();
     }
-    CompareButton->setEnabled(allComplete);
+    // The comparison reads case files; a database's cases are compared after `korva store copy`.
+    CompareButton->setEnabled(allComplete && !OnDatabase());
     OpenButton->setEnabled(cases.size() == 1);
     DeleteButton->setEnabled(cases.size() == 1);
 }
@@ -407,6 +509,13 @@ void CaseLibraryForm::OpenSelected() {
         return;
     }
     const QString path = cases.front()->path;
+    if (OnDatabase()) {
+        if (OpenStored(path)) {
+            close();
+            emit openStoredCaseRequested(path);
+        }
+        return;
+    }
     // A case that cannot be opened is reported here, and the library stays for the next choice: closed
     // behind the warning, it would have to be opened and searched again. Read anew, as the file may
     // have changed since it was listed.
@@ -428,6 +537,31 @@ void CaseLibraryForm::OpenSelected() {
     emit openCaseRequested(path);
 }
 
+bool CaseLibraryForm::OpenStored(const QString& key) {
+    // As with a folder: a case that cannot be continued here is said now, and the library stays.
+    auto record = std::make_unique<responce>();
+    io::CaseInvitation invitation;
+    QString refusal;
+    if (!database_) {
+        refusal = QStringLiteral("Die Datenbank ist nicht geöffnet.");
+    } else if (const std::optional<io::ReadError> failed = database_->Read(key, *record, &invitation)) {
+        refusal = failed->message;
+    } else if (key != OpenCaseFile()) {
+        if (AnsweredOnline(*record, invitation)) {
+            refusal = AnsweredOnlineRefusal(key, *record, ContinuedOnline);
+        } else {
+            // Taken only to ask: the case flow takes it for good.
+            database_->Lease(key, refusal);
+        }
+    }
+    if (!refusal.isEmpty()) {
+        platform::ShowMessage(platform::MessageType::Warning, refusal, platform::ButtonsOk, {}, this);
+        Refresh();
+        return false;
+    }
+    return true;
+}
+
 void CaseLibraryForm::CompareSelected() {
     if (!CompareButton->isEnabled()) {
         return;
@@ -436,7 +570,7 @@ void CaseLibraryForm::CompareSelected() {
 }
 
 void CaseLibraryForm::ChooseFolder() {
-    const QString folder = platform::GetExistingFolder(this, folder_);
+    const QString folder = platform::GetExistingFolder(this, OnDatabase() ? CasesFolder() : folder_);
     if (!folder.isEmpty()) {
         SetFolder(folder);
     }
@@ -454,10 +588,14 @@ void CaseLibraryForm::DeleteSelected() {
     };
     // The case in memory is saved to its file after every answer and correction: deleting it would let
     // the next save bring it back.
-    if (io::SameFile(c.path, OpenCaseFile())) {
+    if (OnDatabase() ? c.path == OpenCaseFile() : io::SameFile(c.path, OpenCaseFile())) {
         warn(io::Format(u"Der Fall „%1“ ist in diesem Programm geöffnet und wird nicht gelöscht.\nÖffnen Sie "
                         "zuerst einen anderen Fall oder legen Sie einen neuen an.",
                         file));
+        return;
+    }
+    if (OnDatabase()) {
+        DeleteStored(c);
         return;
     }
     const QString notDeleted = QStringLiteral("Der Fall wird nicht gelöscht.");
@@ -498,6 +636,29 @@ void CaseLibraryForm::DeleteSelected() {
         QFile::remove(lock);
     }
     Refresh();
+}
+
+bool CaseLibraryForm::DeleteStored(const study::ListedCase& c) {
+    const QString invitation = c.readable() && c.invited && !c.complete()
+                                   ? QStringLiteral("\nDer Fall ist eine Einladung, die noch beantwortet wird: Ihr "
+                                                    "Link führt danach ins Leere.")
+                                   : QString();
+    const QString question =
+        io::Format(u"Soll der Fall von „%1“ (%2) gelöscht werden?\n\nEr wird endgültig aus der Datenbank entfernt.%3",
+                   c.name.trimmed().isEmpty() ? QStringLiteral("–") : Escaped(c.name), Escaped(c.fileName), invitation);
+    if (platform::AskNoByDefault(question, this) != platform::MessageButton::Yes) {
+        return false;
+    }
+    // The database refuses a case another program has open, at the moment of deleting.
+    QString error;
+    const bool removed = database_ && database_->Remove(c.path, error);
+    if (!removed) {
+        platform::ShowMessage(platform::MessageType::Warning,
+                              error.isEmpty() ? QStringLiteral("Die Datenbank ist nicht geöffnet.") : error,
+                              platform::ButtonsOk, {}, this);
+    }
+    Refresh();
+    return removed;
 }
 
 } // namespace korva

@@ -283,7 +283,7 @@ void InvitationForm::Warn(const QString& text) {
 }
 
 store::CaseStore* InvitationForm::Store(QString& error) {
-    const QString folder = CasesFolder();
+    const QString folder = location_.isEmpty() ? CasesFolder() : location_;
     if (!store_ || storeFolder_ != folder) {
         std::unique_ptr<store::CaseStore> opened = store::OpenStore(folder, error);
         if (!opened) {
@@ -351,10 +351,11 @@ bool InvitationForm::CreateInvitations() {
         LinkGrid->selectRow(first);
         LinkGrid->scrollToItem(LinkGrid->item(first, 0));
         StatusLabel->setStyleSheet(QString());
-        StatusLabel->setText(
-            made.size() == 1
-                ? io::Format(u"1 Einladung ist im Ordner %1 angelegt.", Quoted(cases->Location()))
-                : io::Format(u"%1 Einladungen sind im Ordner %2 angelegt.", made.size(), Quoted(cases->Location())));
+        const QString where = store::IsDatabaseUri(storeFolder_)
+                                  ? io::Format(u"in der Datenbank %1", cases->Location())
+                                  : io::Format(u"im Ordner %1", Quoted(cases->Location()));
+        StatusLabel->setText(made.size() == 1 ? io::Format(u"1 Einladung ist %1 angelegt.", where)
+                                              : io::Format(u"%1 Einladungen sind %2 angelegt.", made.size(), where));
     }
     if (!ok) {
         Warn(made.isEmpty()

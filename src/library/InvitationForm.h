@@ -63,6 +63,9 @@ public:
     // The base the links are shown with ("http://192.168.1.20:8470").
     QString LinkBase() const { return linkBase_; }
     ServerHost& Server() { return *server_; }
+    // Where the invitations go: Korva's cases folder (empty, the default) or the database of this URI
+    // (the "Fallablage" chosen). Serving goes on with the store it started with.
+    void SetStoreLocation(const QString& location) { location_ = location; }
 
     QPushButton* CloseButton = nullptr;
     QPushButton* CreateButton = nullptr;
@@ -105,6 +108,7 @@ private:
 
     std::shared_ptr<store::CaseStore> store_;
     QString storeFolder_;
+    QString location_;
     std::vector<Invitation> invitations_;
     QString linkBase_;
     ServerHost* server_ = nullptr;

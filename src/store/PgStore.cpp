@@ -25,8 +25,10 @@ namespace korva::store {
 
 namespace {
 
-// The connections a store keeps open between calls; more are opened while more threads call at once.
-constexpr std::size_t MaxIdleConnections = 8;
+// The connections a store keeps open between calls: as many as a server's workers use at once, so that a
+// busy server does not connect anew for an answer (with 8 kept, two servers at 500 participants stored a
+// third fewer answers a second). More are opened while more threads call at once.
+constexpr std::size_t MaxIdleConnections = 32;
 // How long answers are gathered before they are announced together.
 constexpr std::chrono::milliseconds AnnounceDelay{100};
 // New case codes tried before a new case is given up (each taken code is one chance in 234,256).

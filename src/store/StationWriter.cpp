@@ -104,6 +104,9 @@ void StationWriter::StartNewLocked() {
 }
 
 bool StationWriter::Write(const responce& record, QString& error) {
+    // The outbox file is written under the lock, before the sender sees the record: written after, it
+    // could land once the sender had stored the record and removed the file, and stay behind as a case
+    // that waits, to be sent again (older than the store's) by the next run.
     std::unique_lock guard(mutex_);
     if (key_.isEmpty()) {
         // A name no waiting case has; one that the store has already is found when it is sent.
@@ -117,13 +120,17 @@ bool StationWriter::Write(const responce& record, QString& error) {
         } while (entries_.count(key_) != 0 || QFileInfo::exists(OutboxFile(outbox_, key_)));
         entries_[key_].current = true;
     }
+    const QString file = OutboxFile(outbox_, key_);
+    const bool saved = WriteOutbox(file, record, error);
     Entry& entry = entries_[key_];
     entry.record = std::make_unique<responce>(record);
     ++entry.written;
-    const QString file = OutboxFile(outbox_, key_);
     guard.unlock();
     wake_.notify_all();
+    return saved;
+}
 
+bool StationWriter::WriteOutbox(const QString& file, const responce& record, QString& error) {
     // The outbox file, synced before the participant sees the next item, as the cases folder's files are.
     QString reason;
     if (!QFileInfo(outbox_).isDir() && !io::MakeFolderPrivate(outbox_, reason)) {

@@ -73,6 +73,7 @@ private:
         bool current = false; // the windows' case
     };
     void StartNewLocked();
+    bool WriteOutbox(const QString& file, const responce& record, QString& error);
     void Run();
     bool Send(const QString& key, const responce& record, Entry& entry, QString& message, bool& refused);
     void Tell(State state, const QString& message);

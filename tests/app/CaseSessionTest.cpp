@@ -242,7 +242,6 @@ protected:
         return test::WriteCase(QDir(files_.path()), name, record);
     }
 
-    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
@@ -251,6 +250,8 @@ protected:
     TNewCaseForm* form_ = nullptr;
     TPresentationForm* display_ = nullptr;
     TantwForm* answers_ = nullptr;
+    // The case's file, its lock and the autosave of this test alone; last, so that it goes first.
+    CaseSessionScope session_;
 };
 
 // Interrupted after five answers, the program's memory lost, the autosaved file opened, the case

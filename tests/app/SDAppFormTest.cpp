@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, EveryCommandCanBeReachedOnA1024PixelScreen) {
         captions << (a->isSeparator() ? QStringLiteral("—") : a->text());
     }
     EXPECT_EQ(captions, QStringList({"Fall öffnen", "Tabelle öffnen", "Fall speichern", "Bericht (PDF)", "Distanzen",
-                                     "Fälle", "Einladungen", "—", "Namen in Dateinamen"}));
+                                     "Fälle", "Einladungen", "—", "Namen in Dateinamen", "Fallablage"}));
     // Each command its own picture.
     std::vector<std::pair<QString, QImage>> pictures;
     for (const QAction* a : window->FileMenu->actions()) {

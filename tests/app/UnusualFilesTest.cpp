@@ -279,13 +279,14 @@ protected:
         responder.messages.clear();
     }
 
-    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     QTemporaryDir dir_;
     QTemporaryDir home_;
     QByteArray savedHome_;
     QString input_;
     TSDAppForm* main_ = nullptr;
     TNewCaseForm* form_ = nullptr;
+    // The case's file, its lock and the autosave of this test alone; last, so that it goes first.
+    CaseSessionScope session_;
 };
 
 TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {

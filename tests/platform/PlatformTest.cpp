@@ -1,6 +1,7 @@
 #include "RecordingResponder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/LongWork.h"
 #include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
@@ -11,10 +12,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -235,4 +238,53 @@ TEST(Dialogs, EnterInARealBoxPressesItsDefaultButton) {
             EXPECT_EQ(defaultText, QStringLiteral("&Nein"));
         }
     }
+}
+
+// Long work runs on another thread; a progress window comes only after the delay, and its Abbrechen stops
+// the work and says so.
+TEST(LongWork, ProgressShowsAfterAMomentAndAbbrechenStopsTheWork) {
+    QWidget parent;
+    parent.show();
+    // Quick work: no window at all.
+    bool seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QProgressDialog* dialog = parent.findChild<QProgressDialog*>();
+        seen = seen || (dialog != nullptr && dialog->isVisible());
+    });
+    watch.start(5);
+    int steps = 0;
+    EXPECT_TRUE(korva::platform::RunWithProgress(&parent, QStringLiteral("Die Fälle werden gelesen …"),
+                                                 [&](const korva::platform::WorkProgress& progress) {
+                                                     for (steps = 0; steps < 3 && progress(steps, 3); ++steps) {
+                                                     }
+                                                 }));
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(seen);
+
+    // Slow work: the window shows with its bar, and Abbrechen ends the work at its next report.
+    QString label;
+    QString cancel;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = parent.findChild<QProgressDialog*>()) != nullptr && dialog->isVisible(); }, 5000));
+        label = dialog->labelText();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->maximum() == 1000 && dialog->value() > 0; }, 2000));
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        cancel = buttons[0]->text();
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+    });
+    int reports = 0;
+    const bool finished = korva::platform::RunWithProgress(
+        &parent, QStringLiteral("Die Fälle werden gelesen …"), [&](const korva::platform::WorkProgress& progress) {
+            for (reports = 0; reports < 1000 && progress(reports, 1000); ++reports) {
+                QThread::msleep(10);
+            }
+        });
+    EXPECT_FALSE(finished);
+    EXPECT_LT(reports, 1000);
+    EXPECT_EQ(label, QStringLiteral("Die Fälle werden gelesen …"));
+    EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
 }
