@@ -367,9 +367,8 @@ void CaseFlow::PresentUndAuswert() {
             inProcedure_ = false;
             if (shown == QDialog::Accepted) {
                 // The procedure has ended: now the examiner may hear that saving failed.
-                const QString failure = FinishAutosave();
-                if (!failure.isEmpty()) {
-                    Warn(failure, window_);
+                if (const std::optional<io::WriteError> failed = FinishAutosave()) {
+                    Warn(failed->message, window_);
                 }
             } else {
                 StopAutosave();
@@ -487,12 +486,11 @@ void CaseFlow::OpenTable(const QString& path) {
     CaseComplete = IsComplete(*CaseData);
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    QString error;
-    const bool imported = CaseImported(*CaseData, error);
+    const std::optional<io::WriteError> failed = CaseImported(*CaseData);
     GiveUpStoredCase();
-    if (!imported) {
-        Warn(error + QStringLiteral("\n\nDer Fall ist im Speicher des Programms. Speichern Sie ihn mit „Fall "
-                                    "speichern“ an einem anderen Ort."),
+    if (failed) {
+        Warn(failed->message + QStringLiteral("\n\nDer Fall ist im Speicher des Programms. Speichern Sie ihn mit „Fall "
+                                              "speichern“ an einem anderen Ort."),
              window_);
     }
     InformOpenedWith(io::FormLimitWarnings(*CaseData), fileName, window_);
@@ -504,11 +502,12 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
     // progress since.
     responce record = *CaseData;
     MarkComplete(record);
-    QString error;
-    const bool saved = SaveCase(record, error);
-    if (!saved) {
-        Warn(error + QStringLiteral("\n\nDie korrigierten Antworten sind im Speicher des Programms. Speichern Sie "
-                                    "den Fall mit „Fall speichern“ an einem anderen Ort."),
+    const std::optional<io::WriteError> failed = SaveCase(record);
+    const bool saved = !failed;
+    if (failed) {
+        Warn(failed->message +
+                 QStringLiteral("\n\nDie korrigierten Antworten sind im Speicher des Programms. Speichern Sie "
+                                "den Fall mit „Fall speichern“ an einem anderen Ort."),
              parent);
     }
     // Analysed either way: results must describe the answers now in the record.
@@ -543,8 +542,8 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
         return;
     }
     // Its own file keeps its invitation; any other gets a copy that is none.
-    if (!SaveCaseTo(path, record, error)) {
-        Warn(error + kept, window_);
+    if (const std::optional<io::WriteError> failed = SaveCaseTo(path, record)) {
+        Warn(failed->message + kept, window_);
         return;
     }
     MarkCaseSaved();

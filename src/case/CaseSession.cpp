@@ -23,19 +23,18 @@
 
 namespace korva {
 
-// What the session knows of the case and its file, and the lock, held while the case's file is this
-// program's to write: opened, or given to a new case.
+// What the session knows of the case and its file, where new cases go, and the lock, held while the
+// case's file is this program's to write: opened, or given to a new case.
 struct CaseSessionState {
     struct Session {
-        QString path;         // the case's file; empty until its first save
-        bool exists = false;  // CaseData holds a started or opened case
-        bool opened = false;  // the case came from a file and is continued there
-        bool pending = false; // NEUER FALL: the next save starts the new case's own file
-        bool armed = false;   // a procedure of the case run is under way: answers are saved
-        bool lastSaveFailed = false;
-        QString lastError;
-        bool unsaved = false;    // the answers in memory are on no disk
-        bool lockWanted = false; // a new file was given to the case: lock it once its folder exists
+        QString path;                              // the case's file; empty until its first save
+        bool exists = false;                       // CaseData holds a started or opened case
+        bool opened = false;                       // the case came from a file and is continued there
+        bool pending = false;                      // NEUER FALL: the next save starts the new case's own file
+        bool armed = false;                        // a procedure of the case run is under way: answers are saved
+        std::optional<io::WriteError> lastFailure; // of the last autosave
+        bool unsaved = false;                      // the answers in memory are on no disk
+        bool lockWanted = false;                   // a new file was given to the case: lock it once its folder exists
         // The invitation of the case's file (its token hash and the ids of the answers from the browser):
         // written with every save to that file, so that the link keeps leading to the case.
         io::CaseInvitation invitation;
@@ -52,14 +51,6 @@ struct CaseSessionState {
 };
 
 namespace {
-
-// The session's own functions answer as before, with the whole message of a failed write.
-bool Written(const std::optional<io::WriteError>& failed, QString& error) {
-    if (failed) {
-        error = failed->message;
-    }
-    return !failed;
-}
 
 CaseSessionState programState;
 CaseSessionState* current = &programState; // a CaseSessionScope's while one lives
@@ -82,7 +73,7 @@ QString NewCasePath(const responce& record) {
 // The folder of a case's file is made for it; the cases folder is made, or kept, its owner's alone
 // whatever the umask. A cases folder that cannot be closed to others still takes the case: the file
 // itself is private, and a refused save would lose the answers in a crash.
-bool MakeFolderOf(const QString& path, QString& error) {
+std::optional<io::WriteError> MakeFolderOf(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     // Checked first: the autosave comes here after every answer, and on Windows closing a folder
     // rewrites the access lists of every file in it.
@@ -91,16 +82,18 @@ bool MakeFolderOf(const QString& path, QString& error) {
         io::MakeFolderPrivate(folder, ignored);
     }
     if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) {
-        return true;
+        return std::nullopt;
     }
-    error = io::Format(u"Der Fall lässt sich nicht unter „%1“ speichern: Der Ordner „%2“ lässt sich nicht "
-                       "anlegen.",
-                       io::EscapeControls(QDir::toNativeSeparators(path)),
-                       io::EscapeControls(QDir::toNativeSeparators(folder)));
-    return false;
+    io::WriteError failed;
+    failed.file = path;
+    failed.reason =
+        io::Format(u"Der Ordner „%1“ lässt sich nicht anlegen.", io::EscapeControls(QDir::toNativeSeparators(folder)));
+    failed.message = io::Format(u"Der Fall lässt sich nicht unter „%1“ speichern: %2",
+                                io::EscapeControls(QDir::toNativeSeparators(path)), failed.reason);
+    return failed;
 }
 
-bool WriteToCaseFile(const responce& record, QString& error) {
+std::optional<io::WriteError> WriteToCaseFile(const responce& record) {
     if (!S().stored && S().path.isEmpty() && current->newCaseWriter) {
         S().stored = true;
         S().write = current->newCaseWriter;
@@ -108,7 +101,11 @@ bool WriteToCaseFile(const responce& record, QString& error) {
         Lock().Release(); // the previous case's file is no longer this program's to write
     }
     if (S().stored) {
-        return S().write(record, S().key.isEmpty(), S().key, error);
+        QString error;
+        if (S().write(record, S().key.isEmpty(), S().key, error)) {
+            return std::nullopt;
+        }
+        return io::WriteError{S().key, error, error};
     }
     if (S().path.isEmpty()) {
         S().path = NewCasePath(record);
@@ -116,8 +113,8 @@ bool WriteToCaseFile(const responce& record, QString& error) {
         S().lockWanted = true;
         Lock().Release(); // the previous case's file is no longer this program's to write
     }
-    if (!MakeFolderOf(S().path, error)) {
-        return false;
+    if (std::optional<io::WriteError> failed = MakeFolderOf(S().path)) {
+        return failed;
     }
     if (S().lockWanted) {
         // The name is new, so no other program holds it; the lock keeps it so while the case runs.
@@ -125,13 +122,13 @@ bool WriteToCaseFile(const responce& record, QString& error) {
         QString refusal;
         Lock().Acquire(S().path, refusal);
     }
-    return Written(io::WriteInvitedCase(S().path, record, S().invitation), error);
+    return io::WriteInvitedCase(S().path, record, S().invitation);
 }
 
-bool Save(const responce& record, QString& error) {
-    const bool saved = WriteToCaseFile(record, error);
-    S().unsaved = !saved;
-    return saved;
+std::optional<io::WriteError> Save(const responce& record) {
+    std::optional<io::WriteError> failed = WriteToCaseFile(record);
+    S().unsaved = failed.has_value();
+    return failed;
 }
 
 // A save while the procedure runs: its outcome is kept for the report afterwards.
@@ -145,9 +142,7 @@ void Autosave() {
         S().write = {};
     }
     S().exists = true;
-    QString error;
-    S().lastSaveFailed = !Save(*S().rated, error);
-    S().lastError = error;
+    S().lastFailure = Save(*S().rated);
 }
 
 // Brings the rated case up to date and saves it, while a procedure is under way.
@@ -160,8 +155,8 @@ template <typename Change> void AfterAnswer(Change change) noexcept {
     } catch (const std::bad_alloc&) {
         // Nothing may reach the rating display; the examiner hears of it afterwards. A literal text
         // takes no memory.
-        S().lastSaveFailed = true;
-        S().lastError = QStringLiteral("Der Arbeitsspeicher des Computers reicht nicht aus.");
+        const QString noMemory = QStringLiteral("Der Arbeitsspeicher des Computers reicht nicht aus.");
+        S().lastFailure = io::WriteError{S().path, noMemory, noMemory};
         S().unsaved = true;
     }
 }
@@ -247,11 +242,11 @@ bool CaseOpened(const QString& path, QString& refusal) {
     return true;
 }
 
-bool CaseImported(const responce& record, QString& error) {
+std::optional<io::WriteError> CaseImported(const responce& record) {
     S() = Session{};
     S().exists = true;
     S().opened = true;
-    return Save(record, error); // releases the previous case's lock and takes the new file's
+    return Save(record); // releases the previous case's lock and takes the new file's
 }
 
 bool CaseWasOpened() {
@@ -261,25 +256,26 @@ bool CaseWasOpened() {
 void BeginAutosave() {
     S().armed = true;
     S().rated.reset();
-    S().lastSaveFailed = false;
-    S().lastError.clear();
+    S().lastFailure.reset();
 }
 
-QString FinishAutosave() {
+std::optional<io::WriteError> FinishAutosave() {
     if (!S().armed || !S().rated) {
         S().armed = false;
-        return {};
+        return std::nullopt;
     }
     Autosave();
     S().armed = false;
     S().rated.reset();
-    if (!S().lastSaveFailed) {
-        return {};
+    std::optional<io::WriteError> failed = std::move(S().lastFailure);
+    if (failed) {
+        failed->message =
+            io::Format(u"Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
+                       "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
+                       "Fall jetzt mit „Fall speichern“ an einem anderen Ort.",
+                       failed->message);
     }
-    return io::Format(u"Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n%1\n\n"
-                      "Die Antworten sind nicht verloren: Sie sind im Speicher des Programms. Speichern Sie den "
-                      "Fall jetzt mit „Fall speichern“ an einem anderen Ort.",
-                      S().lastError);
+    return failed;
 }
 
 void StopAutosave() {
@@ -298,16 +294,16 @@ bool CaseToSave(responce& record) {
     return true;
 }
 
-bool SaveCase(const responce& record, QString& error) {
-    return Save(record, error);
+std::optional<io::WriteError> SaveCase(const responce& record) {
+    return Save(record);
 }
 
-bool SaveCaseTo(const QString& path, const responce& record, QString& error) {
+std::optional<io::WriteError> SaveCaseTo(const QString& path, const responce& record) {
     if (!S().path.isEmpty() && QFileInfo::exists(path) &&
         QFileInfo(path).canonicalFilePath() == QFileInfo(S().path).canonicalFilePath()) {
-        return Save(record, error);
+        return Save(record);
     }
-    return Written(io::WriteCaseFile(path, record), error);
+    return io::WriteCaseFile(path, record);
 }
 
 QString ProposedCaseFileName() {
@@ -322,8 +318,7 @@ QString ProposedCaseFilePath() {
         return S().path;
     }
     const QString path = NewCasePath(*CaseData);
-    QString ignored; // a folder that cannot be made: the dialog starts in the nearest one that exists
-    MakeFolderOf(path, ignored);
+    MakeFolderOf(path); // a folder that cannot be made: the dialog starts in the nearest one that exists
     return path;
 }
 

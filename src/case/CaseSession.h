@@ -6,10 +6,12 @@
 // file is locked (io/CaseLock.h) while it is this program's to write.
 
 #include "analysis/CaseRecord.h"
+#include "io/WriteError.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace korva {
 
@@ -47,17 +49,17 @@ bool CaseOpened(const QString& path, QString& refusal);
 // What the refusal of a case answered in a browser says is not done: it is not continued here.
 extern const QString ContinuedOnline;
 // A case made from a ratings table: it gets a file of its own in the cases folder, as a new case does,
-// written now and locked, and is then continued there as an opened case. False with a German message
-// naming the file when it could not be written; the session keeps the case's file name all the same.
-bool CaseImported(const responce& record, QString& error);
+// written now and locked, and is then continued there as an opened case. Why it could not be written,
+// if it could not; the session keeps the case's file name all the same.
+std::optional<io::WriteError> CaseImported(const responce& record);
 // Whether the case in CaseData was opened from a file and has not been replaced by a new one since.
 bool CaseWasOpened();
 
 // The case run shows the new-case form: from Starten on, answers are saved.
 void BeginAutosave();
 // The rating procedure has ended (completed or interrupted): saves once more and stops saving after
-// answers. Returns the message for the examiner when the case could not be saved, or an empty text.
-QString FinishAutosave();
+// answers. Why the case could not be saved, if it could not, with the message for the examiner.
+std::optional<io::WriteError> FinishAutosave();
 // Stops saving after answers without a last save (the form was cancelled).
 void StopAutosave();
 
@@ -65,12 +67,12 @@ void StopAutosave();
 // holds the analysed case, which was complete, even after NEUER FALL reset its progress.
 bool CaseToSave(responce& record);
 
-// Saves `record` as the case's file now, giving the case one in the cases folder if it has none.
-// False with a German message naming the file on failure.
-bool SaveCase(const responce& record, QString& error);
+// Saves `record` as the case's file now, giving the case one in the cases folder if it has none. Why it
+// could not, if it could not.
+std::optional<io::WriteError> SaveCase(const responce& record);
 // Saves `record` at `path`, a file the examiner chose: the case's own file as SaveCase does, any other
 // as a copy of the case. A copy is no invitation: the link leads to the case's own file alone.
-bool SaveCaseTo(const QString& path, const responce& record, QString& error);
+std::optional<io::WriteError> SaveCaseTo(const QString& path, const responce& record);
 
 // The file name proposed for the case: the name of its file, or a new one as an autosave would get
 // (io/CaseFileNames.h).

@@ -192,7 +192,10 @@ int RunCompare(const QStringList& arguments, Output& out, Output& err) {
         bool written = false;
         if (target.isEmpty()) {
             reason = QStringLiteral("Es fehlt der Name der Datei.");
-        } else if (report::RenderComparisonReport(cases, comparison, pdf, reason)) {
+        } else if (const std::optional<io::WriteError> unmade =
+                       report::RenderComparisonReport(cases, comparison, pdf)) {
+            reason = unmade->reason;
+        } else {
             const std::optional<io::WriteError> failed = WriteCommandOutput(target, pdf, files, out, err);
             written = !failed;
             reason = failed ? failed->reason : QString();

@@ -100,9 +100,8 @@ int RunReport(const QStringList& arguments, Output& out, Output& err) {
     report::ReportOptions options;
     options.comparedConcepts = io::ComparedConcepts(); // the pair the examiner's windows compare
     QByteArray pdf;
-    QString error;
-    if (!report::RenderCaseReport(*record, *result, options, pdf, error)) {
-        err += "korva: " + error.toStdString() + '\n';
+    if (const std::optional<io::WriteError> failed = report::RenderCaseReport(*record, *result, options, pdf)) {
+        err += "korva: " + failed->message.toStdString() + '\n';
         return ExitFailure;
     }
     if (const std::optional<io::WriteError> failed = WriteCommandOutput(pdfPath, pdf, {caseFile}, out, err)) {

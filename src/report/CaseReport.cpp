@@ -435,8 +435,8 @@ void Compose(Pages& p, const responce& r, const Fanal::AnalysisResult& a, const 
 
 } // namespace
 
-bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
-                      QByteArray& pdf, QString& error) {
+std::optional<io::WriteError> RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result,
+                                               const ReportOptions& options, QByteArray& pdf) {
     std::vector<LongText> longTexts;
     const responce shown = ShortenLongTexts(record, longTexts);
     const QString name = ToQ(shown.Name).trimmed();
@@ -448,15 +448,16 @@ bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& resul
             Compose(p, shown, result, options);
             LongTextsSection(p, longTexts);
         },
-        pdf, error);
+        pdf);
 }
 
 std::optional<io::WriteError> WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result,
                                               const ReportOptions& options, const QString& pdfPath,
                                               const QStringList& inputs) {
     QByteArray pdf;
-    if (QString error; !RenderCaseReport(record, result, options, pdf, error)) {
-        return io::WriteError{pdfPath, error, error};
+    if (std::optional<io::WriteError> failed = RenderCaseReport(record, result, options, pdf)) {
+        failed->file = pdfPath;
+        return failed;
     }
     return WriteReportFile(pdf, pdfPath, inputs);
 }

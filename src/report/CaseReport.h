@@ -29,10 +29,10 @@ struct ReportOptions {
 
 // The report of `record` and its analysis `result` as the bytes of a PDF. The result's correlations
 // and factors must be complete; without factor scores (Singular, Overflow) the factor-space chart and
-// the scores are left out and the report says why. False with a German message when the PDF cannot be
-// made.
-bool RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result, const ReportOptions& options,
-                      QByteArray& pdf, QString& error);
+// the scores are left out and the report says why. Why the PDF cannot be made, if it cannot (an error
+// without a file: the caller names it).
+std::optional<io::WriteError> RenderCaseReport(const responce& record, const Fanal::AnalysisResult& result,
+                                               const ReportOptions& options, QByteArray& pdf);
 // Writes the report to a file: replaced only once the whole report is written, and never when it is
 // one of `inputs` (the case's file); a new file is its owner's alone, like the case.
 std::optional<io::WriteError> WriteCaseReport(const responce& record, const Fanal::AnalysisResult& result,

@@ -166,8 +166,8 @@ charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> 
     return data;
 }
 
-bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                            QByteArray& pdf, QString& error) {
+std::optional<io::WriteError> RenderComparisonReport(std::span<const study::StudyCase> cases,
+                                                     const study::Comparison& comparison, QByteArray& pdf) {
     return RenderReport(
         io::Format(u"Semantisches Differential – Vergleich von %1 Fällen", cases.size()),
         io::Format(u"Korva · Vergleich von %1 Fällen", cases.size()),
@@ -176,7 +176,7 @@ bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study
             ProfilesSection(p, cases, comparison);
             DistancesSection(p, comparison);
         },
-        pdf, error);
+        pdf);
 }
 
 std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
@@ -186,8 +186,9 @@ std::optional<io::WriteError> WriteComparisonReport(std::span<const study::Study
         inputs << c.file;
     }
     QByteArray pdf;
-    if (QString error; !RenderComparisonReport(cases, comparison, pdf, error)) {
-        return io::WriteError{path, error, error};
+    if (std::optional<io::WriteError> failed = RenderComparisonReport(cases, comparison, pdf)) {
+        failed->file = path;
+        return failed;
     }
     return WriteReportFile(pdf, path, inputs);
 }

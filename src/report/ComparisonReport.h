@@ -24,8 +24,10 @@ QString ComparedCaseKey(const responce& record, int caseNo);
 charts::ComparisonChartData ComparisonChartOf(std::span<const study::StudyCase> cases,
                                               const study::Comparison& comparison, int conceptNo, bool showMean);
 
-bool RenderComparisonReport(std::span<const study::StudyCase> cases, const study::Comparison& comparison,
-                            QByteArray& pdf, QString& error);
+// The report comparing `cases` as the bytes of a PDF; why it cannot be made, if it cannot (an error
+// without a file: the caller names it).
+std::optional<io::WriteError> RenderComparisonReport(std::span<const study::StudyCase> cases,
+                                                     const study::Comparison& comparison, QByteArray& pdf);
 // Writes the report to `path`; never over one of the cases' files.
 std::optional<io::WriteError> WriteComparisonReport(std::span<const study::StudyCase> cases,
                                                     const study::Comparison& comparison, const QString& path);

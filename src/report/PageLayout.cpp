@@ -437,8 +437,8 @@ void TableSection(Pages& p, const QString& heading, const QString& text, const s
     }
 }
 
-bool RenderReport(const QString& title, const QString& footer, const std::function<void(Pages&)>& compose,
-                  QByteArray& pdfBytes, QString& error) {
+std::optional<io::WriteError> RenderReport(const QString& title, const QString& footer,
+                                           const std::function<void(Pages&)>& compose, QByteArray& pdfBytes) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -460,8 +460,8 @@ bool RenderReport(const QString& title, const QString& footer, const std::functi
             pageCount = measure.PageNumber();
         }
         if (!canvas.Begin()) {
-            error = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
-            return false;
+            const QString cannot = QStringLiteral("Der Bericht lässt sich nicht erstellen.");
+            return io::WriteError{QString(), cannot, cannot};
         }
         Pages pages(pdf, canvas, lines, true, pageCount, footer);
         compose(pages);
@@ -469,7 +469,7 @@ bool RenderReport(const QString& title, const QString& footer, const std::functi
         canvas.Flush(); // ends the document
     }
     pdfBytes = std::move(bytes);
-    return true;
+    return std::nullopt;
 }
 
 std::optional<io::WriteError> WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs) {

@@ -203,10 +203,10 @@ std::vector<Table> MatrixBlocks(const Pages& p, const QString& caption, const QS
 void TableSection(Pages& p, const QString& heading, const QString& text, const std::vector<Table>& tables);
 
 // A report as the bytes of an A4 PDF: `compose` lays it out twice, once to count the pages and once to
-// draw them, with `footer` and the page numbers at the foot of every page. False with a German message
-// when the PDF cannot be made.
-bool RenderReport(const QString& title, const QString& footer, const std::function<void(Pages&)>& compose,
-                  QByteArray& pdf, QString& error);
+// draw them, with `footer` and the page numbers at the foot of every page. Why the PDF cannot be made, if
+// it cannot: an error without a file, which the caller names.
+std::optional<io::WriteError> RenderReport(const QString& title, const QString& footer,
+                                           const std::function<void(Pages&)>& compose, QByteArray& pdf);
 // Writes a rendered report to a file: replaced only once the whole report is written, and never when it
 // is one of `inputs` (the files it was made from); a new file is its owner's alone, like the cases.
 std::optional<io::WriteError> WriteReportFile(const QByteArray& pdf, const QString& path, const QStringList& inputs);

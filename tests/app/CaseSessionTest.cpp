@@ -242,7 +242,6 @@ protected:
         return test::WriteCase(QDir(files_.path()), name, record);
     }
 
-    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
@@ -251,6 +250,8 @@ protected:
     TNewCaseForm* form_ = nullptr;
     TPresentationForm* display_ = nullptr;
     TantwForm* answers_ = nullptr;
+    // The case's file, its lock and the autosave of this test alone; last, so that it goes first.
+    CaseSessionScope session_;
 };
 
 // Interrupted after five answers, the program's memory lost, the autosaved file opened, the case
@@ -369,9 +370,15 @@ TEST_F(CaseSessionTest, FailingAutosaveIsReportedAfterTheProcedureAndTheCaseCanB
     EXPECT_EQ(responder.messages[2].text, Broken);
     const platform::MessageRequest& report = responder.messages[3];
     EXPECT_EQ(report.type, MessageType::Warning);
-    EXPECT_TRUE(report.text.contains(QDir::toNativeSeparators(CaseFilePath()))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QStringLiteral("„Fall speichern“")));
     EXPECT_TRUE(CaseFilePath().startsWith(CasesFolder() + QLatin1Char('/')));
+    EXPECT_EQ(report.text,
+              QStringLiteral("Der Fall konnte während des Semantischen Differentials nicht gespeichert werden.\n\n"
+                             "Der Fall lässt sich nicht unter „") +
+                  QDir::toNativeSeparators(CaseFilePath()) + QStringLiteral("“ speichern: Der Ordner „") +
+                  QDir::toNativeSeparators(CasesFolder()) +
+                  QStringLiteral("“ lässt sich nicht anlegen.\n\nDie Antworten sind nicht verloren: Sie sind im "
+                                 "Speicher des Programms. Speichern Sie den Fall jetzt mit „Fall speichern“ an einem "
+                                 "anderen Ort."));
 
     // Answers on no disk are not given up without a question whose default keeps them: neither by
     // NEUER FALL, nor by opening another case, nor by Ende, nor by closing the window.

@@ -87,11 +87,12 @@ protected:
         main_->DatabaseStoreAction->trigger();
     }
 
-    CaseSessionScope session_; // the case's file, its writer and its lock of this test alone
     QTemporaryDir home_;
     QByteArray savedHome_;
     test::TestDatabase database_;
     TSDAppForm* main_ = nullptr;
+    // The case's file, its lock and the autosave of this test alone; last, so that it goes first.
+    CaseSessionScope session_;
 };
 
 TEST_F(DatabaseWindowsTest, FallablageOffersTheFolderAndADatabaseBelowTheSettings) {

@@ -279,13 +279,14 @@ protected:
         responder.messages.clear();
     }
 
-    CaseSessionScope session_; // the case's file, its lock and the autosave of this test alone
     QTemporaryDir dir_;
     QTemporaryDir home_;
     QByteArray savedHome_;
     QString input_;
     TSDAppForm* main_ = nullptr;
     TNewCaseForm* form_ = nullptr;
+    // The case's file, its lock and the autosave of this test alone; last, so that it goes first.
+    CaseSessionScope session_;
 };
 
 TEST_F(UnusualFilesTest, EveryReaderRefusesWhatIsNoRegularFile) {
@@ -426,7 +427,8 @@ TEST_F(UnusualFilesTest, EveryWriterRefusesTheInputAndWhatIsNoRegularFile) {
              const int c = CaseData->ConceptCount;
              const int s = CaseData->ScaleCount;
              CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
-             const QString message = FinishAutosave();
+             const std::optional<io::WriteError> failed = FinishAutosave();
+             const QString message = failed ? failed->message : QString();
              QFile::remove(input_);
              EXPECT_TRUE(original.open(QIODevice::WriteOnly));
              original.write(bytes);
@@ -844,7 +846,8 @@ TEST_F(UnusualFilesTest, AFullDiskIsSaidInGerman) {
     const int c = CaseData->ConceptCount;
     const int s = CaseData->ScaleCount;
     CaseAnswered(c, s, CaseData->Ratings[c][s], CaseData->ResponseTimes[c][s]);
-    const QString message = FinishAutosave();
+    const std::optional<io::WriteError> failed = FinishAutosave();
+    const QString message = failed ? failed->message : QString();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(message.contains(QStringLiteral("„%1“ speichern: %2").arg(input_, tooBig))) << message.toStdString();
