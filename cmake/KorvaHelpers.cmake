@@ -117,8 +117,10 @@ cmake_path(RELATIVE_PATH KORVA_MODULE_INSTALL_DIR BASE_DIRECTORY ${CMAKE_INSTALL
 function(korva_module target)
     add_library(${target} SHARED ${ARGN})
     string(REPLACE "_" "-" file_name ${target})
+    # On Windows too the symbols of its own sources are exported, so that a test can link the module and call it.
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${file_name}
-        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src
+        WINDOWS_EXPORT_ALL_SYMBOLS ON)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     korva_target_settings(${target})
     if(UNIX AND NOT APPLE)
