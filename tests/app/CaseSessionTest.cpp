@@ -32,6 +32,7 @@
 #include "CaseFixtures.h"
 #include "GuiTest.h"
 #include "PdfText.h"
+#include "RatingClicks.h"
 #include "WorkedCase.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ QT_END_NAMESPACE
 
 using namespace korva;
 using platform::MessageType;
+using test::Child;
 using test::LockHolder;
 
 namespace {
@@ -168,27 +170,12 @@ protected:
         });
     }
 
-    template <typename T> T* Child(QWidget* parent, const char* name) {
-        T* w = parent->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void Click(QWidget* parent, const char* name) {
         QTest::mouseClick(Child<QToolButton>(parent, name), Qt::LeftButton);
     }
 
     // The participant answers `value` on the item on screen, after 1000 + value ms on the fake clock.
-    void Answer(int value) {
-        platform::SetMonotonicOverride(platform::MonotonicMs() + 1000 + value);
-        platform::Surface* track = display_->trackIm;
-        int x = 0;
-        while (RatingValue(x, track->width()) != value) {
-            ++x;
-        }
-        const QPoint at(x, track->height() / 2);
-        QTest::mousePress(track, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(track, Qt::LeftButton, {}, at);
-    }
+    void Answer(int value) { test::AnswerOn(display_, value); }
     // Answers the items from number `from` (0-based, in the order of the procedure) up to `to`
     // (exclusive), and checks after every click that the file holds what is in memory.
     void AnswerItems(int from, int to) {
@@ -199,10 +186,7 @@ protected:
             ExpectFileHoldsState(CaseFilePath());
         }
     }
-    void Escape() {
-        QTest::keyPress(display_, Qt::Key_Escape);
-        QTest::keyRelease(display_, Qt::Key_Escape);
-    }
+    void Escape() { test::EscapeOn(display_); }
 
     // NEUER FALL with the lists above; the participant answers `answered` items after the practice
     // item and then breaks off (unless all are answered).

@@ -4,6 +4,7 @@
 // also when the program ends meanwhile, and nothing said while the participant answers.
 #include "CaseFixtures.h"
 #include "GuiTest.h"
+#include "RatingClicks.h"
 #include "RecordingResponder.h"
 #include "TestDatabase.h"
 #include "WorkedCase.h"
@@ -47,6 +48,7 @@
 #include <functional>
 
 using namespace korva;
+using test::Child;
 
 namespace {
 
@@ -287,23 +289,8 @@ protected:
             script();
         });
     }
-    template <typename T> T* Child(QWidget* parent, const char* name) {
-        T* w = parent->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     // The participant answers `value` on the item on screen.
-    void Answer(int value) {
-        platform::SetMonotonicOverride(platform::MonotonicMs() + 1000 + value);
-        platform::Surface* track = display_->trackIm;
-        int x = 0;
-        while (RatingValue(x, track->width()) != value) {
-            ++x;
-        }
-        const QPoint at(x, track->height() / 2);
-        QTest::mousePress(track, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(track, Qt::LeftButton, {}, at);
-    }
+    void Answer(int value) { test::AnswerOn(display_, value); }
     // Items `from` up to `to` (exclusive, in the order of the procedure).
     void AnswerItems(int from, int to) {
         for (int k = from; k < to; ++k) {
@@ -325,10 +312,7 @@ protected:
         });
         QTest::mouseClick(window.NeuFallButton, Qt::LeftButton);
     }
-    void Escape() {
-        QTest::keyPress(display_, Qt::Key_Escape);
-        QTest::keyRelease(display_, Qt::Key_Escape);
-    }
+    void Escape() { test::EscapeOn(display_); }
 
     int AnsweredInDatabase(const QString& key) {
         auto stored = std::make_unique<responce>();
