@@ -113,7 +113,7 @@ void CaseFlow::UseCaseStore(const QString& database, std::unique_ptr<store::Case
 CaseWriter CaseFlow::StationWrite() {
     return [this](const responce& record, bool startNew, QString& key, QString& error) {
         if (startNew) {
-            if (!OpenStation(error)) {
+            if (!OpenStation(error, true)) {
                 return false;
             }
             caseWriter_ = writer_;
@@ -129,13 +129,16 @@ CaseWriter CaseFlow::StationWrite() {
     };
 }
 
-bool CaseFlow::OpenStation(QString& error) {
+bool CaseFlow::OpenStation(QString& error, bool newCase) {
     if (database_.isEmpty()) {
         error = QStringLiteral("Es ist keine Datenbank als Fallablage gewählt.");
         return false;
     }
     if (!store_) {
-        std::unique_ptr<store::CaseStore> opened = store::OpenStore(database_, error);
+        // A new case needs nothing from the database before its first answer: while it cannot be reached,
+        // the answers wait in the outbox, and the examiner hears of it after the procedure.
+        std::unique_ptr<store::CaseStore> opened = newCase ? store::OpenStoreAwaitingDatabase(database_, error)
+                                                           : store::OpenStore(database_, error);
         if (!opened) {
             return false;
         }
@@ -184,7 +187,7 @@ bool CaseFlow::StoreReadyForNewCase() {
         return true;
     }
     QString error;
-    if (OpenStation(error)) {
+    if (OpenStation(error, true)) {
         return true;
     }
     Warn(error + QStringLiteral("\n\nDer neue Fall wird nicht angelegt. Um ihn auf diesem Computer zu speichern, "

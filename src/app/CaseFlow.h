@@ -117,8 +117,9 @@ signals:
     void caseStoreChanged(const QString& location);
 
 private:
-    // Opens the database chosen and its writer, unless they are open. False with a German message.
-    bool OpenStation(QString& error);
+    // Opens the database chosen and its writer, unless they are open. False with a German message. For a
+    // `newCase` a database that cannot be reached now is opened all the same (it is written once it is back).
+    bool OpenStation(QString& error, bool newCase = false);
     // The writer tells how the database takes the answers: told at once, or after the rating procedure.
     void WriterChanged(store::StationWriter::State state, const QString& message);
     void TellWriterState();

@@ -166,5 +166,10 @@ bool IsDatabaseUri(const QString& location);
 // The store at `location`: a PostgreSQL database for a postgresql:// URI (store/DatabaseUri.h), else a
 // folder of case files. Null with a German message when it cannot be used.
 std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error);
+// The same for a station's writer, which keeps answers while the database is away: a database that cannot
+// be reached now still gives a store, whose calls fail as unreachable until it can. Null only for a
+// location that is no usable database URI, a Korva without the database module, or a database that
+// answers and refuses.
+std::unique_ptr<CaseStore> OpenStoreAwaitingDatabase(const QString& location, QString& error);
 
 } // namespace korva::store

@@ -1,4 +1,4 @@
-// The entry of the database module (store/DatabaseModule.h).
+// The entries of the database module (store/DatabaseModule.h).
 #include "store/DatabaseModule.h"
 
 #include "store/DatabaseUri.h"
@@ -10,4 +10,11 @@ extern "C" Q_DECL_EXPORT korva::store::CaseStore* korva_open_database_store(cons
     using namespace korva::store;
     const std::optional<DatabaseUri> uri = ParseDatabaseUri(location, error);
     return uri ? PgStore::Open(*uri, error).release() : nullptr;
+}
+
+extern "C" Q_DECL_EXPORT korva::store::CaseStore* korva_open_awaiting_database_store(const QString& location,
+                                                                                     QString& error) {
+    using namespace korva::store;
+    const std::optional<DatabaseUri> uri = ParseDatabaseUri(location, error);
+    return uri ? PgStore::OpenAwaiting(*uri, error).release() : nullptr;
 }

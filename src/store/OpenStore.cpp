@@ -8,7 +8,9 @@
 
 namespace korva::store {
 
-std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
+namespace {
+
+std::unique_ptr<CaseStore> Open(const QString& location, [[maybe_unused]] bool awaiting, QString& error) {
     if (location.isEmpty()) {
         error = QStringLiteral("Es ist kein Ordner für die Fälle angegeben.");
         return nullptr;
@@ -16,8 +18,8 @@ std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
     if (IsDatabaseUri(location)) {
 #ifdef KORVA_WITH_POSTGRESQL
         QString why;
-        const auto open = reinterpret_cast<OpenDatabaseStoreFunction>(
-            io::ModuleFunction(DatabaseModuleName, OpenDatabaseStoreSymbol, why));
+        const auto open = reinterpret_cast<OpenDatabaseStoreFunction>(io::ModuleFunction(
+            DatabaseModuleName, awaiting ? OpenAwaitingDatabaseStoreSymbol : OpenDatabaseStoreSymbol, why));
         if (open == nullptr) {
             error = QStringLiteral("Dieses Korva kann keine Datenbank verwenden: ") + why;
             return nullptr;
@@ -29,6 +31,16 @@ std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
 #endif
     }
     return std::make_unique<FolderStore>(location);
+}
+
+} // namespace
+
+std::unique_ptr<CaseStore> OpenStore(const QString& location, QString& error) {
+    return Open(location, false, error);
+}
+
+std::unique_ptr<CaseStore> OpenStoreAwaitingDatabase(const QString& location, QString& error) {
+    return Open(location, true, error);
 }
 
 } // namespace korva::store

@@ -497,17 +497,45 @@ void PgStore::Announcer() {
 std::unique_ptr<PgStore> PgStore::Open(const DatabaseUri& uri, QString& error) {
     std::unique_ptr<PgStore> store(new PgStore(uri));
     std::unique_ptr<PgConnection> connection = store->Borrow(error);
-    if (!connection || !PrepareSchema(*connection, uri.shown, error)) {
+    if (!connection) {
         return nullptr;
     }
-    PgResult names = connection->Run(ReadsNames);
-    if (!names.Ok()) {
-        error = store->Failure(QStringLiteral("Die Rechte lassen sich nicht lesen"), names);
-        return nullptr;
-    }
-    store->readsNames_ = names.Bool(0, 0);
     store->GiveBack(std::move(connection));
     return store;
+}
+
+std::unique_ptr<PgStore> PgStore::OpenAwaiting(const DatabaseUri& uri, QString& error) {
+    std::unique_ptr<PgStore> store(new PgStore(uri));
+    std::unique_ptr<PgConnection> connection = PgConnection::Open(uri.uri, uri.shown, error);
+    if (!connection) {
+        return store; // prepared on the first connection that succeeds
+    }
+    if (!store->Prepare(*connection, error)) {
+        return nullptr;
+    }
+    store->GiveBack(std::move(connection));
+    return store;
+}
+
+bool PgStore::Prepare(PgConnection& connection, QString& error) {
+    if (prepared_) {
+        return true;
+    }
+    const std::lock_guard guard(prepareMutex_);
+    if (prepared_) {
+        return true;
+    }
+    if (!PrepareSchema(connection, uri_.shown, error)) {
+        return false;
+    }
+    const PgResult names = connection.Run(ReadsNames);
+    if (!names.Ok()) {
+        error = Failure(QStringLiteral("Die Rechte lassen sich nicht lesen"), names);
+        return false;
+    }
+    readsNames_ = names.Bool(0, 0);
+    prepared_ = true;
+    return true;
 }
 
 QString PgStore::Location() const {
@@ -527,7 +555,11 @@ std::unique_ptr<PgConnection> PgStore::Borrow(QString& error) {
             return connection;
         }
     }
-    return PgConnection::Open(uri_.uri, uri_.shown, error);
+    std::unique_ptr<PgConnection> connection = PgConnection::Open(uri_.uri, uri_.shown, error);
+    if (!connection || !Prepare(*connection, error)) {
+        return nullptr;
+    }
+    return connection;
 }
 
 void PgStore::GiveBack(std::unique_ptr<PgConnection> connection) {
@@ -863,7 +895,7 @@ std::unique_ptr<CaseLease> PgStore::Lease(const QString& key, QString& refusal) 
     // A lease is held by a connection of its own: when this program ends or dies, the server ends the
     // session and the lease with it.
     std::unique_ptr<PgConnection> connection = PgConnection::Open(uri_.uri, uri_.shown, refusal);
-    if (!connection) {
+    if (!connection || !Prepare(*connection, refusal)) {
         return nullptr;
     }
     const PgResult found = connection->Run(FindForLease, {Text(key)});

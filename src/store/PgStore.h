@@ -12,6 +12,7 @@
 #include "store/CaseStore.h"
 #include "store/DatabaseUri.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,10 @@ class PgStore final : public CaseStore {
 public:
     // Connects, sets up or brings up to date Korva's tables (store/PgSchema.h). Null with a German message.
     static std::unique_ptr<PgStore> Open(const DatabaseUri& uri, QString& error);
+    // The same, but a database that cannot be reached now gives a store all the same: its calls fail as
+    // unreachable until a connection succeeds, and the tables are prepared then. Null with a German message
+    // only when the database answers and refuses (newer tables, no rights).
+    static std::unique_ptr<PgStore> OpenAwaiting(const DatabaseUri& uri, QString& error);
     ~PgStore() override;
 
     QString Location() const override;
@@ -59,6 +64,10 @@ private:
     // `final` says by then that the work has gone too far to be done again.
     template <typename Work> bool WithConnection(QString& error, Work work, const bool* final = nullptr);
 
+    // Sets up or brings up to date Korva's tables and reads this role's rights on the first connection that
+    // succeeds (once per store); false with a German message.
+    bool Prepare(PgConnection& connection, QString& error);
+
     QString Failure(const QString& what, const class PgResult& result) const;
     bool Insert(PgConnection& connection, const QString& key, const responce& record,
                 const io::CaseInvitation& invitation, bool& taken, QString& error);
@@ -70,7 +79,9 @@ private:
 
     DatabaseUri uri_;
     // Whether this connection's role may read the participants' names (a server's role need not).
-    bool readsNames_ = true;
+    std::atomic<bool> readsNames_ = true;
+    std::mutex prepareMutex_;
+    std::atomic<bool> prepared_ = false;
 
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<PgConnection>> idle_;

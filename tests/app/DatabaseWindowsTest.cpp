@@ -166,20 +166,6 @@ TEST_F(DatabaseWindowsTest, TheDialogTakesOnlyADatabaseItCouldOpen) {
     EXPECT_TRUE(io::CaseDatabase().isEmpty());
 }
 
-// A database chosen in an earlier run that cannot be reached now: no new case starts that could not be
-// kept, and the examiner learns how to keep it on this computer.
-TEST_F(DatabaseWindowsTest, NoNewCaseStartsWhileTheDatabaseChosenCannotBeOpened) {
-    io::SetCaseDatabase(QStringLiteral("postgresql:///studie?host=%1&port=1").arg(home_.path()));
-    TSDAppForm window;
-    QTest::mouseClick(window.NeuFallButton, Qt::LeftButton);
-    ASSERT_EQ(responder.messages.size(), 1);
-    EXPECT_TRUE(responder.messages[0].text.contains(QStringLiteral("ist nicht erreichbar")));
-    EXPECT_TRUE(responder.messages[0].text.endsWith(
-        QStringLiteral("Der neue Fall wird nicht angelegt. Um ihn auf diesem Computer zu speichern, wählen Sie unter "
-                       "„Datei“ → „Fallablage“ den Ordner.")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-}
-
 // The library and the invitations go where "Fallablage" says, and back to the folder.
 TEST_F(DatabaseWindowsTest, TheLibraryAndTheInvitationsFollowTheStoreChosen) {
     CaseLibraryForm& library = Install(caseLibraryForm);
@@ -376,6 +362,40 @@ TEST_F(DatabaseCaseFlowTest, AnswersWaitWhileTheDatabaseIsGoneAndGoOutOnceItIsBa
     // The station holds the case still: no other program continues it.
     QString refusal;
     EXPECT_FALSE(other_->Lease(key, refusal));
+}
+
+// A station started while its database cannot be reached still takes a new case: the answers wait in
+// the outbox and go out whole once the database is back.
+TEST_F(DatabaseCaseFlowTest, ANewCaseRunsWhileTheDatabaseCannotBeReachedAndGoesOutOnceItIsBack) {
+    DatabaseGone(true);
+    TSDAppForm station; // opens the database with its first case
+    Connect(station.Flow());
+    RunNewCase(station, [&] {
+        AnswerItems(0, 4);
+        Escape();
+    });
+    EXPECT_EQ(toldDuringProcedure_, 0);
+    const QString key = CaseStoreKey();
+    ASSERT_FALSE(key.isEmpty()) << responder.Texts().join(" | ").toStdString();
+    const QString waiting = store::StationWriter::OutboxFile(CaseFlow::OutboxFolder(), key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Told(QStringLiteral("nicht erreichbar")); }, 15000))
+        << responder.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Told(waiting)) << responder.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(Told(QStringLiteral("Der neue Fall wird nicht angelegt")));
+    auto inOutbox = std::make_unique<responce>();
+    ASSERT_FALSE(io::ReadCaseFile(waiting, *inOutbox));
+    EXPECT_EQ(io::AnsweredCount(*inOutbox), 4);
+    EXPECT_EQ(io::CaseToJson(*inOutbox), io::CaseToJson(*CaseData));
+    EXPECT_TRUE(QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files).isEmpty());
+
+    responder.messages.clear();
+    DatabaseGone(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Told(QStringLiteral("gespeichert")); }, 20000))
+        << responder.Texts().join(" | ").toStdString();
+    auto stored = std::make_unique<responce>();
+    ASSERT_FALSE(other_->Read(key, *stored));
+    EXPECT_EQ(io::CaseToJson(*stored), io::CaseToJson(*CaseData));
+    EXPECT_FALSE(QFileInfo::exists(waiting));
 }
 
 TEST_F(DatabaseCaseFlowTest, AnswersOfAProgramEndedWhileTheDatabaseWasGoneGoOutWhenItStartsAgain) {

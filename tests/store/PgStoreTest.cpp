@@ -396,6 +396,47 @@ TEST(PgStore, SetsUpANewDatabaseOnceAndRefusesANewerOne) {
     EXPECT_EQ(database.Sql("SELECT count(*) FROM korva.schema_version").Number(0, 0), 2) << "never changed";
 }
 
+// A station's store made while its database cannot be reached: it fails as unreachable, then sets the
+// new database up with its first connection; a database that answers and refuses is refused at once.
+TEST(PgStore, AStationsStoreWaitsForItsDatabaseAndSetsItUpOnceReached) {
+    test::TestDatabase database;
+    const auto allow = [&](bool allowed) {
+        ASSERT_TRUE(database
+                        .ServerSql("ALTER DATABASE " + database.Name() + " ALLOW_CONNECTIONS " +
+                                   (allowed ? "true" : "false"))
+                        .Ok());
+    };
+    allow(false);
+    QString error;
+    EXPECT_FALSE(OpenStore(database.Uri(), error));
+    const std::unique_ptr<CaseStore> station = OpenStoreAwaitingDatabase(database.Uri(), error);
+    ASSERT_TRUE(station) << error.toStdString();
+    QString why;
+    EXPECT_FALSE(station->Reachable(why));
+    EXPECT_TRUE(why.contains(QStringLiteral("ist nicht erreichbar"))) << why.toStdString();
+    QString key;
+    EXPECT_FALSE(station->Create(*TwoByTwo(), io::CaseInvitation{}, key, error));
+    QString refusal;
+    EXPECT_FALSE(station->Lease(QStringLiteral("A1B2"), refusal));
+
+    allow(true);
+    EXPECT_TRUE(station->Reachable(why)) << why.toStdString();
+    ASSERT_TRUE(station->Create(*TwoByTwo(), io::CaseInvitation{}, key, error)) << error.toStdString();
+    EXPECT_TRUE(station->Lease(key, refusal)) << refusal.toStdString();
+    const std::unique_ptr<CaseStore> other = Open(database.Uri());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(station->Location(), other->Location());
+    auto read = std::make_unique<responce>();
+    ASSERT_FALSE(other->Read(key, *read));
+    EXPECT_EQ(read->Name, "Anna Muster");
+    EXPECT_EQ(database.Sql("SELECT count(*) FROM korva.schema_version").Number(0, 0), 1);
+
+    ASSERT_TRUE(database.Sql("INSERT INTO korva.schema_version (version) VALUES (99)").Ok());
+    error.clear();
+    EXPECT_FALSE(OpenStoreAwaitingDatabase(database.Uri(), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Version 99"))) << error.toStdString();
+}
+
 TEST(PgStore, RolesGetWhatTheAdministratorsFileGrantsThem) {
     test::TestDatabase database;
     const std::string suffix = std::to_string(QCoreApplication::applicationPid());
