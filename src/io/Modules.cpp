@@ -8,6 +8,10 @@
 #include <map>
 #include <mutex>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace korva::io {
 
 QFunctionPointer ModuleFunction(const QString& name, const char* symbol, QString& error) {
@@ -18,6 +22,11 @@ QFunctionPointer ModuleFunction(const QString& name, const char* symbol, QString
     if (const auto known = found.find(key); known != found.end()) {
         return known->second;
     }
+#ifdef Q_OS_WIN
+    // Windows would also look for a module by its bare name in the current folder, where a file beside
+    // the case files could stand in for it: taken out of the search for this and every later library.
+    SetDllDirectoryW(L"");
+#endif
     QStringList candidates;
     if (QCoreApplication::instance() != nullptr) {
         const QString folder = QCoreApplication::applicationDirPath();
