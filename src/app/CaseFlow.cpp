@@ -137,8 +137,8 @@ bool CaseFlow::OpenStation(QString& error, bool newCase) {
     if (!store_) {
         // A new case needs nothing from the database before its first answer: while it cannot be reached,
         // the answers wait in the outbox, and the examiner hears of it after the procedure.
-        std::unique_ptr<store::CaseStore> opened = newCase ? store::OpenStoreAwaitingDatabase(database_, error)
-                                                           : store::OpenStore(database_, error);
+        std::unique_ptr<store::CaseStore> opened =
+            newCase ? store::OpenStoreAwaitingDatabase(database_, error) : store::OpenStore(database_, error);
         if (!opened) {
             return false;
         }
