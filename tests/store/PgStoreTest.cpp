@@ -401,10 +401,10 @@ TEST(PgStore, SetsUpANewDatabaseOnceAndRefusesANewerOne) {
 TEST(PgStore, AStationsStoreWaitsForItsDatabaseAndSetsItUpOnceReached) {
     test::TestDatabase database;
     const auto allow = [&](bool allowed) {
-        ASSERT_TRUE(database
-                        .ServerSql("ALTER DATABASE " + database.Name() + " ALLOW_CONNECTIONS " +
-                                   (allowed ? "true" : "false"))
-                        .Ok());
+        ASSERT_TRUE(
+            database
+                .ServerSql("ALTER DATABASE " + database.Name() + " ALLOW_CONNECTIONS " + (allowed ? "true" : "false"))
+                .Ok());
     };
     allow(false);
     QString error;
