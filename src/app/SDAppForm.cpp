@@ -32,6 +32,8 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace korva {
 
 TSDAppForm* SDAppForm = nullptr;
@@ -51,6 +53,7 @@ constexpr int BarHeight = 33;
 constexpr int StatusHeight = 22;
 constexpr int ButtonTop = 4;
 constexpr int ButtonHeight = 25;
+constexpr int NameLeft = 952; // the program's name in the bar
 
 QFont CommandFont() {
     return QFont(QStringLiteral("Tahoma"), 10);
@@ -138,7 +141,9 @@ void TSDAppForm::CreateComponents() {
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(blue);
-    Label1->move(952, 4);
+    // Placed without measuring its text: the first measurement loads the font, which the first picture
+    // does anyway; at the top of a box down to the bar's edge it shows where a box of its own size would.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     StatusBar = new QLabel(this);
     StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -199,7 +204,6 @@ void TSDAppForm::FormCreate() {
     setGeometry(0, 0, platform::ScreenWidth(), platform::ScreenHeight());
 
     Label1->setText(QStringLiteral("KORVA_2"));
-    Label1->adjustSize();
     NeuFallButton->setText(QStringLiteral("NEUER FALL"));
     helpBBtn->setText(QStringLiteral("Hilfe"));
     ExitBtn->setText(QStringLiteral("Ende"));
@@ -297,6 +301,7 @@ void TSDAppForm::closeEvent(QCloseEvent* e) {
 
 void TSDAppForm::resizeEvent(QResizeEvent* e) {
     SpeedPanel->setGeometry(0, 0, width(), BarHeight);
+    Label1->setGeometry(NameLeft, ButtonTop, std::max(0, width() - NameLeft), BarHeight - ButtonTop);
     StatusBar->setGeometry(0, height() - StatusHeight, width(), StatusHeight);
     QWidget::resizeEvent(e);
 }

@@ -4,20 +4,20 @@
 
 #include <QFont>
 #include <QString>
-#include <QStringList>
 
 #include <thread>
 
 namespace korva::platform {
 
-// Registers Tahoma (regular, bold), MS Sans Serif and Small Fonts from fonts-wine when present.
-// Returns the families that were registered. Safe to call more than once.
-QStringList RegisterFonts();
+// Registers Tahoma (regular, bold), MS Sans Serif and Small Fonts from fonts-wine when present, unless a
+// FontConfigPreload has handed them to fontconfig already. Safe to call more than once.
+void RegisterFonts();
 
 // Reads the system's font configuration (fontconfig: some hundred small files, several milliseconds)
-// on a thread of its own, begun before the application object so that it runs while Qt loads its
-// platform plugin and connects to the display. The main window needs the fonts before its first
-// picture; Wait, before RegisterFonts, finds the work done. Nothing where Qt does not use fontconfig.
+// and hands it the fonts of RegisterFonts on a thread of its own, begun before the application object
+// so that it runs while Qt loads its platform plugin and connects to the display. The main window
+// needs the fonts before its first picture; Wait, before RegisterFonts, finds the work done. Nothing
+// where Qt does not use fontconfig.
 class FontConfigPreload {
 public:
     FontConfigPreload();
@@ -29,6 +29,7 @@ public:
 
 private:
     std::thread thread_;
+    bool fontsAdded_ = false; // written by the thread, read after it is joined
 };
 
 // A font of `family` whose size is given in pixels, as the windows' layouts measure it, not in points.
