@@ -1,9 +1,13 @@
 // Starts a program and reports how long it took until its first top-level window was mapped on the
-// X server, and how much memory it holds once it has settled. Output, one line:
-//   <milliseconds to the first map> <resident kB after settling> <proportional set size kB>
-// Used by bench/startup.sh to compare Korva with a bare Qt window in the same X server.
+// X server and until the program first drew into it, and how much memory it holds once it has
+// settled. Output, one line:
+//   <ms to the first map> <ms to the first picture> <resident kB after settling> <proportional set size kB>
+// The first picture is the first drawing the server reports (the damage extension) after the map; a
+// Qt window draws its whole first picture at once. Used by bench/startup.sh to compare Korva with a
+// bare Qt window in the same X server.
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <csignal>
@@ -56,18 +60,44 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "map_watch: the X server has no damage extension\n");
+        return 2;
+    }
+    const auto elapsedMs = [start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+
     const int fd = ConnectionNumber(display);
     double mappedMs = -1;
-    while (mappedMs < 0) {
+    double drawnMs = -1;
+    Damage damage = 0;
+    bool clearedCreation = false;
+    while (drawnMs < 0) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && !event.xmap.override_redirect) {
-                mappedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (mappedMs < 0 && event.type == MapNotify && !event.xmap.override_redirect) {
+                mappedMs = elapsedMs();
+                // The program draws only once it has seen its window exposed, after the map: watching
+                // from here misses nothing. A new damage object first reports the whole window as it
+                // is (nothing drawn yet); that report is cleared, and the next one is the program's.
+                damage = XDamageCreate(display, event.xmap.window, XDamageReportNonEmpty);
+                XFlush(display);
+            } else if (mappedMs >= 0 && event.type == damageEvent + XDamageNotify) {
+                if (!clearedCreation) {
+                    XDamageSubtract(display, damage, None, None);
+                    XFlush(display);
+                    clearedCreation = true;
+                    continue;
+                }
+                drawnMs = elapsedMs();
                 break;
             }
         }
-        if (mappedMs >= 0) {
+        if (drawnMs >= 0) {
             break;
         }
         fd_set fds;
@@ -75,7 +105,7 @@ int main(int argc, char** argv) {
         FD_SET(fd, &fds);
         timeval timeout{10, 0};
         if (select(fd + 1, &fds, nullptr, nullptr, &timeout) <= 0) {
-            std::fprintf(stderr, "map_watch: no window within 10 s\n");
+            std::fprintf(stderr, "map_watch: no window drawn within 10 s\n");
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             return 1;
@@ -89,6 +119,6 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     XCloseDisplay(display);
-    std::printf("%.1f %ld %ld\n", mappedMs, rss, pss);
+    std::printf("%.1f %.1f %ld %ld\n", mappedMs, drawnMs, rss, pss);
     return 0;
 }
