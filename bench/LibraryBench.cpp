@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 using namespace korva;
+using library::CaseLibraryForm;
+using library::ComparisonForm;
 
 namespace {
 

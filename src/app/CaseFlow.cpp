@@ -43,6 +43,10 @@
 
 namespace korva {
 
+using library::CaseLibraryForm;
+using library::ComparisonForm;
+using library::InvitationForm;
+
 const QString CaseFlow::NoCaseText =
     QStringLiteral("Es gibt noch keinen Fall, der gespeichert werden könnte.\nLegen Sie mit „NEUER FALL“ einen "
                    "neuen Fall an oder öffnen Sie einen mit „Fall öffnen“.");

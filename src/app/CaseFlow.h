@@ -23,9 +23,12 @@ class TNewCaseForm;
 class TPresentationForm;
 class TantwForm;
 class TfasForm;
+
+namespace library {
 class CaseLibraryForm;
 class ComparisonForm;
 class InvitationForm;
+} // namespace library
 
 namespace store {
 class CaseStore;
@@ -87,9 +90,9 @@ public:
     void ConnectFactorSpaceChart(TfasForm& chart);
     // A case chosen in the library, or a mean case just saved in the comparison, opens as "Fall öffnen"
     // opens it; cases chosen for comparing are compared.
-    void ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison);
+    void ConnectCaseLibrary(library::CaseLibraryForm& library, library::ComparisonForm& comparison);
     // The invitations go into the store chosen.
-    void ConnectInvitations(InvitationForm& invitations);
+    void ConnectInvitations(library::InvitationForm& invitations);
 
     // "Fallablage": the windows keep their cases in Korva's cases folder, or, while `database` is not
     // empty, in that database; `opened` is the store already opened with it, if any.

@@ -88,9 +88,9 @@ void CreateOtherWindows() {
     profilForm = new TprofilForm(SDAppForm);
     antwForm = new TantwForm(SDAppForm);
     distanceForm = new DistanceForm(SDAppForm);
-    caseLibraryForm = new CaseLibraryForm(SDAppForm);
-    comparisonForm = new ComparisonForm(caseLibraryForm); // opened from the library, in front of it
-    invitationForm = new InvitationForm(SDAppForm);
+    caseLibraryForm = new library::CaseLibraryForm(SDAppForm);
+    comparisonForm = new library::ComparisonForm(caseLibraryForm); // opened from the library, in front of it
+    invitationForm = new library::InvitationForm(SDAppForm);
     SDAppForm->Flow().ConnectNewCaseForm(*NewCaseForm);
     SDAppForm->Flow().ConnectRatingDisplay(*PresentationForm);
     SDAppForm->Flow().ConnectAnswersTable(*antwForm);

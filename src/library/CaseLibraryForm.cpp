@@ -37,8 +37,10 @@
 #include <optional>
 
 namespace korva {
+library::CaseLibraryForm* caseLibraryForm = nullptr;
+} // namespace korva
 
-CaseLibraryForm* caseLibraryForm = nullptr;
+namespace korva::library {
 
 namespace {
 
@@ -661,4 +663,4 @@ bool CaseLibraryForm::DeleteStored(const study::ListedCase& c) {
     return removed;
 }
 
-} // namespace korva
+} // namespace korva::library

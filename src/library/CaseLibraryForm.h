@@ -30,12 +30,12 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace korva {
-
-namespace store {
+namespace korva::store {
 class CaseStore;
 class StoreWatch;
-} // namespace store
+} // namespace korva::store
+
+namespace korva::library {
 
 class CaseLibraryForm : public platform::Form {
     Q_OBJECT
@@ -128,6 +128,11 @@ private:
     std::array<int, Columns> wanted_{}; // the widest text of each column, up to a limit
 };
 
-extern CaseLibraryForm* caseLibraryForm;
+} // namespace korva::library
+
+namespace korva {
+
+// Set at start-up, beside the pointers of the program's other windows.
+extern library::CaseLibraryForm* caseLibraryForm;
 
 } // namespace korva

@@ -33,8 +33,10 @@
 #include <memory>
 
 namespace korva {
+library::ComparisonForm* comparisonForm = nullptr;
+} // namespace korva
 
-ComparisonForm* comparisonForm = nullptr;
+namespace korva::library {
 
 namespace {
 
@@ -369,4 +371,4 @@ void ComparisonForm::SaveMeanCase() {
     }
 }
 
-} // namespace korva
+} // namespace korva::library

@@ -23,12 +23,12 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-namespace korva {
-
-namespace platform {
+namespace korva::platform {
 class Canvas;
 class Surface;
-} // namespace platform
+} // namespace korva::platform
+
+namespace korva::library {
 
 class ComparisonForm : public platform::Form {
     Q_OBJECT
@@ -92,6 +92,11 @@ private:
     charts::ProfileGeometry geometry_;
 };
 
-extern ComparisonForm* comparisonForm;
+} // namespace korva::library
+
+namespace korva {
+
+// Set at start-up, beside the pointers of the program's other windows.
+extern library::ComparisonForm* comparisonForm;
 
 } // namespace korva

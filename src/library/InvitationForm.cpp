@@ -40,8 +40,10 @@
 #include <memory>
 
 namespace korva {
+library::InvitationForm* invitationForm = nullptr;
+} // namespace korva
 
-InvitationForm* invitationForm = nullptr;
+namespace korva::library {
 
 namespace {
 
@@ -506,4 +508,4 @@ void InvitationForm::UpdateCommands() {
     CopyButton->setEnabled(!ShownLink().isEmpty());
 }
 
-} // namespace korva
+} // namespace korva::library

@@ -27,12 +27,15 @@ class QSpinBox;
 class QTableWidget;
 
 namespace korva {
-
-namespace store {
-class CaseStore;
-}
-
 class ListGrid;
+} // namespace korva
+
+namespace korva::store {
+class CaseStore;
+} // namespace korva::store
+
+namespace korva::library {
+
 class QrCodeView;
 class ServerHost;
 
@@ -115,6 +118,11 @@ private:
     bool filled_ = false;
 };
 
-extern InvitationForm* invitationForm;
+} // namespace korva::library
+
+namespace korva {
+
+// Set at start-up, beside the pointers of the program's other windows.
+extern library::InvitationForm* invitationForm;
 
 } // namespace korva

@@ -17,7 +17,7 @@
 #include <netinet/in.h>
 #endif
 
-namespace korva {
+namespace korva::library {
 
 namespace {
 
@@ -201,4 +201,4 @@ bool IsOwnAddress(const QString& host) {
 
 #endif
 
-} // namespace korva
+} // namespace korva::library

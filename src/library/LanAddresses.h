@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace korva {
+namespace korva::library {
 
 struct InterfaceAddress {
     QString address;               // IPv4, dotted
@@ -26,4 +26,4 @@ QStringList LanAddresses();
 // listen on it.
 bool IsOwnAddress(const QString& host);
 
-} // namespace korva
+} // namespace korva::library

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace korva {
+namespace korva::library {
 
 QrCode EncodeQr(const QByteArray& text) {
     QrCode code;
@@ -81,4 +81,4 @@ void QrCodeView::paintEvent(QPaintEvent*) {
     Draw(painter, code_, QPoint((width() - side) / 2, (height() - side) / 2), module);
 }
 
-} // namespace korva
+} // namespace korva::library

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace korva {
+namespace korva::library {
 
 struct QrCode {
     int size = 0;           // modules along each side; 0 when the text could not be encoded
@@ -45,4 +45,4 @@ private:
     QrCode code_;
 };
 
-} // namespace korva
+} // namespace korva::library

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-namespace korva {
+namespace korva::library {
 
 // Lives in the host's thread: owns the server and the store it serves.
 class ServerHost::Worker : public QObject {
@@ -102,4 +102,4 @@ void ServerHost::Stop() {
     });
 }
 
-} // namespace korva
+} // namespace korva::library

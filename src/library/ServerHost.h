@@ -10,11 +10,11 @@
 
 #include <memory>
 
-namespace korva {
-
-namespace store {
+namespace korva::store {
 class CaseStore;
 }
+
+namespace korva::library {
 
 class ServerHost : public QObject {
     Q_OBJECT
@@ -49,4 +49,4 @@ private:
     QString address_;
 };
 
-} // namespace korva
+} // namespace korva::library

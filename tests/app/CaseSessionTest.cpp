@@ -70,6 +70,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 QT_END_NAMESPACE
 
 using namespace korva;
+using library::CaseLibraryForm;
+using library::ComparisonForm;
 using platform::MessageType;
 using test::Child;
 using test::LockHolder;

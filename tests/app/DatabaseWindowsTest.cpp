@@ -48,6 +48,9 @@
 #include <functional>
 
 using namespace korva;
+using library::CaseLibraryForm;
+using library::ComparisonForm;
+using library::InvitationForm;
 using test::Child;
 
 namespace {

@@ -53,6 +53,8 @@
 #include <vector>
 
 using namespace korva;
+using library::CaseLibraryForm;
+using library::InvitationForm;
 using platform::MessageType;
 
 namespace {

@@ -17,6 +17,7 @@
 #include <QTest>
 
 using namespace korva;
+using library::CaseLibraryForm;
 using platform::MessageButton;
 
 namespace {

@@ -24,6 +24,7 @@
 #include <QTest>
 
 using namespace korva;
+using library::CaseLibraryForm;
 using platform::MessageButton;
 
 namespace {

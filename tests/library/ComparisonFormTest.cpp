@@ -22,6 +22,7 @@
 #include <QTest>
 
 using namespace korva;
+using library::ComparisonForm;
 using platform::MessageButton;
 
 namespace {

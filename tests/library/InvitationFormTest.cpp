@@ -39,6 +39,16 @@
 #include <memory>
 
 using namespace korva;
+using library::EncodeQr;
+using library::InterfaceAddress;
+using library::InvitationForm;
+using library::IsOwnAddress;
+using library::LanAddresses;
+using library::QrCode;
+using library::QrImage;
+using library::QrQuietModules;
+using library::RankLanAddresses;
+using library::ServerHost;
 
 namespace {
 
