@@ -412,7 +412,7 @@ void TSDAppForm::ExitItemClick() {
     if (!flow_->MayReplaceCase()) {
         return;
     }
-    ReleaseCaseState();
+    cases::ReleaseCaseState();
     close();
 }
 
