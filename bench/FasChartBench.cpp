@@ -12,6 +12,7 @@
 #include <string>
 
 using namespace korva;
+using cases::ResetCaseState;
 
 namespace {
 

@@ -43,6 +43,7 @@
 
 namespace korva {
 
+using cases::ToQ;
 using library::CaseLibraryForm;
 using library::ComparisonForm;
 using library::InvitationForm;
@@ -83,8 +84,8 @@ QString DocumentsFolder() {
 // Where the report is proposed: beside the case's file, or in the documents folder for a case that
 // has none of the examiner's choosing (a new case lives in the program's data folder).
 QString ReportFolder() {
-    const QFileInfo caseFile(CaseFilePath());
-    if (!CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(CasesFolder())) {
+    const QFileInfo caseFile(cases::CaseFilePath());
+    if (!cases::CaseFilePath().isEmpty() && caseFile.absoluteDir() != QDir(cases::CasesFolder())) {
         return caseFile.absolutePath();
     }
     return DocumentsFolder();
@@ -94,12 +95,12 @@ QString ReportFolder() {
 
 CaseFlow::CaseFlow(QWidget* window) : QObject(window), window_(window), database_(io::CaseDatabase()) {
     if (!database_.isEmpty()) {
-        SetNewCaseWriter(StationWrite());
+        cases::SetNewCaseWriter(StationWrite());
     }
 }
 
 CaseFlow::~CaseFlow() {
-    SetNewCaseWriter({});
+    cases::SetNewCaseWriter({});
 }
 
 void CaseFlow::UseCaseStore(const QString& database, std::unique_ptr<store::CaseStore> opened) {
@@ -110,11 +111,11 @@ void CaseFlow::UseCaseStore(const QString& database, std::unique_ptr<store::Case
         store_ = std::move(opened);
     }
     database_ = database;
-    SetNewCaseWriter(database_.isEmpty() ? CaseWriter() : StationWrite());
+    cases::SetNewCaseWriter(database_.isEmpty() ? cases::CaseWriter() : StationWrite());
     emit caseStoreChanged(StoreLocation());
 }
 
-CaseWriter CaseFlow::StationWrite() {
+cases::CaseWriter CaseFlow::StationWrite() {
     return [this](const responce& record, bool startNew, QString& key, QString& error) {
         if (startNew) {
             if (!OpenStation(error, true)) {
@@ -157,7 +158,7 @@ bool CaseFlow::OpenStation(QString& error, bool newCase) {
 }
 
 QString CaseFlow::OutboxFolder() {
-    return QFileInfo(CasesFolder()).dir().filePath(QStringLiteral("outbox"));
+    return QFileInfo(cases::CasesFolder()).dir().filePath(QStringLiteral("outbox"));
 }
 
 void CaseFlow::WriterChanged(store::StationWriter::State state, const QString& message) {
@@ -202,7 +203,7 @@ bool CaseFlow::StoreReadyForNewCase() {
 
 void CaseFlow::GiveUpStoredCase() {
     // The case in the windows no longer lives in the database: its lease goes once it is sent whole.
-    if (caseWriter_ && CaseStoreKey().isEmpty()) {
+    if (caseWriter_ && cases::CaseStoreKey().isEmpty()) {
         caseWriter_->StartNew();
         caseWriter_.reset();
     }
@@ -218,7 +219,7 @@ void CaseFlow::OpenStoredCase(const QString& key) {
         return;
     }
     // Taken first, then read: what is read is what no other program changes while the case runs here.
-    if (key != CaseStoreKey() && !writer_->Open(key, error)) {
+    if (key != cases::CaseStoreKey() && !writer_->Open(key, error)) {
         Warn(error + KeptAsItWas, window_);
         return;
     }
@@ -227,18 +228,18 @@ void CaseFlow::OpenStoredCase(const QString& key) {
     QString refusal;
     if (const std::optional<io::ReadError> failed = store_->Read(key, *loaded, &invitation)) {
         refusal = failed->message;
-    } else if (AnsweredOnline(*loaded, invitation)) {
-        refusal = AnsweredOnlineRefusal(key, *loaded, ContinuedOnline);
+    } else if (cases::AnsweredOnline(*loaded, invitation)) {
+        refusal = cases::AnsweredOnlineRefusal(key, *loaded, cases::ContinuedOnline);
     }
     if (!refusal.isEmpty()) {
-        if (key != CaseStoreKey()) {
+        if (key != cases::CaseStoreKey()) {
             writer_->StartNew(); // the lease just taken is given up again
         }
         Warn(refusal + KeptAsItWas, window_);
         return;
     }
     caseWriter_ = writer_;
-    CaseOpenedFromStore(key, StationWrite());
+    cases::CaseOpenedFromStore(key, StationWrite());
     *CaseData = *loaded;
     CaseComplete = IsComplete(*loaded);
     ResultsReady = false;
@@ -326,14 +327,14 @@ void CaseFlow::TellWhatWaits() {
 }
 
 QString CaseFlow::StoreLocation() const {
-    return database_.isEmpty() ? CasesFolder() : database_;
+    return database_.isEmpty() ? cases::CasesFolder() : database_;
 }
 
 bool CaseFlow::MayReplaceCase() {
-    if (!CaseUnsaved()) {
+    if (!cases::CaseUnsaved()) {
         return true;
     }
-    const QString file = io::EscapeControls(QDir::toNativeSeparators(UnsavedCaseFile()));
+    const QString file = io::EscapeControls(QDir::toNativeSeparators(cases::UnsavedCaseFile()));
     const QString question =
         io::Format(u"Der Fall im Speicher ist nicht gespeichert: Er ließ sich nicht unter „%1“ schreiben.\n"
                    u"Speichern Sie ihn zuerst mit „Fall speichern“ an einem anderen Ort; sonst gehen seine Antworten "
@@ -342,7 +343,7 @@ bool CaseFlow::MayReplaceCase() {
     if (platform::AskNoByDefault(question, window_) != platform::MessageButton::Yes) {
         return false;
     }
-    MarkCaseSaved(); // given up: not asked about again
+    cases::MarkCaseSaved(); // given up: not asked about again
     return true;
 }
 
@@ -354,7 +355,7 @@ void CaseFlow::NewCase() {
         return;
     }
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    BeginNewCase();
+    cases::BeginNewCase();
     CaseData->CurScale = 0;
     CaseData->CurConcept = 0;
     CaseComplete = false;
@@ -367,25 +368,25 @@ void CaseFlow::PresentUndAuswert() {
         // names and answers; results of the previous case no longer describe such a record.
         const responce before = *CaseData;
         if (NewCaseForm != nullptr) {
-            BeginAutosave();
+            cases::BeginAutosave();
             inProcedure_ = true;
             // An opened case is continued with its own data and lists; its answers belong to them.
-            const int shown = CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
+            const int shown = cases::CaseWasOpened() ? NewCaseForm->ShowCase() : NewCaseForm->ShowModal();
             inProcedure_ = false;
             if (shown == QDialog::Accepted) {
                 // The procedure has ended: now the examiner may hear that saving failed.
-                if (const std::optional<io::WriteError> failed = FinishAutosave()) {
+                if (const std::optional<io::WriteError> failed = cases::FinishAutosave()) {
                     Warn(failed->message, window_);
                 }
             } else {
-                StopAutosave();
+                cases::StopAutosave();
             }
             GiveUpStoredCase();
             // And how the database took the answers, if that changed meanwhile.
             TellWriterState();
         }
         if (!CaseComplete) {
-            if (ResultsReady && !SameCase(before, *CaseData)) {
+            if (ResultsReady && !cases::SameCase(before, *CaseData)) {
                 ResultsReady = false;
             }
             return;
@@ -425,7 +426,7 @@ void CaseFlow::OpenCaseFile(const QString& path) {
         return;
     }
     QString refusal;
-    if (!CaseOpened(path, refusal)) {
+    if (!cases::CaseOpened(path, refusal)) {
         Warn(refusal + KeptAsItWas, window_);
         return;
     }
@@ -493,7 +494,7 @@ void CaseFlow::OpenTable(const QString& path) {
     CaseComplete = IsComplete(*CaseData);
     ResultsReady = false;
     window_->setWindowTitle(QStringLiteral("Semantisches Differential"));
-    const std::optional<io::WriteError> failed = CaseImported(*CaseData);
+    const std::optional<io::WriteError> failed = cases::CaseImported(*CaseData);
     GiveUpStoredCase();
     if (failed) {
         Warn(failed->message + QStringLiteral("\n\nDer Fall ist im Speicher des Programms. Speichern Sie ihn mit „Fall "
@@ -509,7 +510,7 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
     // progress since.
     responce record = *CaseData;
     MarkComplete(record);
-    const std::optional<io::WriteError> failed = SaveCase(record);
+    const std::optional<io::WriteError> failed = cases::SaveCase(record);
     const bool saved = !failed;
     if (failed) {
         Warn(failed->message +
@@ -524,14 +525,14 @@ bool CaseFlow::CommitCorrectedCase(QWidget* parent) {
 
 void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
     responce record;
-    if (!CaseToSave(record)) {
+    if (!cases::CaseToSave(record)) {
         Inform(NoCaseText, window_);
         return;
     }
     // The case's own file or the cases folder: never the folder the dialog was used in last, which may
     // be another study's.
-    QString path =
-        platform::GetSaveFileName(window_, dialogFilter, ProposedCaseFilePath(), QStringLiteral("Fall speichern"));
+    QString path = platform::GetSaveFileName(window_, dialogFilter, cases::ProposedCaseFilePath(),
+                                             QStringLiteral("Fall speichern"));
     if (path.isEmpty()) {
         return;
     }
@@ -542,22 +543,23 @@ void CaseFlow::SaveCaseAs(const QString& dialogFilter) {
     const QString kept = QStringLiteral("\n\nDer Fall im Speicher bleibt erhalten.");
     QString error;
     if (io::CaseLockedElsewhere(path, error) ||
-        CaseAnsweredOnline(path, error,
-                           QStringLiteral("Damit keine Antwort aus dem Browser verloren geht, wird die Datei hier "
-                                          "nicht ersetzt."))) {
+        cases::CaseAnsweredOnline(
+            path, error,
+            QStringLiteral("Damit keine Antwort aus dem Browser verloren geht, wird die Datei hier "
+                           "nicht ersetzt."))) {
         Warn(error + kept, window_);
         return;
     }
     // Its own file keeps its invitation; any other gets a copy that is none.
-    if (const std::optional<io::WriteError> failed = SaveCaseTo(path, record)) {
+    if (const std::optional<io::WriteError> failed = cases::SaveCaseTo(path, record)) {
         Warn(failed->message + kept, window_);
         return;
     }
-    MarkCaseSaved();
+    cases::MarkCaseSaved();
 }
 
 void CaseFlow::WriteReport(const QString& dialogFilter) {
-    const QString suggested = QFileInfo(ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
+    const QString suggested = QFileInfo(cases::ProposedCaseFileName()).completeBaseName() + QStringLiteral(".pdf");
     QString path = platform::GetSaveFileName(window_, dialogFilter, QDir(ReportFolder()).filePath(suggested),
                                              QStringLiteral("Bericht speichern"));
     if (path.isEmpty()) {
@@ -567,7 +569,7 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
         path += QStringLiteral(".pdf");
     }
     // Never over the case's own file.
-    const QStringList inputs = CaseFilePath().isEmpty() ? QStringList() : QStringList{CaseFilePath()};
+    const QStringList inputs = cases::CaseFilePath().isEmpty() ? QStringList() : QStringList{cases::CaseFilePath()};
     report::ReportOptions options;
     options.satLimit = satLimit_;
     options.comparedConcepts = io::ComparedConcepts();
@@ -583,20 +585,21 @@ void CaseFlow::WriteReport(const QString& dialogFilter) {
 }
 
 void CaseFlow::ConnectNewCaseForm(TNewCaseForm& form) {
-    connect(&form, &TNewCaseForm::procedureStarting, this, [](const responce& record) { ProcedureStarting(record); });
+    connect(&form, &TNewCaseForm::procedureStarting, this,
+            [](const responce& record) { cases::ProcedureStarting(record); });
 }
 
 void CaseFlow::ConnectRatingDisplay(TPresentationForm& display) {
-    connect(&display, &TPresentationForm::practiceAnswered, this, [] { PracticeAnswered(); });
+    connect(&display, &TPresentationForm::practiceAnswered, this, [] { cases::PracticeAnswered(); });
     connect(&display, &TPresentationForm::answerStored, this,
             [](int conceptNo, int scaleNo, int value, ResponseTime time) {
-                CaseAnswered(conceptNo, scaleNo, value, time);
+                cases::CaseAnswered(conceptNo, scaleNo, value, time);
             });
 }
 
 void CaseFlow::ConnectAnswersTable(TantwForm& answers) {
     connect(&answers, &TantwForm::correctionsSaved, this, [this, &answers](const RatingMatrix& before) {
-        RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
+        cases::RecordCorrections(*CaseData, before, QDateTime::currentDateTime());
         CommitCorrectedCase(&answers);
     });
 }
@@ -607,8 +610,9 @@ void CaseFlow::ConnectFactorSpaceChart(TfasForm& chart) {
 
 void CaseFlow::ConnectCaseLibrary(CaseLibraryForm& library, ComparisonForm& comparison) {
     // The library names a database's case by its key, a folder's by its file.
-    library.SetOpenCaseFile([&library] { return library.OnDatabase() ? CaseStoreKey() : CaseFilePath(); });
-    comparison.SetOpenCaseFile(&CaseFilePath);
+    library.SetOpenCaseFile(
+        [&library] { return library.OnDatabase() ? cases::CaseStoreKey() : cases::CaseFilePath(); });
+    comparison.SetOpenCaseFile(&cases::CaseFilePath);
     connect(&library, &CaseLibraryForm::openCaseRequested, this, [this](const QString& path) { OpenCaseFile(path); });
     connect(&library, &CaseLibraryForm::openStoredCaseRequested, this,
             [this](const QString& key) { OpenStoredCase(key); });

@@ -129,7 +129,7 @@ private:
     // Whether a new case can be kept where the examiner chose; says why not (in a box) when it cannot.
     bool StoreReadyForNewCase();
     // The session's writer of a case in the database: a new case takes the writer open now.
-    CaseWriter StationWrite();
+    cases::CaseWriter StationWrite();
     // The case in the windows lives in a file now: the database's case before it is let go.
     void GiveUpStoredCase();
 

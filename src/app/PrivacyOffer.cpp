@@ -45,7 +45,7 @@ void OfferToMakePrivate(const QString& path, QWidget* parent) {
     }
     asked.insert(file.filePath());
     const QString folder = file.absolutePath();
-    const bool openFolder = InCasesFolder(file.filePath()) && io::ReadableByOthers(folder);
+    const bool openFolder = cases::InCasesFolder(file.filePath()) && io::ReadableByOthers(folder);
     QString text = io::Format(u"Die Datei „%1“ können auch andere Benutzer dieses Computers lesen. Sie enthält "
                               "die Angaben und Antworten einer Person.",
                               Shown(file.filePath()));

@@ -417,7 +417,7 @@ void TSDAppForm::ExitItemClick() {
     if (!flow_->MayReplaceCase()) {
         return;
     }
-    ReleaseCaseState();
+    cases::ReleaseCaseState();
     close();
 }
 

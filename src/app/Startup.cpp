@@ -142,7 +142,7 @@ void DestroyWindows() {
 
 void StartWindows(const QString& caseFile) {
     platform::InstallGermanTranslations();
-    CreateCaseState();
+    cases::CreateCaseState();
     // The other windows are made when the first command may need them: together they take longer
     // to make than the main window, and megabytes that a run which only opens results never uses.
     CreateMainWindow();
@@ -190,8 +190,8 @@ int RunWindows(int argc, char** argv) {
     const int result = QApplication::exec();
 
     DestroyWindows();
-    ReleaseCaseState(); // already done by the exit command unless the window closed another way
-    ResetCaseSession(); // gives up the lock of the case's file
+    cases::ReleaseCaseState(); // already done by the exit command unless the window closed another way
+    cases::ResetCaseSession(); // gives up the lock of the case's file
     return result;
 }
 

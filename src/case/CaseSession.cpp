@@ -21,7 +21,7 @@
 #include <memory>
 #include <new>
 
-namespace korva {
+namespace korva::cases {
 
 // What the session knows of the case and its file, where new cases go, and the lock, held while the
 // case's file is this program's to write: opened, or given to a new case.
@@ -367,4 +367,4 @@ CaseSessionScope::~CaseSessionScope() {
     delete state_; // gives up its lock
 }
 
-} // namespace korva
+} // namespace korva::cases

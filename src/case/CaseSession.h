@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace korva {
+namespace korva::cases {
 
 // The rating procedure starts on `record` (the new-case form's procedureStarting): while autosaving,
 // the session keeps its own copy of the case, brings it up to date with each answer below and writes it.
@@ -123,4 +123,4 @@ private:
     CaseSessionState* previous_;
 };
 
-} // namespace korva
+} // namespace korva::cases

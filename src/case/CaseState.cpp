@@ -8,6 +8,10 @@ responce* CaseData = nullptr;
 bool CaseComplete = false;
 bool ResultsReady = false;
 
+} // namespace korva
+
+namespace korva::cases {
+
 void CreateCaseState() {
     if (CaseData == nullptr) {
         CaseData = new responce();
@@ -29,4 +33,4 @@ void ResetCaseState() {
     CreateCaseState();
 }
 
-} // namespace korva
+} // namespace korva::cases

@@ -11,6 +11,10 @@ extern responce* CaseData; // created at start-up, released by the exit command
 extern bool CaseComplete;  // every item of the current case answered
 extern bool ResultsReady;  // the analysis arrays hold a complete result of the case in CaseData
 
+} // namespace korva
+
+namespace korva::cases {
+
 // Creates CaseData (texts empty) and the engine's matrix blocks; both flags false.
 void CreateCaseState();
 // Destroys CaseData and the matrix blocks. Safe to call twice.
@@ -18,4 +22,4 @@ void ReleaseCaseState();
 // For tests: a fresh state as at start-up (creates it when it does not exist).
 void ResetCaseState();
 
-} // namespace korva
+} // namespace korva::cases

@@ -2,7 +2,7 @@
 
 #include "case/Text.h"
 
-namespace korva {
+namespace korva::cases {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::pair<int, int> ProposedConceptPair(const responce& record, const QStringLis
     return {a, b};
 }
 
-} // namespace korva
+} // namespace korva::cases

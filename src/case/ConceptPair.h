@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace korva {
+namespace korva::cases {
 
 // The concepts (1-based) whose texts match texts[0] and texts[1], blanks around them and the case of
 // letters aside ("ICH" finds "ICH SELBST" of the default concepts where the case has no "ICH"); where
@@ -16,4 +16,4 @@ namespace korva {
 // concepts.
 std::pair<int, int> ProposedConceptPair(const responce& record, const QStringList& texts);
 
-} // namespace korva
+} // namespace korva::cases

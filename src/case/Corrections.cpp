@@ -1,6 +1,6 @@
 #include "case/Corrections.h"
 
-namespace korva {
+namespace korva::cases {
 
 int RecordCorrections(responce& record, const RatingMatrix& before, const QDateTime& at) {
     // Seconds are enough to order the corrections of a case, and the offset keeps the moment exact.
@@ -43,4 +43,4 @@ QString CorrectionTimeText(const Correction& correction) {
     return time.isValid() ? time.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : at;
 }
 
-} // namespace korva
+} // namespace korva::cases

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace korva {
+namespace korva::cases {
 
 // Appends to record.Corrections one correction for every item whose answer in record.Ratings differs
 // from `before`, stamped `at` with its offset from UTC. Returns how many were added.
@@ -27,4 +27,4 @@ std::optional<int> OriginalAnswer(const responce& record, int conceptNo, int sca
 // when it is no time.
 QString CorrectionTimeText(const Correction& correction);
 
-} // namespace korva
+} // namespace korva::cases

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korva {
+namespace korva::cases {
 
 namespace {
 
@@ -76,4 +76,4 @@ DataQuality AssessDataQuality(const responce& record) {
     return q;
 }
 
-} // namespace korva
+} // namespace korva::cases

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace korva {
+namespace korva::cases {
 
 // Faster than this, an item can hardly have been read and judged.
 inline constexpr int FastAnswerMs = 300;
@@ -61,4 +61,4 @@ DataQuality AssessDataQuality(const responce& record);
 // `part` of `whole` in per cent; 0 for an empty whole.
 double SharePercent(int part, int whole);
 
-} // namespace korva
+} // namespace korva::cases

@@ -1,6 +1,6 @@
 #include "case/DefaultLists.h"
 
-namespace korva {
+namespace korva::cases {
 
 const QStringList& DefaultScaleList() {
     static const QStringList scales = {
@@ -40,4 +40,4 @@ const QStringList& DefaultConceptList() {
     return concepts;
 }
 
-} // namespace korva
+} // namespace korva::cases

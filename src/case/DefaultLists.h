@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-namespace korva {
+namespace korva::cases {
 
 const QStringList& DefaultScaleList();
 const QStringList& DefaultConceptList();
 
-} // namespace korva
+} // namespace korva::cases

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace korva {
+namespace korva::cases {
 
 bool AnsweredOnline(const responce& record, const io::CaseInvitation& invitation) {
     return !invitation.TokenSha256.empty() && !IsComplete(record);
@@ -32,4 +32,4 @@ bool CaseAnsweredOnline(const QString& path, QString& refusal, const QString& co
     return true;
 }
 
-} // namespace korva
+} // namespace korva::cases

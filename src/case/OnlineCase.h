@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace korva {
+namespace korva::cases {
 
 bool AnsweredOnline(const responce& record, const io::CaseInvitation& invitation);
 // What is said when the desktop leaves such a case, read from `path`, alone: its file, its progress and
@@ -21,4 +21,4 @@ QString AnsweredOnlineRefusal(const QString& path, const responce& record, const
 // (AnsweredOnlineRefusal). A file that cannot be read is none.
 bool CaseAnsweredOnline(const QString& path, QString& refusal, const QString& consequence);
 
-} // namespace korva
+} // namespace korva::cases

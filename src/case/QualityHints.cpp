@@ -4,7 +4,7 @@
 #include "io/Format.h"
 #include "io/NumberText.h"
 
-namespace korva {
+namespace korva::cases {
 
 namespace {
 
@@ -135,4 +135,4 @@ QualityHints DescribeDataQuality(const responce& record) {
     return hints;
 }
 
-} // namespace korva
+} // namespace korva::cases

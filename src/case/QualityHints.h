@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace korva {
+namespace korva::cases {
 
 struct QualityHints {
     struct Part {
@@ -30,4 +30,4 @@ QualityHints DescribeDataQuality(const responce& record);
 // A duration for people: "42 s", "4 min 12 s".
 QString DurationText(long long ms);
 
-} // namespace korva
+} // namespace korva::cases

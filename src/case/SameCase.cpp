@@ -2,7 +2,7 @@
 
 #include "analysis/CaseRecord.h"
 
-namespace korva {
+namespace korva::cases {
 
 bool SameCase(const responce& a, const responce& b) {
     return a.Name == b.Name && a.BirthDate == b.BirthDate && a.TestDate == b.TestDate && a.ScaleCount == b.ScaleCount &&
@@ -10,4 +10,4 @@ bool SameCase(const responce& a, const responce& b) {
            a.Ratings == b.Ratings;
 }
 
-} // namespace korva
+} // namespace korva::cases

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace korva {
+namespace korva::cases {
 
 inline QString ToQ(const std::string& s) {
     return QString::fromStdString(s);
@@ -14,4 +14,4 @@ inline std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
-} // namespace korva
+} // namespace korva::cases

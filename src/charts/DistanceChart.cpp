@@ -11,6 +11,8 @@
 
 namespace korva::charts {
 
+using cases::ToQ;
+
 namespace {
 
 constexpr int Margin = 8;

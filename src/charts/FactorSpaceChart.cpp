@@ -15,6 +15,8 @@
 
 namespace korva::charts {
 
+using cases::ToQ;
+
 namespace geo = FasGeometry;
 
 namespace {

@@ -14,6 +14,8 @@
 
 namespace korva::charts {
 
+using cases::ToQ;
+
 namespace {
 
 QString Shortened(const platform::Canvas& cv, const QString& text, int width) {

@@ -129,9 +129,10 @@ int RunInvite(const QStringList& arguments, Output& out, Output& err) {
     }
     QStringList scales;
     QStringList concepts;
-    if (!TakeList(parser.value(scalesOption), DefaultScaleList(), "Skalen", Fanal::MinScales, MaxScales, scales, err) ||
-        !TakeList(parser.value(conceptsOption), DefaultConceptList(), "Begriffe", Fanal::MinConcepts, MaxConcepts,
-                  concepts, err)) {
+    if (!TakeList(parser.value(scalesOption), cases::DefaultScaleList(), "Skalen", Fanal::MinScales, MaxScales, scales,
+                  err) ||
+        !TakeList(parser.value(conceptsOption), cases::DefaultConceptList(), "Begriffe", Fanal::MinConcepts,
+                  MaxConcepts, concepts, err)) {
         return ExitFailure;
     }
 

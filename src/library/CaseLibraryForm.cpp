@@ -94,7 +94,7 @@ QString Escaped(const QString& text) {
 
 } // namespace
 
-CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), folder_(CasesFolder()) {
+CaseLibraryForm::CaseLibraryForm(QWidget* parent) : platform::Form(parent), folder_(cases::CasesFolder()) {
     QVBoxLayout* layout = platform::StyleWindow(*this, QStringLiteral("SD - Fälle"));
     QHBoxLayout* buttons = platform::AddCommandBar(*this, *layout);
     const auto button = [buttons](const QString& caption, const QString& tip) {
@@ -325,7 +325,7 @@ void CaseLibraryForm::Refresh() {
             return; // cancelled: the list stays as it was
         }
         listing_ = std::move(*listed);
-    } else if (folder_ == CasesFolder() && !QFileInfo(folder_).isDir()) {
+    } else if (folder_ == cases::CasesFolder() && !QFileInfo(folder_).isDir()) {
         // No case has been saved yet: the folder comes with the first one.
         listing_ = {true, QString(), {}};
     } else {
@@ -527,7 +527,7 @@ void CaseLibraryForm::OpenSelected() {
         refusal = failed->message;
     } else if (!io::SameFile(path, OpenCaseFile())) {
         if (!io::CaseLockedElsewhere(path, refusal, QStringLiteral("Er wird hier nicht geöffnet."))) {
-            CaseAnsweredOnline(path, refusal, ContinuedOnline);
+            cases::CaseAnsweredOnline(path, refusal, cases::ContinuedOnline);
         }
     }
     if (!refusal.isEmpty()) {
@@ -549,8 +549,8 @@ bool CaseLibraryForm::OpenStored(const QString& key) {
     } else if (const std::optional<io::ReadError> failed = database_->Read(key, *record, &invitation)) {
         refusal = failed->message;
     } else if (key != OpenCaseFile()) {
-        if (AnsweredOnline(*record, invitation)) {
-            refusal = AnsweredOnlineRefusal(key, *record, ContinuedOnline);
+        if (cases::AnsweredOnline(*record, invitation)) {
+            refusal = cases::AnsweredOnlineRefusal(key, *record, cases::ContinuedOnline);
         } else {
             // Taken only to ask: the case flow takes it for good.
             database_->Lease(key, refusal);
@@ -572,7 +572,7 @@ void CaseLibraryForm::CompareSelected() {
 }
 
 void CaseLibraryForm::ChooseFolder() {
-    const QString folder = platform::GetExistingFolder(this, OnDatabase() ? CasesFolder() : folder_);
+    const QString folder = platform::GetExistingFolder(this, OnDatabase() ? cases::CasesFolder() : folder_);
     if (!folder.isEmpty()) {
         SetFolder(folder);
     }

@@ -33,6 +33,9 @@
 #include <memory>
 
 namespace korva {
+
+using cases::ToQ;
+
 library::ComparisonForm* comparisonForm = nullptr;
 } // namespace korva
 

@@ -254,8 +254,8 @@ void InvitationForm::FormShow() {
     // Filled once: what the examiner entered stays for the next invitations of this run.
     filled_ = true;
     SetParticipantText(TestEdit, platform::TodayShortDate(), io::MaxDateLength);
-    ScaleGrid->SetTexts(DefaultScaleList());
-    ConceptGrid->SetTexts(DefaultConceptList());
+    ScaleGrid->SetTexts(cases::DefaultScaleList());
+    ConceptGrid->SetTexts(cases::DefaultConceptList());
     QStringList addresses;
     for (const QString& lan : LanAddresses()) {
         addresses << io::Format(u"http://%1:%2", lan, DefaultPort);
@@ -285,7 +285,7 @@ void InvitationForm::Warn(const QString& text) {
 }
 
 store::CaseStore* InvitationForm::Store(QString& error) {
-    const QString folder = location_.isEmpty() ? CasesFolder() : location_;
+    const QString folder = location_.isEmpty() ? cases::CasesFolder() : location_;
     if (!store_ || storeFolder_ != folder) {
         std::unique_ptr<store::CaseStore> opened = store::OpenStore(folder, error);
         if (!opened) {

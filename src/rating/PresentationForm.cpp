@@ -18,6 +18,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 TPresentationForm* PresentationForm = nullptr;
 
 namespace presentation {

@@ -25,6 +25,9 @@
 
 namespace korva::report {
 
+using cases::ToQ;
+using cases::ToStd;
+
 namespace {
 
 const QColor HintColor(150, 0, 0);
@@ -284,7 +287,7 @@ void CorrectionsSection(Pages& p, const responce& r) {
     for (const Correction& k : r.Corrections) {
         if (k.Concept >= 1 && k.Concept <= ConceptCount(r) && k.Scale >= 1 && k.Scale <= ScaleCount(r)) {
             t.rows.push_back({ConceptLabel(r, k.Concept) + QStringLiteral(", ") + ScaleLabel(r, k.Scale),
-                              QString::number(k.From), QString::number(k.To), CorrectionTimeText(k)});
+                              QString::number(k.From), QString::number(k.To), cases::CorrectionTimeText(k)});
         }
     }
     if (t.rows.size() < 2) {
@@ -302,11 +305,11 @@ void CorrectionsSection(Pages& p, const responce& r) {
 // part for each kind of figure, with what it means; the times per concept in a table whose numbers
 // share the width the concepts leave.
 void QualitySection(Pages& p, const responce& r) {
-    const QualityHints hints = DescribeDataQuality(r);
+    const cases::QualityHints hints = cases::DescribeDataQuality(r);
     p.StartPage();
     p.Heading(hints.title, p.ParagraphHeight(hints.intro));
     p.Paragraph(hints.intro);
-    for (const QualityHints::Part& part : hints.parts) {
+    for (const cases::QualityHints::Part& part : hints.parts) {
         p.SubHeading(part.heading, p.ParagraphHeight(part.text));
         p.Paragraph(part.text);
         if (!part.facts.empty()) {

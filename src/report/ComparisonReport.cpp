@@ -16,6 +16,8 @@
 
 namespace korva::report {
 
+using cases::ToQ;
+
 namespace {
 
 QString ConceptText(const study::Comparison& comparison, int i) {

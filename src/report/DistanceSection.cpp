@@ -11,6 +11,8 @@
 
 namespace korva::report {
 
+using cases::ToQ;
+
 namespace {
 
 void PairPart(Pages& p, const responce& r, const charts::DistanceChartData& data) {
@@ -35,7 +37,7 @@ void PairPart(Pages& p, const responce& r, const charts::DistanceChartData& data
 } // namespace
 
 void DistanceSection(Pages& p, const responce& r, const QStringList& compared) {
-    const auto [a, b] = ProposedConceptPair(r, compared);
+    const auto [a, b] = cases::ProposedConceptPair(r, compared);
     const charts::DistanceChartData data = charts::DistanceChartOf(r, a, b);
     const int n = data.distances.Count();
     if (n < 2) {

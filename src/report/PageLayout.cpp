@@ -19,6 +19,8 @@
 
 namespace korva::report {
 
+using cases::ToQ;
+
 void UseOutlineFonts(platform::Canvas& cv) {
     cv.SubstituteFont(QStringLiteral("MS Sans Serif"), TextFont);
     cv.SubstituteFont(QStringLiteral("Small Fonts"), TextFont, 7);

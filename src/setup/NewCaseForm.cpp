@@ -28,6 +28,9 @@
 
 namespace korva {
 
+using cases::ToQ;
+using cases::ToStd;
+
 TNewCaseForm* NewCaseForm = nullptr;
 
 namespace {
@@ -157,11 +160,11 @@ QString Quoted(const QString& text) {
 } // namespace
 
 const QStringList& TNewCaseForm::DefaultScales() {
-    return DefaultScaleList();
+    return cases::DefaultScaleList();
 }
 
 const QStringList& TNewCaseForm::DefaultConcepts() {
-    return DefaultConceptList();
+    return cases::DefaultConceptList();
 }
 
 TNewCaseForm::TNewCaseForm(QWidget* parent) : platform::Form(parent) {

@@ -75,7 +75,7 @@ bool LongTableWriter::Add(const QString& file, const responce& r) {
                 piece_ += std::to_string(*t); // empty for an untimed answer
             }
             piece_ += ',';
-            if (const std::optional<int> original = OriginalAnswer(r, i, s)) {
+            if (const std::optional<int> original = cases::OriginalAnswer(r, i, s)) {
                 piece_ += std::to_string(*original);
             }
             piece_ += '\n';

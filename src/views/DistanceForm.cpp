@@ -30,6 +30,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 DistanceForm* distanceForm = nullptr;
 
 namespace {
@@ -155,7 +157,7 @@ void DistanceForm::ShowCase() {
     const responce& r = CaseData != nullptr ? *CaseData : NoCase;
     CaseLine->setText(CaseText(r));
     CaseLine->setCursorPosition(0);
-    const auto [a, b] = ProposedConceptPair(r, io::ComparedConcepts());
+    const auto [a, b] = cases::ProposedConceptPair(r, io::ComparedConcepts());
     data_ = charts::DistanceChartOf(r, a, b);
     {
         // Filling is no choice of the examiner's: the setting stays as it is.

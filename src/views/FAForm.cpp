@@ -23,6 +23,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 TFAForm* FAForm = nullptr;
 
 namespace {

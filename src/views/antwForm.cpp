@@ -27,6 +27,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 TantwForm* antwForm = nullptr;
 
 namespace {
@@ -58,7 +60,7 @@ const QColor CorrectedTint(255, 255, 192);
 QString CorrectionsHint(const std::vector<Correction>& corrections) {
     QString hint = io::Format(u"Korrigiert. Ursprüngliche Antwort: %1", corrections.front().From);
     for (const Correction& k : corrections) {
-        hint += io::Format(u"\nAm %1 von %2 auf %3 geändert", CorrectionTimeText(k), k.From, k.To);
+        hint += io::Format(u"\nAm %1 von %2 auf %3 geändert", cases::CorrectionTimeText(k), k.From, k.To);
     }
     return hint;
 }
@@ -123,9 +125,9 @@ QString Html(const QString& text) {
 
 // The hints as the text view shows them: headings, explanations, figures in two columns, the table
 // of the times with its last row, the one of all concepts, in bold.
-QString HintsHtml(const QualityHints& hints) {
+QString HintsHtml(const cases::QualityHints& hints) {
     QString html = io::Format(u"<h3>%1</h3><p>%2</p>", Html(hints.title), Html(hints.intro));
-    for (const QualityHints::Part& part : hints.parts) {
+    for (const cases::QualityHints::Part& part : hints.parts) {
         html += io::Format(u"<h4>%1</h4><p>%2</p>", Html(part.heading), Html(part.text));
         if (!part.facts.empty()) {
             html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
@@ -287,7 +289,7 @@ void TantwForm::ShowAnswers() {
         for (int s = 1; s <= m; ++s) {
             auto* it = new QTableWidgetItem(QString::number(CaseData->Ratings[c][s]));
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            const std::vector<Correction> corrections = CorrectionsOf(*CaseData, c, s);
+            const std::vector<Correction> corrections = cases::CorrectionsOf(*CaseData, c, s);
             if (!corrections.empty()) {
                 it->setBackground(CorrectedTint);
                 it->setToolTip(CorrectionsHint(corrections));
@@ -306,7 +308,7 @@ void TantwForm::ShowTimes() {
             auto* it = new QTableWidgetItem(t ? QString::number(*t) : QString());
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (t && *t < FastAnswerMs) {
+            if (t && *t < cases::FastAnswerMs) {
                 it->setForeground(FastText);
                 it->setBackground(FastFill);
             }
@@ -316,7 +318,7 @@ void TantwForm::ShowTimes() {
 }
 
 void TantwForm::ShowHints() {
-    HintsText->setHtml(HintsHtml(DescribeDataQuality(*CaseData)));
+    HintsText->setHtml(HintsHtml(cases::DescribeDataQuality(*CaseData)));
 }
 
 QString TantwForm::CellText(int conceptNo, int scaleNo) const {

@@ -27,6 +27,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 TfasForm* fasForm = nullptr;
 
 namespace FasUnit {

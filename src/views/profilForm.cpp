@@ -16,6 +16,8 @@
 
 namespace korva {
 
+using cases::ToQ;
+
 TprofilForm* profilForm = nullptr;
 
 QRect ProfilePrintSource(int clientWidth, int clientHeight, int barHeight) {

@@ -70,6 +70,14 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 QT_END_NAMESPACE
 
 using namespace korva;
+using cases::CaseFilePath;
+using cases::CaseSessionScope;
+using cases::CasesFolder;
+using cases::ResetCaseSession;
+using cases::ResetCaseState;
+using cases::SameCase;
+using cases::ToQ;
+using cases::ToStd;
 using library::CaseLibraryForm;
 using library::ComparisonForm;
 using platform::MessageType;

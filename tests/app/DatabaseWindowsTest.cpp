@@ -48,6 +48,11 @@
 #include <functional>
 
 using namespace korva;
+using cases::CaseSessionScope;
+using cases::CasesFolder;
+using cases::CaseStoreKey;
+using cases::RecordCorrections;
+using cases::ResetCaseSession;
 using library::CaseLibraryForm;
 using library::ComparisonForm;
 using library::InvitationForm;

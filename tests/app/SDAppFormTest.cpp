@@ -53,6 +53,10 @@
 #include <vector>
 
 using namespace korva;
+using cases::CaseOpened;
+using cases::CaseSessionScope;
+using cases::ResetCaseState;
+using cases::ToQ;
 using library::CaseLibraryForm;
 using library::InvitationForm;
 using platform::MessageType;

@@ -38,6 +38,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 QT_END_NAMESPACE
 
 using namespace korva;
+using cases::ReleaseCaseState;
 
 namespace {
 

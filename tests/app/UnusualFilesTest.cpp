@@ -50,6 +50,14 @@
 #include <unistd.h>
 
 using namespace korva;
+using cases::BeginAutosave;
+using cases::CaseAnswered;
+using cases::CaseFilePath;
+using cases::CaseSessionScope;
+using cases::FinishAutosave;
+using cases::ProcedureStarting;
+using cases::ResetCaseState;
+using cases::SameCase;
 
 namespace {
 

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace korva;
+using cases::CaseFilePath;
+using cases::CaseOpened;
+using cases::CaseSessionScope;
+using cases::CaseWasOpened;
 
 TEST(CaseSessionScope, HoldsItsOwnCaseAndLeavesTheSessionAroundItAsItWas) {
     QTemporaryDir dir;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 using namespace korva;
+using cases::CreateCaseState;
+using cases::ReleaseCaseState;
+using cases::ResetCaseState;
 
 TEST(CaseState, CreateGivesEmptyRecordAndClearedFlags) {
     ResetCaseState();

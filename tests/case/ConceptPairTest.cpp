@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace korva;
+using cases::ProposedConceptPair;
 
 namespace {
 

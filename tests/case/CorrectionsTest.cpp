@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace korva;
+using cases::CorrectionsOf;
+using cases::CorrectionTimeText;
+using cases::OriginalAnswer;
+using cases::RecordCorrections;
 
 namespace {
 

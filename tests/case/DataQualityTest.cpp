@@ -9,6 +9,14 @@
 #include <vector>
 
 using namespace korva;
+using cases::AssessDataQuality;
+using cases::DataQuality;
+using cases::DescribeDataQuality;
+using cases::DurationText;
+using cases::QualityHints;
+using cases::SharePercent;
+using cases::SpreadOf;
+using cases::TimeSpread;
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 using namespace korva;
 using namespace korva::test;
+using cases::ToQ;
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include <memory>
 
 using namespace korva;
+using cases::CasesFolder;
 using library::EncodeQr;
 using library::InterfaceAddress;
 using library::InvitationForm;

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace korva;
+using cases::ResetCaseState;
 using platform::MessageButton;
 using platform::MessageType;
 using platform::Placement;

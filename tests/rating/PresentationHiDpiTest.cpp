@@ -12,6 +12,7 @@
 namespace {
 
 using namespace korva;
+using cases::ResetCaseState;
 
 TEST(PresentationHiDpi, LayoutAndAnswersInLogicalPixels) {
     ResetCaseState();

@@ -31,6 +31,7 @@
 
 using namespace korva;
 using namespace korva::test;
+using cases::ToQ;
 
 namespace {
 

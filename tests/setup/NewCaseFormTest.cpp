@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace korva;
+using cases::ToQ;
 using platform::MessageType;
 
 namespace {

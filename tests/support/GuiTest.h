@@ -31,7 +31,7 @@ protected:
         platform::SetScreenSizeOverride(screen_);
         platform::SetPauseOverride(0);
         platform::SetMonotonicOverride(0);
-        ResetCaseState();
+        cases::ResetCaseState();
     }
 
     void TearDown() override {
@@ -44,7 +44,7 @@ protected:
         platform::SetMonotonicOverride(std::nullopt);
         // The exit command releases the state; the next test of the program finds it as at start-up.
         if (CaseData == nullptr) {
-            CreateCaseState();
+            cases::CreateCaseState();
         }
     }
 

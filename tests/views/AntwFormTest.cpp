@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace korva;
+using cases::RecordCorrections;
 using platform::MessageButton;
 using platform::MessageType;
 

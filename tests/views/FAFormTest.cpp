@@ -32,6 +32,7 @@
 #include <cstdlib>
 
 using namespace korva;
+using cases::ToQ;
 
 namespace {
 

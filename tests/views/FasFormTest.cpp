@@ -30,6 +30,7 @@
 #include <stdexcept>
 
 using namespace korva;
+using cases::ResetCaseState;
 namespace pf = korva::platform;
 namespace geo = korva::FasGeometry;
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace korva;
+using cases::ResetCaseState;
 namespace pf = korva::platform;
 
 namespace {

@@ -21,7 +21,7 @@ namespace tables_test {
 inline bool LoadCase(const std::vector<std::string>& scales, const std::vector<std::string>& concepts,
                      const std::vector<std::vector<int>>& ratings) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    korva::ResetCaseState();
+    korva::cases::ResetCaseState();
     korva::responce& d = *korva::CaseData;
     d.Name = "Anna Muster";
     d.TestDate = "12.03.2024";
@@ -47,7 +47,7 @@ inline bool LoadCase(const std::vector<std::string>& scales, const std::vector<s
 // The worked case (tests/support/WorkedCase.h) with its texts, analysed.
 inline bool LoadWorkedCase() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    korva::ResetCaseState();
+    korva::cases::ResetCaseState();
     korva::responce& d = *korva::CaseData;
     d = korva::test::WorkedCase({"LUSTIG-TRAURIG", "AKTIV-PASSIV", "GESUND-KRANK"},
                                 {"MUTTER", "VATER", "ICH SELBST", "ARBEIT"});
