@@ -4,6 +4,7 @@
 // corrections saved to the case's file, and a ratings table opened as a case of its own.
 #include "case/CaseSession.h"
 #include "LockHolderProcess.h"
+#include "PrivateHome.h"
 #include "RecordingResponder.h"
 #include "WriteFailure.h"
 #include "analysis/Fanal.h"
@@ -140,12 +141,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        savedHome_ = qgetenv("HOME");
-        // The data folder lies in a folder of the test's own.
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        QStandardPaths::setTestModeEnabled(true);
-        // The settings file too.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
         GuiTest::SetUp();
         main_ = &Install(SDAppForm);
         form_ = &Install(NewCaseForm);
@@ -156,11 +151,6 @@ protected:
         main_->Flow().ConnectAnswersTable(*answers_);
         main_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        QStandardPaths::setTestModeEnabled(false);
-        qputenv("HOME", savedHome_);
     }
 
     // Runs `script` as soon as `window` is the active modal window; a window that never comes up is a
@@ -237,9 +227,8 @@ protected:
     }
 
     // A "%2" in the data folder's path is part of the name: every autosave goes through such a path.
-    QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
+    test::PrivateHome home_{QDir::tempPath() + QStringLiteral("/korva Gruppe%2CA-XXXXXX")};
     QTemporaryDir files_;
-    QByteArray savedHome_;
     TSDAppForm* main_ = nullptr;
     TNewCaseForm* form_ = nullptr;
     TPresentationForm* display_ = nullptr;

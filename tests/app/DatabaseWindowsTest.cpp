@@ -4,6 +4,7 @@
 // also when the program ends meanwhile, and nothing said while the participant answers.
 #include "CaseFixtures.h"
 #include "GuiTest.h"
+#include "PrivateHome.h"
 #include "RatingClicks.h"
 #include "RecordingResponder.h"
 #include "TestDatabase.h"
@@ -66,20 +67,10 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        savedHome_ = qgetenv("HOME");
-        // The data folder, the outbox beside it and the settings lie in a folder of the test's own.
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_.path());
         GuiTest::SetUp();
         main_ = &Install(SDAppForm);
         main_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
-    }
-    void TearDown() override {
-        GuiTest::TearDown();
-        QStandardPaths::setTestModeEnabled(false);
-        qputenv("HOME", savedHome_);
     }
 
     // Chooses "Fallablage" → "Datenbank …" and enters `uri` in its dialog; the dialog is cancelled
@@ -97,8 +88,7 @@ protected:
         main_->DatabaseStoreAction->trigger();
     }
 
-    QTemporaryDir home_;
-    QByteArray savedHome_;
+    test::PrivateHome home_; // the data folder, the outbox beside it and the settings
     test::TestDatabase database_;
     TSDAppForm* main_ = nullptr;
     // The case's file, its lock and the autosave of this test alone; last, so that it goes first.

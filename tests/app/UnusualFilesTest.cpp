@@ -4,6 +4,7 @@
 // was not asked for. Besides: "-" and /dev/stdout as standard output, links as output, a full disk.
 // Every unusual file lies in the test's own folder; no device node of the machine is ever written.
 #include "GuiTest.h"
+#include "PrivateHome.h"
 #include "WriteFailure.h"
 #include "app/SDAppForm.h"
 #include "case/CaseSession.h"
@@ -213,9 +214,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(home_.isValid());
-        savedHome_ = qgetenv("HOME");
-        qputenv("HOME", Native(home_.path()));
-        QStandardPaths::setTestModeEnabled(true);
         GuiTest::SetUp();
         main_ = &Install(SDAppForm);
         form_ = &Install(NewCaseForm);
@@ -233,8 +231,6 @@ protected:
     void TearDown() override {
         GuiTest::TearDown();
         ResetCaseState();
-        QStandardPaths::setTestModeEnabled(false);
-        qputenv("HOME", savedHome_);
     }
 
     static void MakeSocket(const QString& path) {
@@ -288,8 +284,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QTemporaryDir home_;
-    QByteArray savedHome_;
+    test::PrivateHome home_;
     QString input_;
     TSDAppForm* main_ = nullptr;
     TNewCaseForm* form_ = nullptr;

@@ -4,6 +4,7 @@
 // and Escape; serving the folder from a worker thread and stopping again; the window on a 1024 x 768
 // screen; and the order in which this computer's addresses are offered.
 #include "library/InvitationForm.h"
+#include "PrivateHome.h"
 
 #include "case/CaseSession.h"
 #include "io/CaseFile.h"
@@ -62,9 +63,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        savedHome_ = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home_.path())); // the cases folder lies in the test's own folder
-        QStandardPaths::setTestModeEnabled(true);
         GuiTest::SetUp();
         form = &Install(invitationForm);
         form->show();
@@ -73,17 +71,11 @@ protected:
         form->ConceptGrid->SetTexts(Concepts);
         form->AddressBox->setEditText(QStringLiteral("http://127.0.0.1:8470"));
     }
-    void TearDown() override {
-        GuiTest::TearDown();
-        QStandardPaths::setTestModeEnabled(false);
-        qputenv("HOME", savedHome_);
-    }
 
     QStringList CaseFiles() const { return QDir(CasesFolder()).entryList({QStringLiteral("*.sed")}, QDir::Files); }
     static QByteArray TokenOf(const QString& link) { return link.section(QLatin1Char('/'), -1).toLatin1(); }
 
-    QTemporaryDir home_;
-    QByteArray savedHome_;
+    test::PrivateHome home_; // the cases folder lies in the test's own folder
     InvitationForm* form = nullptr;
 };
 
